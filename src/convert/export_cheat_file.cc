@@ -1,0 +1,92 @@
+#include "convert/export_cheat_file.h"
+
+#include <algorithm>
+
+#include "formats/cheat_name.h"
+#include "formats/text_list.h"
+#include "formats/work_file.h"
+#include "platform/console_texts.h"
+#include "platform/replacing_file.h"
+#include "platform/text_stream.h"
+
+namespace {
+
+// Rendered text is handed to the file in chunks of about this size.
+constexpr std::size_t kChunkSize = 64 * 1024;
+
+std::string_view progress_tag(std::int32_t version, ExportTarget target) {
+  if (target == ExportTarget::kTextList)
+    return "txt ";
+  return version == 0 ? "wrk0" : "wrk1";
+}
+
+void prepare_record(CheatRecordV0& record) { trim_name_tail(record.name); }
+
+void prepare_record(CheatRecordV1& record) {
+  fix_width_code(record);
+  trim_name_tail(record.name);
+}
+
+template <typename Record>
+void write_records(ReplacingFile& output, std::vector<Record>& records, ExportTarget target) {
+  std::string chunk;
+  chunk.reserve(kChunkSize + 512);
+  auto total = static_cast<std::int32_t>(records.size());
+  for (std::int32_t i = 0; i < total; ++i) {
+    Record& record = records[static_cast<std::size_t>(i)];
+    prepare_record(record);
+    if (target == ExportTarget::kWorkFile)
+      append_work_block(chunk, record, i + 1, total);
+    else
+      append_text_line(chunk, record);
+    if (chunk.size() >= kChunkSize) {
+      write_text(output, chunk);
+      chunk.clear();
+    }
+  }
+  write_text(output, chunk);
+}
+
+}  // namespace
+
+std::string export_output_name(const std::string& shown_name, std::int32_t version, ExportTarget target) {
+  std::string name = shown_name.substr(0, shown_name.size() - std::min<std::size_t>(4, shown_name.size()));
+  name.append(version == 0 ? "__0" : "__1");
+  name.append(target == ExportTarget::kWorkFile ? ".wrk" : ".txt");
+  return name;
+}
+
+void fix_width_code(CheatRecordV1& record) {
+  if (record.width_code >= 0 && record.width_code <= 4)
+    return;
+  auto value = static_cast<std::uint32_t>(record.value);
+  int non_zero_bytes = 0;
+  while (non_zero_bytes < 4 && ((value >> (8 * non_zero_bytes)) & 0xffu) != 0)
+    ++non_zero_bytes;
+  record.width_code = static_cast<std::int8_t>(non_zero_bytes - 1);
+}
+
+void export_cheat_file(const SourceName& source, ExportTarget target) {
+  CheatFile file;
+  if (read_cheat_file(source.opened, &file) != CheatReadResult::kRead)
+    return;
+  std::int32_t version = file.header.version;
+  std::string output_name = export_output_name(source.shown, version, target);
+  print_export_progress(progress_tag(version, target), source.shown, output_name);
+
+  ReplacingFile output;
+  if (!output.create(output_name)) {
+    print_write_error(output_name);
+    return;
+  }
+  if (target == ExportTarget::kWorkFile)
+    write_text(output, work_file_head(version, source.shown));
+  if (version == 0)
+    write_records(output, file.records_v0, target);
+  else
+    write_records(output, file.records_v1, target);
+  if (target == ExportTarget::kWorkFile)
+    write_text(output, work_file_tail());
+  if (!output.commit(Durability::kWritten))
+    print_write_error(output_name);
+}

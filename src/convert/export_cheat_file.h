@@ -1,0 +1,21 @@
+// Export of a cheat file to one of its text forms, written beside it.
+#pragma once
+
+#include <string>
+
+#include "convert/source_name.h"
+#include "formats/cheat_file.h"
+
+enum class ExportTarget { kWorkFile, kTextList };
+
+// The shown name less its last four bytes, followed by "__0" or "__1" for
+// the version and ".wrk" or ".txt" for the target.
+std::string export_output_name(const std::string& shown_name, std::int32_t version, ExportTarget target);
+
+// Replaces an invalid width code (negative, or above 4) by one less than the
+// number of consecutive non-zero bytes of the value from its lowest byte.
+void fix_width_code(CheatRecordV1& record);
+
+// Reads the cheat file anew and writes the target form.  A source that
+// cannot be read, or is of no known version, gives no output and no line.
+void export_cheat_file(const SourceName& source, ExportTarget target);

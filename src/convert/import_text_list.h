@@ -1,0 +1,11 @@
+// Import of a text list into a new VER1 cheat file.
+#pragma once
+
+#include <string>
+
+#include "convert/source_name.h"
+
+// 0 when the cheat file was written; -1 when the source could not be read,
+// the backup of an existing target failed, or the target could not be
+// written.  The target is replaced only by a complete file.
+int import_text_list(const SourceName& source, const std::string& target);

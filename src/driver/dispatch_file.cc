@@ -1,0 +1,31 @@
+#include "driver/dispatch_file.h"
+
+#include <string_view>
+
+#include "convert/export_cheat_file.h"
+#include "convert/import_text_list.h"
+#include "convert/import_work_file.h"
+#include "driver/file_name.h"
+
+int dispatch_file(std::string& name, std::size_t stem_length) {
+  SourceName source{name, {}};
+  upper_case_ascii_from(name, stem_length);
+  source.shown = name;
+  std::string_view extension = std::string_view(name).substr(stem_length);
+  if (extension.starts_with(".CHT")) {
+    export_cheat_file(source, ExportTarget::kWorkFile);
+    export_cheat_file(source, ExportTarget::kTextList);
+    return 1;
+  }
+  // The stem keeps the case it came in; the target's extension is lower case.
+  std::string target = name.substr(0, stem_length) + ".cht";
+  if (extension.starts_with(".TXT")) {
+    import_text_list(source, target);
+    return 1;
+  }
+  if (extension.starts_with(".WRK")) {
+    import_work_file(source, target);
+    return 1;
+  }
+  return 0;
+}

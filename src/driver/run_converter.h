@@ -1,0 +1,7 @@
+// The entry sequence of every run.
+#pragma once
+
+// Writes the banner, converts what the one argument names, and writes the
+// usage text when the argument count is wrong or nothing was recognised.
+// Returns the exit status: 0, or -1 after a fatal error.
+int run_converter(int argc, const char* const* argv);

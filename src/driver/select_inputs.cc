@@ -1,0 +1,48 @@
+#include "driver/select_inputs.h"
+
+#include "driver/dispatch_file.h"
+#include "driver/file_name.h"
+#include "platform/console_texts.h"
+#include "platform/directory_listing.h"
+#include "platform/input_file.h"
+
+namespace {
+
+Selection select_single_name(const std::string& argument) {
+  Selection selection;
+  InputFile probe;
+  if (!probe.open(argument)) {
+    print_file_not_found();
+    selection.fatal_error = true;
+    return selection;
+  }
+  probe.close();
+  if (last_component_begins_with_dot(argument)) {
+    print_classification_error(argument);
+    selection.fatal_error = true;
+    return selection;
+  }
+  std::string name = argument;
+  selection.recognised_count = dispatch_file(name, stem_length(name));
+  return selection;
+}
+
+Selection select_by_pattern(const std::string& pattern) {
+  Selection selection;
+  PatternListing listing = list_matching_entries(pattern);
+  for (const std::string& entry : listing.names) {
+    if (last_component_begins_with_dot(entry))
+      continue;
+    std::string name = listing.directory + entry;
+    selection.recognised_count += dispatch_file(name, stem_length(name));
+  }
+  return selection;
+}
+
+}  // namespace
+
+Selection select_inputs(const std::string& argument) {
+  if (argument.find('*') != std::string::npos)
+    return select_by_pattern(argument);
+  return select_single_name(argument);
+}

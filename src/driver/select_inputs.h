@@ -1,0 +1,15 @@
+// Turning the one argument into input names: the name itself, or, when it
+// holds a '*', the entries that the pattern matches.
+#pragma once
+
+#include <string>
+
+struct Selection {
+  // Names sent to a conversion.
+  int recognised_count = 0;
+  // A single name that cannot be opened or has no stem: its error text has
+  // been written and nothing was converted.
+  bool fatal_error = false;
+};
+
+Selection select_inputs(const std::string& argument);

@@ -1,0 +1,35 @@
+// The name field of a record: the name is the field's bytes up to the first
+// zero byte, or the whole field when it holds none, never beyond.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <string_view>
+
+template <std::size_t kSize>
+std::string_view name_in_field(const std::array<char, kSize>& field) {
+  std::size_t length = 0;
+  while (length < kSize && field[length] != '\0')
+    ++length;
+  return {field.data(), length};
+}
+
+// Zeroes the bytes of the field from its last byte backwards while they are
+// line feeds, carriage returns or blanks; any other byte, zero included,
+// stops the walk.  So only blanks that reach the end of the field go.
+template <std::size_t kSize>
+void trim_name_tail(std::array<char, kSize>& field) {
+  for (std::size_t i = kSize; i > 0; --i) {
+    char& c = field[i - 1];
+    if (c != '\n' && c != '\r' && c != ' ')
+      return;
+    c = '\0';
+  }
+}
+
+// The name without one final line feed, the way both text forms write it.
+inline std::string_view without_final_line_feed(std::string_view name) {
+  if (!name.empty() && name.back() == '\n')
+    name.remove_suffix(1);
+  return name;
+}

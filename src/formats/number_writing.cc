@@ -1,0 +1,18 @@
+#include "formats/number_writing.h"
+
+#include <charconv>
+
+void append_decimal(std::string& out, std::int64_t value) {
+  char digits[24];
+  auto result = std::to_chars(digits, digits + sizeof digits, value);
+  out.append(digits, result.ptr);
+}
+
+void append_hexadecimal(std::string& out, std::uint32_t value, int min_digits) {
+  char digits[8];
+  auto result = std::to_chars(digits, digits + sizeof digits, value, 16);
+  int count = static_cast<int>(result.ptr - digits);
+  if (count < min_digits)
+    out.append(static_cast<std::size_t>(min_digits - count), '0');
+  out.append(digits, result.ptr);
+}

@@ -1,0 +1,20 @@
+#include "platform/console.h"
+
+#include <cstdio>
+
+namespace {
+std::string* g_sink = nullptr;
+}
+
+void console_write(std::string_view bytes) {
+  if (g_sink != nullptr) {
+    g_sink->append(bytes);
+    return;
+  }
+  std::fwrite(bytes.data(), 1, bytes.size(), stdout);
+}
+
+void capture_console(std::string* sink) {
+  std::fflush(stdout);
+  g_sink = sink;
+}

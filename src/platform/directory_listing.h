@@ -1,0 +1,23 @@
+// Listing the entries of a directory that match a pattern, as the home
+// platform's listing does: '*' stands for any run of bytes, '?' for one
+// byte, and ASCII letters match without regard to case.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+bool pattern_matches(std::string_view pattern, std::string_view name);
+
+struct PatternListing {
+  // The pattern's directory part, up to and including its last '/'; empty
+  // for the current directory.
+  std::string directory;
+  // Bare names of the matching entries, in ascending byte order.  Every kind
+  // of entry is taken, "." and ".." too.
+  std::vector<std::string> names;
+};
+
+// Reads the whole listing at once, so entries created while the caller works
+// through it are never met.  A directory that cannot be listed has no entry.
+PatternListing list_matching_entries(const std::string& pattern);

@@ -1,0 +1,23 @@
+// Text mode as the program's home platform has it: a line feed is stored as
+// CR LF, and CR LF reads back as a line feed.  A lone CR stays as it is; no
+// other byte is special.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+#include "platform/input_file.h"
+#include "platform/replacing_file.h"
+
+// Writes text, storing every line feed, one inside a name too, as CR LF.
+void write_text(ReplacingFile& file, std::string_view text);
+
+// Reads the next piece of a line, as a line-reading call with a buffer of
+// max + 1 bytes does: up to max bytes, ending after the first line feed.
+// Returns the number of bytes stored in out, 0 at the end of the file (or
+// when the file has failed: ask file.failed()).
+std::size_t read_text_piece(InputFile& file, char* out, std::size_t max);
+
+// What a reader sees of a piece: its bytes up to the first zero byte, as in
+// a zero-terminated buffer.
+std::string_view line_as_seen(std::string_view piece);

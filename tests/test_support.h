@@ -1,0 +1,48 @@
+// Helpers shared by the tests: scratch directories, whole-file reading and
+// writing, running the real program, and the console encoding.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+// A fresh directory, removed with everything in it at the end of the test.
+class ScratchDirectory {
+ public:
+  ScratchDirectory();
+  ~ScratchDirectory();
+  ScratchDirectory(const ScratchDirectory&) = delete;
+  ScratchDirectory& operator=(const ScratchDirectory&) = delete;
+
+  const std::string& path() const { return path_; }
+  // path() + "/" + name
+  std::string operator/(std::string_view name) const;
+
+ private:
+  std::string path_;
+};
+
+void write_file(const std::string& path, std::string_view bytes);
+std::string read_file(const std::string& path);
+bool file_exists(const std::string& path);
+void make_directory(const std::string& path);
+// Names in the directory, sorted, without "." and "..".
+std::vector<std::string> directory_entries(const std::string& path);
+
+struct RunResult {
+  int status = -1;  // exit status as the shell sees it
+  std::string out;
+  std::string err;
+};
+
+// Runs the converter in the directory with the given arguments.
+RunResult run_chtconv(const std::string& directory, const std::vector<std::string>& arguments);
+
+// The console bytes for a text written in UTF-8, converted with iconv.
+std::string cp932(std::string_view utf8);
+
+// Bytes from a text of hexadecimal pairs; blanks between pairs are ignored.
+std::string hex_bytes(std::string_view hex);
+
+// Text with LF line ends turned into CR LF, as text files are stored.
+std::string crlf(std::string_view text);
