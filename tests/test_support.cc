@@ -58,6 +58,16 @@ ScratchDirectory::~ScratchDirectory() { remove_tree(path_); }
 
 std::string ScratchDirectory::operator/(std::string_view name) const { return path_ + "/" + std::string(name); }
 
+WorkingDirectory::WorkingDirectory(const std::string& path) {
+  char* current = getcwd(nullptr, 0);
+  previous_ = current != nullptr ? current : "/";
+  std::free(current);
+  if (chdir(path.c_str()) != 0)
+    throw std::runtime_error("chdir failed: " + path);
+}
+
+WorkingDirectory::~WorkingDirectory() { (void)chdir(previous_.c_str()); }
+
 void write_file(const std::string& path, std::string_view bytes) {
   int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   ASSERT_GE(fd, 0) << path;
@@ -176,4 +186,33 @@ std::string crlf(std::string_view text) {
     stored += c;
   }
   return stored;
+}
+
+namespace {
+void append_le32(std::string& bytes, std::uint32_t value) {
+  for (int shift = 0; shift < 32; shift += 8)
+    bytes += static_cast<char>((value >> shift) & 0xff);
+}
+}  // namespace
+
+std::string ver1_record_bytes(std::string_view name, std::uint32_t address, std::uint32_t value, int option,
+                              int hex_view, int width_code) {
+  std::string bytes(name.substr(0, 34));
+  bytes.resize(36, '\0');
+  append_le32(bytes, address);
+  append_le32(bytes, value);
+  bytes += static_cast<char>(option);
+  bytes += static_cast<char>(hex_view);
+  bytes += static_cast<char>(width_code);
+  bytes += '\0';
+  return bytes;
+}
+
+std::string header_bytes(std::uint32_t version, std::uint32_t count) {
+  std::string bytes;
+  append_le32(bytes, version);
+  append_le32(bytes, count);
+  append_le32(bytes, 0);
+  append_le32(bytes, 0);
+  return bytes;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -20,6 +21,18 @@ class ScratchDirectory {
 
  private:
   std::string path_;
+};
+
+// Makes the directory the current one until the end of the scope.
+class WorkingDirectory {
+ public:
+  explicit WorkingDirectory(const std::string& path);
+  ~WorkingDirectory();
+  WorkingDirectory(const WorkingDirectory&) = delete;
+  WorkingDirectory& operator=(const WorkingDirectory&) = delete;
+
+ private:
+  std::string previous_;
 };
 
 void write_file(const std::string& path, std::string_view bytes);
@@ -46,3 +59,10 @@ std::string hex_bytes(std::string_view hex);
 
 // Text with LF line ends turned into CR LF, as text files are stored.
 std::string crlf(std::string_view text);
+
+// The 48 bytes of a VER1 record, laid out by hand: name, two zero bytes,
+// address and value little-endian, option, hex_view, width code, a zero.
+std::string ver1_record_bytes(std::string_view name, std::uint32_t address, std::uint32_t value, int option,
+                              int hex_view, int width_code);
+// A cheat file header: version, count, two zero words.
+std::string header_bytes(std::uint32_t version, std::uint32_t count);

@@ -1,0 +1,135 @@
+// Every file operation of every conversion made to fail in turn: the files
+// on disk must stay whole (the old content or the complete new one), no
+// temporary file may be left, and the console must say what failed.
+
+#include <functional>
+#include <map>
+
+#include <gtest/gtest.h>
+
+#include "driver/dispatch_file.h"
+#include "driver/file_name.h"
+#include "platform/console.h"
+#include "platform/fault_injection.h"
+#include "test_support.h"
+
+namespace {
+
+using Files = std::map<std::string, std::string>;
+
+struct Scenario {
+  const char* title;
+  Files before;        // bare name -> bytes
+  std::string input;   // bare name given to the dispatcher
+};
+
+struct Outcome {
+  std::string console;
+  Files after;
+  long operations = 0;
+};
+
+Outcome run_scenario(const Scenario& scenario, long fail_at) {
+  ScratchDirectory scratch;
+  for (const auto& [name, bytes] : scenario.before)
+    write_file(scratch / name, bytes);
+  // Bare names, as typed in the directory, so that every run prints and
+  // writes the same names.
+  WorkingDirectory inside(scratch.path());
+  std::string name = scenario.input;
+  Outcome outcome;
+  capture_console(&outcome.console);
+  fail_file_operation_at(fail_at);
+  dispatch_file(name, stem_length(name));
+  outcome.operations = file_operations_counted();
+  fail_file_operation_at(0);
+  capture_console(nullptr);
+  for (const std::string& entry : directory_entries(scratch.path()))
+    outcome.after[entry] = read_file(scratch / entry);
+  return outcome;
+}
+
+bool mentions(const std::string& console, const std::string& utf8) {
+  return console.find(cp932(utf8)) != std::string::npos;
+}
+
+const std::string kVer1 = header_bytes(1, 2) + ver1_record_bytes("Lives", 2048, 9, 0, 1, 0) +
+                          ver1_record_bytes("Money", 4096, 9999, 0, 0, 1);
+const std::string kWork = crlf("#VER1\n#cht=g.CHT\nLives\n2048\n0x09\n010\n");
+const std::string kList = crlf("0800-1-09-Lives\n");
+
+class FaultTest : public ::testing::TestWithParam<Scenario> {};
+
+TEST_P(FaultTest, EveryFailureLeavesWholeFiles) {
+  const Scenario& scenario = GetParam();
+  Outcome clean = run_scenario(scenario, 0);
+  ASSERT_GT(clean.operations, 3);
+  for (long n = 1; n <= clean.operations; ++n) {
+    SCOPED_TRACE("failing file operation " + std::to_string(n));
+    Outcome faulty = run_scenario(scenario, n);
+    for (const auto& [name, bytes] : faulty.after) {
+      EXPECT_NE(name.rfind(".chtconv", 0), 0u) << "temporary file left: " << name;
+      bool is_new = clean.after.count(name) != 0 && bytes == clean.after.at(name);
+      bool is_old = scenario.before.count(name) != 0 && bytes == scenario.before.at(name);
+      EXPECT_TRUE(is_new || is_old) << name << " holds a partial or unknown file";
+    }
+    for (const auto& [name, bytes] : clean.after) {
+      bool is_new = faulty.after.count(name) != 0 && faulty.after.at(name) == bytes;
+      bool changed = scenario.before.count(name) == 0 || scenario.before.at(name) != bytes;
+      if (is_new || !changed)
+        continue;
+      // This file did not come out: the console must say why, or the
+      // failure came before anything was claimed for it.
+      bool write_error = mentions(faulty.console, " 【書き込みエラー】ファイル [" + name + "] を書き込めませんでした。\n");
+      bool read_error = mentions(faulty.console, " 【読み込みエラー】");
+      bool backup_failed = mentions(faulty.console, "バックアップ作成失敗");
+      bool claimed = faulty.console.find(name + "\n") != std::string::npos ||
+                     faulty.console.find(name + ".bak)\n") != std::string::npos;
+      EXPECT_TRUE(write_error || read_error || backup_failed || !claimed)
+          << name << " is missing without a word:\n" << faulty.console;
+    }
+    if (faulty.after == clean.after) {
+      EXPECT_EQ(faulty.console, clean.console);
+    }
+    if (mentions(faulty.console, "バックアップ作成失敗") && scenario.before.count("g.cht.bak") != 0) {
+      EXPECT_EQ(faulty.after.at("g.cht.bak"), scenario.before.at("g.cht.bak"));
+    }
+    // A target is never replaced without a backup of it.
+    if (scenario.before.count("g.cht") != 0 && faulty.after.at("g.cht") != scenario.before.at("g.cht")) {
+      EXPECT_EQ(faulty.after.at("g.cht.bak"), scenario.before.at("g.cht"));
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Conversions, FaultTest,
+    ::testing::Values(Scenario{"Export", {{"g.cht", kVer1}}, "g.cht"},
+                      Scenario{"ExportOverOldOutputs",
+                               {{"g.cht", kVer1}, {"g__1.wrk", "old work"}, {"g__1.txt", "old list"}},
+                               "g.cht"},
+                      Scenario{"WorkImport", {{"g.wrk", kWork}}, "g.wrk"},
+                      Scenario{"WorkImportOverTargetAndBackup",
+                               {{"g.wrk", kWork}, {"g.cht", kVer1}, {"g.cht.bak", "older backup"}}, "g.wrk"},
+                      Scenario{"TextImportOverTargetAndBackup",
+                               {{"g.txt", kList}, {"g.cht", kVer1}, {"g.cht.bak", "older backup"}}, "g.txt"}),
+    [](const ::testing::TestParamInfo<Scenario>& info) { return std::string(info.param.title); });
+
+TEST(FaultMessages, ExportThatCannotOpenItsSourceSaysNothing) {
+  Outcome outcome = run_scenario(Scenario{"", {{"g.cht", kVer1}}, "g.cht"}, 1);
+  // The first operation is the first export's open; the second export runs.
+  EXPECT_EQ(outcome.console, cp932(" 【cht2txt g.CHT】 -> g__1.txt\n"));
+}
+
+TEST(FaultMessages, ImportWhoseSourceCannotBeOpenedSaysSo) {
+  // Operations: the backup's open of the target fails -> backup failed.
+  Outcome no_backup = run_scenario(Scenario{"", {{"g.txt", kList}, {"g.cht", kVer1}}, "g.txt"}, 1);
+  EXPECT_EQ(no_backup.console, cp932(" 【txt2cht】g.TXT -> g.cht\n　　※バックアップ作成失敗 (g.cht -> g.cht.bak)\n"));
+  EXPECT_EQ(no_backup.after.at("g.cht"), kVer1);
+
+  // Without a target, the first operation is the source's open.
+  Outcome unreadable = run_scenario(Scenario{"", {{"g.txt", kList}}, "g.txt"}, 2);
+  EXPECT_EQ(unreadable.console, cp932(" 【txt2cht】g.TXT -> g.cht\n 【読み込みエラー】ファイル [g.TXT] を開けません。\n"));
+  EXPECT_EQ(unreadable.after.count("g.cht"), 0u);
+}
+
+}  // namespace

@@ -1,0 +1,74 @@
+#include "convert/make_backup.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/console.h"
+#include "test_support.h"
+
+namespace {
+
+struct Backup {
+  bool result;
+  std::string console;
+};
+
+Backup backup_of(const std::string& target) {
+  Backup backup;
+  capture_console(&backup.console);
+  backup.result = make_backup(target);
+  capture_console(nullptr);
+  return backup;
+}
+
+TEST(MakeBackup, NoTargetDoesNothingSilently) {
+  ScratchDirectory scratch;
+  Backup backup = backup_of(scratch / "game.cht");
+  EXPECT_TRUE(backup.result);
+  EXPECT_EQ(backup.console, "");
+  EXPECT_TRUE(directory_entries(scratch.path()).empty());
+}
+
+TEST(MakeBackup, ReplacesAnOlderBackupWithTheTargetsBytes) {
+  ScratchDirectory scratch;
+  std::string target = scratch / "game.cht";
+  std::string bytes("\x01\0\0\0\r\n\x1a\xff", 8);
+  write_file(target, bytes);
+  write_file(target + ".bak", "an older backup, longer than the target");
+  Backup backup = backup_of(target);
+  EXPECT_TRUE(backup.result);
+  EXPECT_EQ(read_file(target + ".bak"), bytes);
+  EXPECT_EQ(read_file(target), bytes);
+  EXPECT_EQ(backup.console, cp932("　　※バックアップ作成 (" + target + " -> " + target + ".bak)\n"));
+  EXPECT_EQ(directory_entries(scratch.path()), (std::vector<std::string>{"game.cht", "game.cht.bak"}));
+}
+
+TEST(MakeBackup, EmptyTargetGivesEmptyBackup) {
+  ScratchDirectory scratch;
+  write_file(scratch / "e.cht", "");
+  Backup backup = backup_of(scratch / "e.cht");
+  EXPECT_TRUE(backup.result);
+  EXPECT_EQ(read_file(scratch / "e.cht.bak"), "");
+  EXPECT_FALSE(backup.console.empty());
+}
+
+TEST(MakeBackup, LargeTargetIsCopiedWhole) {
+  ScratchDirectory scratch;
+  std::string bytes;
+  for (int i = 0; i < 700000; ++i)
+    bytes += static_cast<char>(i * 7);
+  write_file(scratch / "big.cht", bytes);
+  EXPECT_TRUE(backup_of(scratch / "big.cht").result);
+  EXPECT_EQ(read_file(scratch / "big.cht.bak"), bytes);
+}
+
+TEST(MakeBackup, TargetThatCannotBeReadIsNotReportedAsBackedUp) {
+  ScratchDirectory scratch;
+  make_directory(scratch / "dir.cht");
+  Backup backup = backup_of(scratch / "dir.cht");
+  EXPECT_FALSE(backup.result);
+  std::string target = scratch / "dir.cht";
+  EXPECT_EQ(backup.console, cp932("　　※バックアップ作成失敗 (" + target + " -> " + target + ".bak)\n"));
+  EXPECT_FALSE(file_exists(target + ".bak"));
+}
+
+}  // namespace

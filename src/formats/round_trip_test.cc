@@ -1,0 +1,125 @@
+// Properties over many random records and random bytes: what the writers
+// render, the readers give back; and no input makes a reader misbehave.
+
+#include <random>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "formats/cheat_name.h"
+#include "formats/text_list.h"
+#include "formats/work_file.h"
+
+namespace {
+
+// A name as a person would keep it: no zero byte, no CR or LF, no blank at
+// its end, and not beginning with '#', which would make its line a comment.
+std::array<char, kNameSizeV1> random_name(std::mt19937& random) {
+  std::array<char, kNameSizeV1> name{};
+  std::size_t length = std::uniform_int_distribution<std::size_t>(0, kNameSizeV1)(random);
+  for (std::size_t i = 0; i < length; ++i) {
+    char c;
+    do {
+      c = static_cast<char>(std::uniform_int_distribution<int>(1, 255)(random));
+    } while (c == '\r' || c == '\n' || (i == 0 && c == '#') || (i + 1 == length && c == ' '));
+    name[i] = c;
+  }
+  return name;
+}
+
+CheatRecordV1 random_usual_record(std::mt19937& random) {
+  CheatRecordV1 record;
+  record.name = random_name(random);
+  record.address = static_cast<std::int32_t>(random());
+  record.value = static_cast<std::int32_t>(random());
+  record.option = static_cast<std::int8_t>(random() % 2);
+  record.hex_view = static_cast<std::int8_t>(random() % 2);
+  record.width_code = static_cast<std::int8_t>(random() % 4);
+  return record;
+}
+
+// Cuts text as the readers receive it: pieces of at most max bytes.
+std::vector<std::string> pieces(const std::string& text, std::size_t max) {
+  std::vector<std::string> cut;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    std::size_t length = std::min(max, (end == std::string::npos ? text.size() : end + 1) - start);
+    cut.push_back(text.substr(start, length));
+    start += length;
+  }
+  return cut;
+}
+
+std::vector<CheatRecordV1> read_work_text(const std::string& text) {
+  std::vector<std::string> lines = pieces(text, kWorkFilePieceLimit);
+  WorkFileCycle cycle;
+  std::vector<CheatRecordV1> records;
+  for (std::size_t i = 1; i < lines.size(); ++i) {
+    if (take_work_file_line(cycle, lines[i]))
+      records.push_back(cycle.record);
+  }
+  return records;
+}
+
+std::vector<CheatRecordV1> read_text_list(const std::string& text) {
+  std::vector<CheatRecordV1> records;
+  for (const std::string& line : pieces(text, kTextListPieceLimit)) {
+    std::string_view seen = std::string_view(line).substr(0, line.find('\0'));
+    if (!is_skipped_text_line(seen))
+      records.push_back(parse_text_line(seen));
+  }
+  return records;
+}
+
+TEST(RoundTrip, WorkFileGivesBackEveryUsualRecord) {
+  std::mt19937 random(20021201);
+  std::vector<CheatRecordV1> records;
+  for (int i = 0; i < 2000; ++i)
+    records.push_back(random_usual_record(random));
+  std::string text = work_file_head(1, "r.CHT");
+  for (std::size_t i = 0; i < records.size(); ++i)
+    append_work_block(text, records[i], static_cast<std::int32_t>(i + 1), static_cast<std::int32_t>(records.size()));
+  text += work_file_tail();
+  EXPECT_EQ(read_work_text(text), records);
+}
+
+TEST(RoundTrip, TextListGivesBackEveryUsualRecord) {
+  std::mt19937 random(932);
+  std::vector<CheatRecordV1> records;
+  std::string text;
+  for (int i = 0; i < 2000; ++i) {
+    CheatRecordV1 record = random_usual_record(random);
+    append_text_line(text, record);
+    // The text list carries no flags: the import shows every value in hex.
+    record.option = 0;
+    record.hex_view = 1;
+    records.push_back(record);
+  }
+  EXPECT_EQ(read_text_list(text), records);
+}
+
+TEST(RoundTrip, RandomBytesNeverBreakTheReaders) {
+  std::mt19937 random(7);
+  // Bytes that matter to the grammars, often, among the others.
+  const std::string special("#;-\r\n\0 0123456789abcdefxX+", 26);
+  for (int round = 0; round < 3000; ++round) {
+    std::string text(std::uniform_int_distribution<std::size_t>(0, 700)(random), '\0');
+    for (char& c : text) {
+      c = random() % 2 == 0 ? special[random() % special.size()] : static_cast<char>(random());
+    }
+    std::vector<CheatRecordV1> from_work = read_work_text(text);
+    std::vector<CheatRecordV1> from_list = read_text_list(text);
+    // A record needs a line of its own, and a work record four of them.
+    std::size_t lines = pieces(text, kWorkFilePieceLimit).size();
+    EXPECT_LE(from_work.size() * 4, lines);
+    EXPECT_LE(from_list.size(), pieces(text, kTextListPieceLimit).size());
+    for (const CheatRecordV1& record : from_work) {
+      EXPECT_EQ(record.reserved_end, 0);
+      EXPECT_EQ(record.reserved[0] | record.reserved[1], 0);
+      EXPECT_EQ(name_in_field(record.name).find_first_of("\r\n"), std::string_view::npos);
+    }
+  }
+}
+
+}  // namespace

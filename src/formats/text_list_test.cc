@@ -1,0 +1,117 @@
+#include "formats/text_list.h"
+
+#include <gtest/gtest.h>
+
+#include "formats/cheat_name.h"
+#include "formats/test_records.h"
+
+namespace {
+
+TEST(TextListWidth, ByteCountsBothWays) {
+  const std::pair<std::int8_t, int> writing[] = {{0, 1}, {1, 2}, {2, 4}, {3, 3}, {4, 5}, {-1, 0}};
+  for (auto [code, count] : writing) {
+    EXPECT_EQ(width_code_to_byte_count(code), count) << int{code};
+    EXPECT_EQ(byte_count_to_width_code(static_cast<std::uint32_t>(count)), code) << count;
+  }
+  const std::pair<std::uint32_t, std::int8_t> reading[] = {{6, 5}, {200, -57}, {260, 2}, {256, -1}, {257, 0}};
+  for (auto [count, code] : reading)
+    EXPECT_EQ(byte_count_to_width_code(count), code) << count;
+}
+
+struct LineCase {
+  const char* title;
+  CheatRecordV1 record;
+  const char* line;
+};
+
+class Ver1LineTest : public ::testing::TestWithParam<LineCase> {};
+
+TEST_P(Ver1LineTest, FormatsTheLine) { EXPECT_EQ(format_text_line(GetParam().record), GetParam().line); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, Ver1LineTest,
+    ::testing::Values(LineCase{"NameWithDashes", ver1_record("HP-MAX", 0x7e0, 5, 2), "07e0-4-0005-HP-MAX"},
+                      LineCase{"ThreeBytes", ver1_record("A", 0x7e0, 0x1234, 3), "07e0-3-001234-A"},
+                      LineCase{"TwoBytesNoFill", ver1_record("A", 0x7e0, 0x1234, 1), "07e0-2-1234-A"},
+                      LineCase{"OneByteFiveIsOneDigit", ver1_record("A", 1, 5, 0), "0001-1-5-A"},
+                      LineCase{"TwoBytesFive", ver1_record("A", 1, 5, 1), "0001-2-05-A"},
+                      LineCase{"WidthMinusOne", ver1_record("A", 1, 0, -1), "0001-0-0-A"},
+                      LineCase{"WidthFour", ver1_record("A", 1, 5, 4), "0001-5-00000005-A"},
+                      LineCase{"NegativeAddressAndValue", ver1_record("A", -1, -1, 2), "ffffffff-4-ffffffff-A"},
+                      LineCase{"LongAddress", ver1_record("A", 0x123456, 0, 0), "123456-1-0-A"},
+                      LineCase{"EmptyName", ver1_record("", 0x10, 1, 0), "0010-1-1-"},
+                      LineCase{"OneFinalLineFeedLeftOut", ver1_record("A\n\n", 0x10, 1, 0), "0010-1-1-A\n"},
+                      LineCase{"InnerLineFeedStays", ver1_record("A\nB", 0x10, 1, 0), "0010-1-1-A\nB"},
+                      LineCase{"FullName", ver1_record(std::string(34, 'n'), 0, 0, 0),
+                               "0000-1-0-nnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnn"}),
+    [](const ::testing::TestParamInfo<LineCase>& info) { return std::string(info.param.title); });
+
+TEST(Ver0Line, FormatsTheLine) {
+  EXPECT_EQ(format_text_line(ver0_record("ABC", 0x7e0, 0x80)), "07e0-1-80-ABC");
+  EXPECT_EQ(format_text_line(ver0_record("X", 0x7e0, 0xff)), "07e0-1-ff-X");
+  EXPECT_EQ(format_text_line(ver0_record("X", 0x7e0, 0x05)), "07e0-1-05-X");
+  EXPECT_EQ(format_text_line(ver0_record("ABCDEFGHIJKLMNOP", 0, 0)), "0000-1-00-ABCDEFGHIJKLMNOP");
+}
+
+TEST(TextListGrammar, SkippedLines) {
+  for (const char* line : {"", "\n", "\r\n", "#x-1-2-3\n", ";x\n"})
+    EXPECT_TRUE(is_skipped_text_line(line)) << line;
+  for (const char* line : {" 7e0-1-ff-A\n", "\t1\n", "nodash\n", "   \n", "-\n"})
+    EXPECT_FALSE(is_skipped_text_line(line)) << line;
+}
+
+struct ParseCase {
+  const char* title;
+  std::string line;
+  std::int32_t address;
+  std::int8_t width_code;
+  std::int32_t value;
+  std::string name;
+};
+
+class TextLineParseTest : public ::testing::TestWithParam<ParseCase> {};
+
+TEST_P(TextLineParseTest, GivesTheRecord) {
+  const ParseCase& c = GetParam();
+  CheatRecordV1 record = parse_text_line(c.line);
+  EXPECT_EQ(record.address, c.address);
+  EXPECT_EQ(record.width_code, c.width_code);
+  EXPECT_EQ(record.value, c.value);
+  EXPECT_EQ(std::string(name_in_field(record.name)), c.name);
+  EXPECT_EQ(record.option, 0);
+  EXPECT_EQ(record.hex_view, 1);
+  EXPECT_EQ(record.reserved_end, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, TextLineParseTest,
+    ::testing::Values(
+        ParseCase{"Plain", "7e0-1-ff-Coin\n", 0x7e0, 0, 0xff, "Coin"},
+        ParseCase{"FourBytes", "7e0-4-ffff-A\n", 0x7e0, 2, 0xffff, "A"},
+        ParseCase{"ThreeBytes", "7e0-3-ffff-A\n", 0x7e0, 3, 0xffff, "A"},
+        ParseCase{"TwoBytes", "7e0-2-ffff-A\n", 0x7e0, 1, 0xffff, "A"},
+        ParseCase{"AddressOnly", "7e0\n", 0x7e0, 0, 0, ""},
+        ParseCase{"EmptyByteCount", "7e0-\n", 0x7e0, -1, 0, ""},
+        ParseCase{"EmptyByteCountNoFill", "7e0--ff-A\n", 0x7e0, -1, 0xff, "A"},
+        ParseCase{"NameKeepsDashes", "7e0-2-12-HP-MAX\n", 0x7e0, 1, 0x12, "HP-MAX"},
+        ParseCase{"LastLineWithoutLineFeed", "7e0-1-ff-Coin", 0x7e0, 0, 0xff, "Coin"},
+        ParseCase{"EmptyNameWithoutLineFeed", "7e0-1-ff-", 0x7e0, 0, 0xff, ""},
+        ParseCase{"NameCutAfter34", "1-1-1-" + std::string(40, 'n') + "\n", 1, 0, 1, std::string(34, 'n')},
+        ParseCase{"BlankValueOneByteNotFilled", "7e0-1- ff-A\n", 0x7e0, 0, 0xff, "A"},
+        ParseCase{"BlankValueTwoBytesFilledToZero", "7e0-2- ff-A\n", 0x7e0, 1, 0, "A"},
+        ParseCase{"PrefixMadeByFill", "7e0-2-x1f-A\n", 0x7e0, 1, 0x1f, "A"},
+        ParseCase{"LineFeedCountsInLastValueField", "7e0-2-x1\n", 0x7e0, 1, 1, ""},
+        ParseCase{"LeadingBlank", " 7e0-1-ff-A\n", 0x7e0, 0, 0xff, "A"},
+        ParseCase{"CarriageReturnStaysInName", "7e0-1-ff-A \r\n", 0x7e0, 0, 0xff, "A \r"},
+        ParseCase{"NoDigitsKeepDefaults", "zz-q-zz-N\n", 0, -1, 0, "N"},
+        ParseCase{"ByteCountModulo256", "1-260-5-A\n", 1, 2, 5, "A"},
+        ParseCase{"ValueModulo2To32", "1-4-123456789-A\n", 1, 2, 0x23456789, "A"}),
+    [](const ::testing::TestParamInfo<ParseCase>& info) { return std::string(info.param.title); });
+
+TEST(TextListRoundTrip, ExportedLineReadsBack) {
+  CheatRecordV1 record = ver1_record("HP-MAX", 0x7e0, 5, 2);
+  CheatRecordV1 read = parse_text_line(format_text_line(record) + "\n");
+  EXPECT_EQ(read, record);
+}
+
+}  // namespace

@@ -1,0 +1,206 @@
+#include "formats/work_file.h"
+
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "formats/cheat_name.h"
+#include "formats/test_records.h"
+
+namespace {
+
+std::string block_of(const CheatRecordV1& record) {
+  std::string out;
+  append_work_block(out, record, 1, 1);
+  return out;
+}
+
+std::string block_of(const CheatRecordV0& record) {
+  std::string out;
+  append_work_block(out, record, 1, 1);
+  return out;
+}
+
+const std::string kBlockHead =
+    "#-------------------------------\n"
+    "#cheat 1/1\n"
+    "#-------------------------------\n";
+
+TEST(WorkFileRendering, TwoRecordExample) {
+  std::string file = work_file_head(1, "game.CHT");
+  append_work_block(file, ver1_record("Lives", 2048, 9, 0, 1), 1, 2);
+  append_work_block(file, ver1_record("Money", 4096, 9999, 1, 0), 2, 2);
+  file += work_file_tail();
+  EXPECT_EQ(file,
+            "#VER1\n#cht=game.CHT\n"
+            "#-------------------------------\n#cheat 1/2\n#-------------------------------\n"
+            "Lives\n2048\n0x09\n010\n"
+            "#-------------------------------\n#cheat 2/2\n#-------------------------------\n"
+            "Money\n4096\n9999\n001\n"
+            "#-------------------------------\n#EOF\n");
+}
+
+TEST(WorkFileRendering, NoRecordsGivesFourLines) {
+  EXPECT_EQ(work_file_head(0, "a.CHT") + work_file_tail(),
+            "#VER0\n#cht=a.CHT\n#-------------------------------\n#EOF\n");
+}
+
+struct BlockCase {
+  const char* title;
+  std::string block;
+  std::string field_lines;
+};
+
+class WorkBlockTest : public ::testing::TestWithParam<BlockCase> {};
+
+TEST_P(WorkBlockTest, RendersTheFieldLines) { EXPECT_EQ(GetParam().block, kBlockHead + GetParam().field_lines); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Blocks, WorkBlockTest,
+    ::testing::Values(
+        BlockCase{"Ver0Hex", block_of(ver0_record("N", 7, 200, 1)), "N\n7\n0xc8\n010\n"},
+        BlockCase{"Ver0Decimal", block_of(ver0_record("N", 7, 200, 0)), "N\n7\n200\n000\n"},
+        BlockCase{"Ver0OtherHexView", block_of(ver0_record("N", 7, 200, 2, 1)), "N\n7\n200\n120\n"},
+        BlockCase{"Ver0FullName", block_of(ver0_record("ABCDEFGHIJKLMNOP", -5, 1, 1)), "ABCDEFGHIJKLMNOP\n-5\n0x01\n010\n"},
+        BlockCase{"Ver0FinalLineFeedLeftOut", block_of(ver0_record("AB\n", 1, 1, 1)), "AB\n1\n0x01\n010\n"},
+        BlockCase{"Ver1MinusOneDecimal", block_of(ver1_record("N", 1, -1, 0, 0)), "N\n1\n-1\n000\n"},
+        BlockCase{"Ver1MinusOneHex", block_of(ver1_record("N", 1, -1, 0, 1)), "N\n1\n0xffffffff\n010\n"},
+        BlockCase{"Ver1TwoBytes", block_of(ver1_record("N", 1, 5, 1, 1)), "N\n1\n0x0005\n011\n"},
+        BlockCase{"Ver1FourBytes", block_of(ver1_record("N", 1, 5, 2, 1)), "N\n1\n0x00000005\n012\n"},
+        BlockCase{"Ver1ThreeBytes", block_of(ver1_record("N", 1, 5, 3, 1)), "N\n1\n0x000005\n013\n"},
+        BlockCase{"Ver1WidthIsMinimum", block_of(ver1_record("N", 1, 4660, 0, 1)), "N\n1\n0x1234\n010\n"},
+        BlockCase{"Ver1WidthFour", block_of(ver1_record("N", 1, 5, 4, 1)), "N\n1\n0x5\n014\n"},
+        BlockCase{"Ver1WidthMinusOne", block_of(ver1_record("N", 1, 0, -1, 1)), "N\n1\n0x0\n01-1\n"},
+        BlockCase{"Ver1FinalLineFeedLeftOut", block_of(ver1_record("N\r\n", 1, 1, 0, 1)), "N\r\n1\n0x01\n010\n"},
+        BlockCase{"Ver1EmptyName", block_of(ver1_record("", 1, 1, 0, 1)), "\n1\n0x01\n010\n"},
+        BlockCase{"Ver1FullName", block_of(ver1_record(std::string(34, 'n'), 1, 1, 0, 1)),
+                  std::string(34, 'n') + "\n1\n0x01\n010\n"}),
+    [](const ::testing::TestParamInfo<BlockCase>& info) { return std::string(info.param.title); });
+
+// Feeds lines (the first one already dropped) and collects the records.
+std::vector<CheatRecordV1> records_from(const std::vector<std::string>& lines) {
+  WorkFileCycle cycle;
+  std::vector<CheatRecordV1> records;
+  for (const std::string& line : lines) {
+    if (take_work_file_line(cycle, line))
+      records.push_back(cycle.record);
+  }
+  return records;
+}
+
+TEST(WorkFileGrammar, CommentsAnywhereLeaveTheCycleAlone) {
+  auto records = records_from({"#cht=x\n", "Name\n", "#between\n", "-12\n", "#x\n", "0x1F\n", "#\n", "010\n", "#EOF\n"});
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(name_in_field(records[0].name), "Name");
+  EXPECT_EQ(records[0].address, -12);
+  EXPECT_EQ(records[0].value, 0x1f);
+  EXPECT_EQ(records[0].hex_view, 1);
+  EXPECT_EQ(records[0].width_code, 0);
+}
+
+struct ValueCase {
+  const char* value_line;
+  const char* flags_line;
+  std::int32_t value;
+  std::int8_t option, hex_view, width_code;
+};
+
+class WorkValueTest : public ::testing::TestWithParam<ValueCase> {};
+
+TEST_P(WorkValueTest, ReadsValueAndFlags) {
+  const ValueCase& c = GetParam();
+  auto records = records_from({"N\n", "1\n", c.value_line, c.flags_line});
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0].value, c.value);
+  EXPECT_EQ(records[0].option, c.option);
+  EXPECT_EQ(records[0].hex_view, c.hex_view);
+  EXPECT_EQ(records[0].width_code, c.width_code);
+  EXPECT_EQ(records[0].reserved_end, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, WorkValueTest,
+    ::testing::Values(ValueCase{"0x1F\n", "010\n", 31, 0, 1, 0}, ValueCase{"0x1F\n", "000\n", 0, 0, 0, 0},
+                      // The width digit keeps the code the export wrote, 2 and 3 included.
+                      ValueCase{"0x00000005\n", "012\n", 5, 0, 1, 2}, ValueCase{"0x000005\n", "013\n", 5, 0, 1, 3},
+                      // A hex_view of 2 is written in decimal and read back in decimal.
+                      ValueCase{"10\n", "120\n", 10, 1, 2, 0}, ValueCase{"-1\n", "000\n", -1, 0, 0, 0},
+                      ValueCase{"4294967295\n", "000\n", -1, 0, 0, 0}, ValueCase{"ff\n", "01\n", 255, 0, 1, -38},
+                      ValueCase{"ff\n", "0\n", 0, 0, -38, -48}, ValueCase{"ff\n", "\n", 0, -38, -48, -48},
+                      ValueCase{"7\n", "a1z\n", 7, 49, 1, 74}));
+
+TEST(WorkFileGrammar, NameLines) {
+  struct NameCase {
+    std::string line;
+    std::string name;
+  };
+  const NameCase cases[] = {
+      {"Plain\n", "Plain"},
+      {"Blanks stay   \n", "Blanks stay   "},
+      {std::string(33, 'a') + "\n", std::string(33, 'a')},
+      {std::string(30, 'a') + "   \n", std::string(30, 'a') + "   "},
+      {std::string(30, 'a') + "      \n", std::string(30, 'a')},
+      {std::string(36, 'b') + "\n", std::string(34, 'b')},
+      {"A\rB\n", "A"},
+      {"\n", ""},
+      {std::string("ab\0cd\n", 6), "ab"},
+  };
+  for (const NameCase& c : cases) {
+    auto records = records_from({c.line, "1\n", "1\n", "010\n"});
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(std::string(name_in_field(records[0].name)), c.name) << c.line;
+  }
+}
+
+TEST(WorkFileGrammar, CarriageReturnAfterZeroTurnsToZeroToo) {
+  auto records = records_from({"A\rB\rC\n", "1\n", "1\n", "010\n"});
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(std::string(records[0].name.data(), 6), std::string("A\0B\0C\0", 6));
+}
+
+TEST(WorkFileGrammar, EmptyLineShiftsTheCycle) {
+  auto records = records_from({"\n", "Name\n", "12\n", "0x10\n", "010\n"});
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(name_in_field(records[0].name), "");
+  EXPECT_EQ(records[0].address, 0) << "the name line became the address";
+  EXPECT_EQ(records[0].value, 12) << "flags 0x10 read the value 12 in decimal";
+  EXPECT_EQ(records[0].option, 0);
+  EXPECT_EQ(records[0].hex_view, 'x' - '0');
+}
+
+TEST(WorkFileGrammar, LeftoverFieldLinesGiveNoRecord) {
+  EXPECT_EQ(records_from({"N\n", "1\n", "0x1\n", "010\n", "M\n", "2\n", "0x2\n"}).size(), 1u);
+  EXPECT_EQ(records_from({}).size(), 0u);
+  EXPECT_EQ(records_from({" #not a comment\n", "1\n", "2\n", "010\n"}).size(), 1u);
+}
+
+TEST(WorkFileGrammar, ValueTextKeepsFortyNineCharacters) {
+  std::string within = std::string(40, ' ') + "123456789\n";   // digits end at character 49
+  std::string beyond = std::string(45, ' ') + "123456789\n";   // digits run past character 49
+  EXPECT_EQ(records_from({"N\n", "1\n", within, "000\n"})[0].value, 123456789);
+  EXPECT_EQ(records_from({"N\n", "1\n", beyond, "000\n"})[0].value, 1234);
+}
+
+TEST(WorkFileRoundTrip, RenderedBlockReadsBack) {
+  for (std::int8_t width = -1; width <= 4; ++width) {
+    for (std::int8_t hex_view : {std::int8_t{0}, std::int8_t{1}, std::int8_t{2}}) {
+      CheatRecordV1 record = ver1_record("Name", -300, 0x123456, width, hex_view, 1);
+      std::string block = block_of(record);
+      std::vector<std::string> lines;
+      std::size_t start = 0;
+      while (start < block.size()) {
+        std::size_t end = block.find('\n', start);
+        lines.push_back(block.substr(start, end + 1 - start));
+        start = end + 1;
+      }
+      auto records = records_from(lines);
+      ASSERT_EQ(records.size(), 1u);
+      if (width >= 0)
+        EXPECT_EQ(records[0], record) << int{width} << " " << int{hex_view};
+      else
+        EXPECT_EQ(records[0].value, record.value);
+    }
+  }
+}
+
+}  // namespace

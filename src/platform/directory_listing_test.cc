@@ -1,0 +1,54 @@
+#include "platform/directory_listing.h"
+
+#include <gtest/gtest.h>
+
+#include "test_support.h"
+
+namespace {
+
+struct MatchCase {
+  const char* pattern;
+  const char* name;
+  bool matches;
+};
+
+class PatternTest : public ::testing::TestWithParam<MatchCase> {};
+
+TEST_P(PatternTest, Matches) {
+  EXPECT_EQ(pattern_matches(GetParam().pattern, GetParam().name), GetParam().matches)
+      << GetParam().pattern << " against " << GetParam().name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PatternTest,
+                         ::testing::Values(MatchCase{"*", "", true}, MatchCase{"*", ".", true},
+                                           MatchCase{"*.cht", "game.cht", true}, MatchCase{"*.cht", "game.CHT", true},
+                                           MatchCase{"*.CHT", "Game.cht", true}, MatchCase{"*.cht", "game.chtx", false},
+                                           MatchCase{"*.cht", ".cht", true}, MatchCase{"g*e.cht", "ge.cht", true},
+                                           MatchCase{"g*e.cht", "gaaae.cht", true}, MatchCase{"g*e.cht", "gaaa.cht", false},
+                                           MatchCase{"a?c", "abc", true}, MatchCase{"a?c", "ac", false},
+                                           MatchCase{"a?c", "abbc", false}, MatchCase{"*a*a*a", "aaaa", true},
+                                           MatchCase{"*a*b", "aaaaaaaaaaaaaaaac", false},
+                                           MatchCase{"[ab]*", "a1", false}, MatchCase{"[ab]*", "[ab]1", true},
+                                           MatchCase{"\xe9*", "\xc9x", false}, MatchCase{"**", "x", true}));
+
+TEST(PatternListing, SortsByBytesKeepsEveryKindAndTheDirectoryPart) {
+  ScratchDirectory scratch;
+  make_directory(scratch / "sub");
+  for (const char* name : {"b.cht", "B.txt", "a.CHT", ".h.cht"})
+    write_file(scratch / ("sub/" + std::string(name)), "");
+  make_directory(scratch / "sub/dir.cht");
+
+  PatternListing listing = list_matching_entries(scratch / "sub/*.cht");
+  EXPECT_EQ(listing.directory, scratch.path() + "/sub/");
+  EXPECT_EQ(listing.names, (std::vector<std::string>{".h.cht", "a.CHT", "b.cht", "dir.cht"}));
+
+  PatternListing everything = list_matching_entries(scratch / "sub/*");
+  EXPECT_EQ(everything.names.front(), ".");
+  EXPECT_EQ(everything.names[1], "..");
+}
+
+TEST(PatternListing, UnlistableDirectoryGivesNothing) {
+  EXPECT_TRUE(list_matching_entries("/nonexistent-chtconv/*").names.empty());
+}
+
+}  // namespace

@@ -1,0 +1,120 @@
+#include "platform/text_stream.h"
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "test_support.h"
+
+namespace {
+
+std::vector<std::string> pieces_of(const std::string& stored, std::size_t max) {
+  ScratchDirectory scratch;
+  write_file(scratch / "f", stored);
+  InputFile input;
+  EXPECT_TRUE(input.open(scratch / "f"));
+  std::vector<std::string> pieces;
+  std::string buffer(max, '\0');
+  while (std::size_t length = read_text_piece(input, buffer.data(), max))
+    pieces.emplace_back(buffer.data(), length);
+  EXPECT_FALSE(input.failed());
+  return pieces;
+}
+
+struct PieceCase {
+  const char* title;
+  std::string stored;
+  std::size_t max;
+  std::vector<std::string> pieces;
+};
+
+class TextPieceTest : public ::testing::TestWithParam<PieceCase> {};
+
+TEST_P(TextPieceTest, CutsTheTranslatedText) {
+  EXPECT_EQ(pieces_of(GetParam().stored, GetParam().max), GetParam().pieces);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TextPieceTest,
+    ::testing::Values(PieceCase{"Empty", "", 79, {}},
+                      PieceCase{"CrLfBecomesLf", "ab\r\ncd\r\n", 79, {"ab\n", "cd\n"}},
+                      PieceCase{"BareLfStays", "ab\ncd", 79, {"ab\n", "cd"}},
+                      PieceCase{"LoneCrStays", "a\rb\r\r\n\r", 79, {"a\rb\r\n", "\r"}},
+                      PieceCase{"LongLineInPieces", "abcdef\r\n", 3, {"abc", "def", "\n"}},
+                      PieceCase{"CrLfAcrossPieceBoundary", "ab\r\n", 2, {"ab", "\n"}},
+                      PieceCase{"ZeroBytesAreData", std::string("a\0b\n", 4), 79, {std::string("a\0b\n", 4)}},
+                      PieceCase{"CtrlZIsNotSpecial", "a\x1a" "b", 79, {"a\x1a" "b"}}),
+    [](const ::testing::TestParamInfo<PieceCase>& info) { return std::string(info.param.title); });
+
+TEST(TextPieces, CrLfPairsSpanningTheReadBuffer) {
+  // Lines whose CR LF falls on every position around the 256 KiB boundary.
+  std::string stored;
+  std::string expected;
+  while (stored.size() < 600 * 1024) {
+    std::string line(stored.size() % 97, 'x');
+    stored += line + "\r\n";
+    expected += line + "\n";
+  }
+  std::string joined;
+  for (const std::string& piece : pieces_of(stored, 511))
+    joined += piece;
+  EXPECT_EQ(joined, expected);
+}
+
+TEST(TextWriting, EveryLineFeedIsStoredAsCrLf) {
+  ScratchDirectory scratch;
+  ReplacingFile file;
+  ASSERT_TRUE(file.create(scratch / "out"));
+  write_text(file, "a\n\nb\rc\n");
+  write_text(file, "tail");
+  ASSERT_TRUE(file.commit(Durability::kWritten));
+  EXPECT_EQ(read_file(scratch / "out"), "a\r\n\r\nb\rc\r\ntail");
+}
+
+TEST(TextReading, LineAsSeenEndsAtZeroByte) {
+  EXPECT_EQ(line_as_seen(std::string_view("ab\0cd\n", 6)), "ab");
+  EXPECT_EQ(line_as_seen("abc\n"), "abc\n");
+}
+
+TEST(InputFileTest, DirectoryCannotBeOpened) {
+  ScratchDirectory scratch;
+  InputFile input;
+  EXPECT_FALSE(input.open(scratch.path()));
+}
+
+TEST(ReplacingFileTest, OldContentStaysUntilCommitAndNoTemporaryRemains) {
+  ScratchDirectory scratch;
+  write_file(scratch / "out", "old");
+  {
+    ReplacingFile file;
+    ASSERT_TRUE(file.create(scratch / "out"));
+    file.write("new");
+    EXPECT_EQ(read_file(scratch / "out"), "old");
+  }
+  EXPECT_EQ(read_file(scratch / "out"), "old");
+  EXPECT_EQ(directory_entries(scratch.path()), std::vector<std::string>{"out"});
+
+  ReplacingFile file;
+  ASSERT_TRUE(file.create(scratch / "out"));
+  file.write("new content");
+  file.overwrite_at(0, "N");
+  ASSERT_TRUE(file.commit(Durability::kSynced));
+  EXPECT_EQ(read_file(scratch / "out"), "New content");
+  EXPECT_EQ(directory_entries(scratch.path()), std::vector<std::string>{"out"});
+}
+
+TEST(ReplacingFileTest, WritesLargerThanTheBuffer) {
+  ScratchDirectory scratch;
+  std::string big(3 * 1024 * 1024 + 17, 'q');
+  big[12345] = 'z';
+  ReplacingFile file;
+  ASSERT_TRUE(file.create(scratch / "big"));
+  file.write("a");
+  file.write(big);
+  file.write("b");
+  ASSERT_TRUE(file.commit(Durability::kWritten));
+  EXPECT_EQ(read_file(scratch / "big"), "a" + big + "b");
+}
+
+}  // namespace

@@ -1,0 +1,202 @@
+// The conversions run as a real process in a scratch directory: the files
+// they write, byte for byte, and the lines they print.
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "test_support.h"
+
+namespace {
+
+const std::string kFixtures = CHTCONV_FIXTURES;
+const std::string kBanner = "Quorlin - cheat file converter   v0.21 (WIN32) 2002.12.01.\n";
+
+std::string exported(const std::string& shown, const std::string& stem, char version) {
+  std::string v(1, version);
+  return cp932(" 【cht2wrk" + v + shown + "】 -> " + stem + "__" + v + ".wrk\n" + " 【cht2txt " + shown + "】 -> " +
+               stem + "__" + v + ".txt\n");
+}
+
+const std::string kTwoRecords = header_bytes(1, 2) + ver1_record_bytes("Lives", 2048, 9, 0, 1, 0) +
+                                ver1_record_bytes("Money", 4096, 9999, 0, 0, 1);
+
+TEST(ExportEndToEnd, FixturesOfBothVersionsByteForByte) {
+  for (const char* version : {"0", "1"}) {
+    SCOPED_TRACE(version);
+    ScratchDirectory scratch;
+    std::string base = std::string("ver") + version;
+    write_file(scratch / (base + ".cht"), read_file(kFixtures + "/" + base + ".cht"));
+    RunResult result = run_chtconv(scratch.path(), {base + ".cht"});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out, kBanner + exported(base + ".CHT", base, version[0]));
+    for (const char* suffix : {".wrk", ".txt"}) {
+      std::string output = base + "__" + version + suffix;
+      EXPECT_EQ(read_file(scratch / output), read_file(kFixtures + "/" + output)) << output;
+    }
+  }
+}
+
+struct ExportCase {
+  const char* title;
+  std::string cheat_file;
+  bool writes;
+  std::string work_records;  // the work file between its head and its tail
+  std::string text_list;
+};
+
+class ExportEdgeTest : public ::testing::TestWithParam<ExportCase> {};
+
+TEST_P(ExportEdgeTest, WritesOnlyWhatTheFileHolds) {
+  const ExportCase& c = GetParam();
+  ScratchDirectory scratch;
+  write_file(scratch / "e.cht", c.cheat_file);
+  RunResult result = run_chtconv(scratch.path(), {"e.cht"});
+  EXPECT_EQ(result.status, 0);
+  if (!c.writes) {
+    EXPECT_EQ(result.out, kBanner);
+    EXPECT_EQ(directory_entries(scratch.path()), std::vector<std::string>{"e.cht"});
+    return;
+  }
+  char version = c.cheat_file.size() >= 1 && c.cheat_file[0] == 1 ? '1' : '0';
+  std::string v(1, version);
+  EXPECT_EQ(result.out, kBanner + exported("e.CHT", "e", version));
+  EXPECT_EQ(read_file(scratch / ("e__" + v + ".wrk")),
+            crlf("#VER" + v + "\n#cht=e.CHT\n" + c.work_records + "#-------------------------------\n#EOF\n"));
+  EXPECT_EQ(read_file(scratch / ("e__" + v + ".txt")), crlf(c.text_list));
+}
+
+const std::string kRecordA = ver1_record_bytes("A", 1, 2, 0, 1, 0);
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ExportEdgeTest,
+    ::testing::Values(
+        ExportCase{"EmptyFileIsVer0", "", true, "", ""},
+        ExportCase{"FourBytes", hex_bytes("01000000"), true, "", ""},
+        ExportCase{"ShortHeader", hex_bytes("01000000 0500"), true, "", ""},
+        ExportCase{"Version2", header_bytes(2, 1) + kRecordA, false, "", ""},
+        ExportCase{"Version16M", header_bytes(16777216, 1) + kRecordA, false, "", ""},
+        ExportCase{"NegativeCount", header_bytes(1, 0xffffffff) + kRecordA, true, "", ""},
+        ExportCase{"TwoAndAHalfOfThree", header_bytes(1, 3) + kRecordA + kRecordA + kRecordA.substr(0, 30), true,
+                   "#-------------------------------\n#cheat 1/2\n#-------------------------------\nA\n1\n0x02\n010\n"
+                   "#-------------------------------\n#cheat 2/2\n#-------------------------------\nA\n1\n0x02\n010\n",
+                   "0001-1-2-A\n0001-1-2-A\n"},
+        ExportCase{"HugeCount", header_bytes(1, 0x7fffffff) + kRecordA, true,
+                   "#-------------------------------\n#cheat 1/1\n#-------------------------------\nA\n1\n0x02\n010\n",
+                   "0001-1-2-A\n"}),
+    [](const ::testing::TestParamInfo<ExportCase>& info) { return std::string(info.param.title); });
+
+TEST(ExportEndToEnd, DirectoryPartAndOpeningUnderTheTypedName) {
+  ScratchDirectory scratch;
+  make_directory(scratch / "sub");
+  write_file(scratch / "sub/game.cht", kTwoRecords);
+  RunResult result = run_chtconv(scratch.path(), {"sub/game.cht"});
+  EXPECT_EQ(result.out, kBanner + exported("sub/game.CHT", "sub/game", '1'));
+  EXPECT_EQ(directory_entries(scratch / "sub"), (std::vector<std::string>{"game.cht", "game__1.txt", "game__1.wrk"}));
+  EXPECT_NE(read_file(scratch / "sub/game__1.wrk").find("#cht=sub/game.CHT\r\n"), std::string::npos);
+}
+
+TEST(RoundTripEndToEnd, WorkFileGivesBackTheCheatFile) {
+  ScratchDirectory scratch;
+  write_file(scratch / "game.cht", kTwoRecords);
+  run_chtconv(scratch.path(), {"game.cht"});
+  RunResult result = run_chtconv(scratch.path(), {"game__1.wrk"});
+  EXPECT_EQ(result.out, kBanner + cp932(" 【wrk2cht】game__1.WRK -> game__1.cht\n"));
+  EXPECT_EQ(read_file(scratch / "game__1.cht"), kTwoRecords);
+}
+
+TEST(RoundTripEndToEnd, TextListGivesBackAddressWidthValueAndName) {
+  ScratchDirectory scratch;
+  write_file(scratch / "game.cht", kTwoRecords);
+  run_chtconv(scratch.path(), {"game.cht"});
+  run_chtconv(scratch.path(), {"game__1.txt"});
+  // A text list carries no flags: option 0 and hexadecimal display.
+  EXPECT_EQ(read_file(scratch / "game__1.cht"), header_bytes(1, 2) + ver1_record_bytes("Lives", 2048, 9, 0, 1, 0) +
+                                                    ver1_record_bytes("Money", 4096, 9999, 0, 1, 1));
+}
+
+TEST(RoundTripEndToEnd, ExportOfAnImportIsTheSameText) {
+  // Once names are trimmed and width codes fixed, export and import are
+  // each other's inverse, through either text form.
+  for (const char* form : {"wrk", "txt"}) {
+    SCOPED_TRACE(form);
+    ScratchDirectory scratch;
+    write_file(scratch / "a.cht", read_file(kFixtures + "/ver1.cht"));
+    run_chtconv(scratch.path(), {"a.cht"});
+    make_directory(scratch / "b");
+    write_file(scratch / ("b/a__1." + std::string(form)), read_file(scratch / ("a__1." + std::string(form))));
+    run_chtconv(scratch / "b", {"a__1." + std::string(form)});
+    run_chtconv(scratch / "b", {"a__1.cht"});
+    std::string first = read_file(scratch / ("a__1." + std::string(form)));
+    std::string second = read_file(scratch / ("b/a__1__1." + std::string(form)));
+    if (std::string(form) == "wrk") {
+      first.replace(first.find("#cht=a.CHT"), 10, "#cht=a__1.CHT");
+    }
+    EXPECT_EQ(second, first);
+  }
+}
+
+TEST(BackupEndToEnd, SecondImportBacksUpTheFirst) {
+  ScratchDirectory scratch;
+  write_file(scratch / "g.wrk", crlf("#VER1\nA\n1\n0x01\n010\n"));
+  RunResult first = run_chtconv(scratch.path(), {"g.wrk"});
+  EXPECT_EQ(first.out, kBanner + cp932(" 【wrk2cht】g.WRK -> g.cht\n"));
+  std::string first_output = read_file(scratch / "g.cht");
+  write_file(scratch / "g.wrk", crlf("#VER1\nB\n2\n0x02\n010\n"));
+  RunResult second = run_chtconv(scratch.path(), {"g.wrk"});
+  EXPECT_EQ(second.out, kBanner + cp932(" 【wrk2cht】g.WRK -> g.cht\n　　※バックアップ作成 (g.cht -> g.cht.bak)\n"));
+  EXPECT_EQ(read_file(scratch / "g.cht.bak"), first_output);
+  EXPECT_EQ(read_file(scratch / "g.cht"), header_bytes(1, 1) + ver1_record_bytes("B", 2, 2, 0, 1, 0));
+}
+
+TEST(BackupEndToEnd, ImportWhoseSourceCannotBeReadKeepsTargetAndBackup) {
+  ScratchDirectory scratch;
+  make_directory(scratch / "x.txt");
+  write_file(scratch / "x.cht", kTwoRecords);
+  RunResult result = run_chtconv(scratch.path(), {"*.txt"});
+  EXPECT_EQ(result.out, kBanner + cp932(" 【txt2cht】x.TXT -> x.cht\n"
+                                        "　　※バックアップ作成 (x.cht -> x.cht.bak)\n"
+                                        " 【読み込みエラー】ファイル [x.TXT] を開けません。\n"));
+  EXPECT_EQ(read_file(scratch / "x.cht"), kTwoRecords);
+  EXPECT_EQ(read_file(scratch / "x.cht.bak"), kTwoRecords);
+}
+
+TEST(BackupEndToEnd, TargetWithDirectoryPart) {
+  ScratchDirectory scratch;
+  make_directory(scratch / "d");
+  write_file(scratch / "d/g.txt", "1-1-1-A\n");
+  write_file(scratch / "d/g.cht", "old");
+  RunResult result = run_chtconv(scratch.path(), {"d/g.txt"});
+  EXPECT_EQ(result.out, kBanner + cp932(" 【txt2cht】d/g.TXT -> d/g.cht\n　　※バックアップ作成 (d/g.cht -> d/g.cht.bak)\n"));
+  EXPECT_EQ(read_file(scratch / "d/g.cht.bak"), "old");
+}
+
+TEST(PatternEndToEnd, DirectoryHoldingAllThreeKinds) {
+  ScratchDirectory scratch;
+  write_file(scratch / "a.cht", kTwoRecords);
+  write_file(scratch / "b.TXT", crlf("7e0-1-ff-Coin\n"));
+  write_file(scratch / "c.wrk", crlf("#VER1\nA\n1\n0x01\n010\n"));
+  write_file(scratch / "d.bin", "");
+  RunResult result = run_chtconv(scratch.path(), {"*"});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.out, kBanner + exported("a.CHT", "a", '1') + cp932(" 【txt2cht】b.TXT -> b.cht\n") +
+                            cp932(" 【wrk2cht】c.WRK -> c.cht\n"));
+  EXPECT_EQ(read_file(scratch / "b.cht"), header_bytes(1, 1) + ver1_record_bytes("Coin", 0x7e0, 0xff, 0, 1, 0));
+  EXPECT_EQ(read_file(scratch / "c.cht"), header_bytes(1, 1) + ver1_record_bytes("A", 1, 1, 0, 1, 0));
+  EXPECT_EQ(directory_entries(scratch.path()),
+            (std::vector<std::string>{"a.cht", "a__1.txt", "a__1.wrk", "b.TXT", "b.cht", "c.cht", "c.wrk", "d.bin"}));
+}
+
+TEST(PatternEndToEnd, SubdirectoryPattern) {
+  ScratchDirectory scratch;
+  make_directory(scratch / "sub");
+  write_file(scratch / "sub/x.cht", kTwoRecords);
+  write_file(scratch / "sub/y.CHT", read_file(kFixtures + "/ver0.cht"));
+  RunResult result = run_chtconv(scratch.path(), {"sub/*.cht"});
+  EXPECT_EQ(result.out, kBanner + exported("sub/x.CHT", "sub/x", '1') + exported("sub/y.CHT", "sub/y", '0'));
+  EXPECT_TRUE(file_exists(scratch / "sub/y__0.txt"));
+  EXPECT_TRUE(directory_entries(scratch.path()) == std::vector<std::string>{"sub"});
+}
+
+}  // namespace
