@@ -4,6 +4,9 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include "test_support.h"
@@ -197,6 +200,39 @@ TEST(PatternEndToEnd, SubdirectoryPattern) {
   EXPECT_EQ(result.out, kBanner + exported("sub/x.CHT", "sub/x", '1') + exported("sub/y.CHT", "sub/y", '0'));
   EXPECT_TRUE(file_exists(scratch / "sub/y__0.txt"));
   EXPECT_TRUE(directory_entries(scratch.path()) == std::vector<std::string>{"sub"});
+}
+
+}  // namespace
+
+namespace {
+
+TEST(WriteFailureEndToEnd, OutputNameTooLongForTheFileSystem) {
+  // The input name takes 253 of the 255 bytes a name may have; its outputs
+  // would need 256.  Each export says so, and nothing half-made remains.
+  ScratchDirectory scratch;
+  std::string stem(249, 'n');
+  write_file(scratch / (stem + ".cht"), kTwoRecords);
+  RunResult result = run_chtconv(scratch.path(), {stem + ".cht"});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.out, kBanner + cp932(" 【cht2wrk1" + stem + ".CHT】 -> " + stem + "__1.wrk\n" +
+                                        " 【書き込みエラー】ファイル [" + stem + "__1.wrk] を書き込めませんでした。\n" +
+                                        " 【cht2txt " + stem + ".CHT】 -> " + stem + "__1.txt\n" +
+                                        " 【書き込みエラー】ファイル [" + stem + "__1.txt] を書き込めませんでした。\n"));
+  EXPECT_EQ(directory_entries(scratch.path()), std::vector<std::string>{stem + ".cht"});
+}
+
+TEST(WriteFailureEndToEnd, ImportIntoReadOnlyDirectoryKeepsTheTarget) {
+  if (geteuid() == 0)
+    GTEST_SKIP() << "root may write into a read-only directory";
+  ScratchDirectory scratch;
+  make_directory(scratch / "ro");
+  write_file(scratch / "ro/g.txt", "1-1-1-A\n");
+  chmod((scratch / "ro").c_str(), 0555);
+  RunResult result = run_chtconv(scratch.path(), {"ro/g.txt"});
+  EXPECT_EQ(result.out, kBanner + cp932(" 【txt2cht】ro/g.TXT -> ro/g.cht\n"
+                                        " 【書き込みエラー】ファイル [ro/g.cht] を書き込めませんでした。\n"));
+  chmod((scratch / "ro").c_str(), 0755);
+  EXPECT_EQ(directory_entries(scratch / "ro"), std::vector<std::string>{"g.txt"});
 }
 
 }  // namespace
