@@ -1,6 +1,7 @@
 #include "convert/make_backup.h"
 
 #include <cerrno>
+#include <memory>
 
 #include "platform/console_texts.h"
 #include "platform/input_file.h"
@@ -14,11 +15,11 @@ bool copy_file(InputFile& input, const std::string& backup_name) {
   ReplacingFile backup;
   if (!backup.create(backup_name))
     return false;
-  std::string block(kCopyBlock, '\0');
+  auto block = std::make_unique_for_overwrite<char[]>(kCopyBlock);
   for (;;) {
-    std::size_t got = input.read(block.data(), block.size());
-    backup.write(std::string_view(block.data(), got));
-    if (got < block.size())
+    std::size_t got = input.read(block.get(), kCopyBlock);
+    backup.write(std::string_view(block.get(), got));
+    if (got < kCopyBlock)
       break;
   }
   if (input.failed())

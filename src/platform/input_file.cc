@@ -34,7 +34,9 @@ bool InputFile::open(const std::string& path) {
   }
   fd_ = fd;
   size_ = S_ISREG(info.st_mode) ? static_cast<long long>(info.st_size) : -1;
-  buffer_.resize(kBufferSize);
+  // A small file is read whole by the first read and found ended by the next.
+  capacity_ = size_ >= 0 ? std::min<std::size_t>(kBufferSize, static_cast<std::size_t>(size_) + 1) : kBufferSize;
+  buffer_ = std::make_unique_for_overwrite<char[]>(capacity_);
   return true;
 }
 
@@ -46,7 +48,7 @@ bool InputFile::fill() {
       failed_ = true;
       return false;
     }
-    ssize_t got = ::read(fd_, buffer_.data(), buffer_.size());
+    ssize_t got = ::read(fd_, buffer_.get(), capacity_);
     if (got < 0 && errno == EINTR)
       continue;
     if (got < 0) {
@@ -81,7 +83,7 @@ std::size_t InputFile::read(char* out, std::size_t n) {
     if (pos_ == end_ && !fill())
       break;
     std::size_t chunk = std::min(n - done, end_ - pos_);
-    std::memcpy(out + done, buffer_.data() + pos_, chunk);
+    std::memcpy(out + done, buffer_.get() + pos_, chunk);
     pos_ += chunk;
     done += chunk;
   }
@@ -96,6 +98,6 @@ void InputFile::close() {
   (void)file_operation_should_fail();
   ::close(fd_);
   fd_ = -1;
-  buffer_.clear();
-  buffer_.shrink_to_fit();
+  buffer_.reset();
+  capacity_ = 0;
 }

@@ -2,8 +2,8 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
-#include <vector>
 
 class InputFile {
  public:
@@ -39,7 +39,9 @@ class InputFile {
   bool failed_ = false;
   bool at_end_ = false;
   long long size_ = -1;
-  std::vector<char> buffer_;
+  // Allocated without initialisation: a page is touched only when a read fills it.
+  std::unique_ptr<char[]> buffer_;
+  std::size_t capacity_ = 0;
   std::size_t pos_ = 0;
   std::size_t end_ = 0;
 };

@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr std::size_t kBufferSize = 1024 * 1024;
+constexpr std::size_t kBufferSize = 128 * 1024;
 
 std::string directory_part(const std::string& name) {
   std::size_t slash = name.rfind('/');
@@ -42,7 +42,7 @@ bool ReplacingFile::create(const std::string& final_name) {
     if (fd >= 0) {
       fd_ = fd;
       temp_name_ = candidate;
-      buffer_.resize(kBufferSize);
+      buffer_ = std::make_unique_for_overwrite<char[]>(kBufferSize);
       return true;
     }
     if (errno != EEXIST)
@@ -67,7 +67,7 @@ bool ReplacingFile::write_to_disk(const char* data, std::size_t size) {
 }
 
 bool ReplacingFile::flush_buffer() {
-  if (used_ > 0 && !write_to_disk(buffer_.data(), used_))
+  if (used_ > 0 && !write_to_disk(buffer_.get(), used_))
     failed_ = true;
   used_ = 0;
   return !failed_;
@@ -76,15 +76,15 @@ bool ReplacingFile::flush_buffer() {
 void ReplacingFile::write(std::string_view bytes) {
   if (fd_ < 0 || failed_)
     return;
-  if (bytes.size() > buffer_.size() - used_) {
+  if (bytes.size() > kBufferSize - used_) {
     if (!flush_buffer())
       return;
-    if (bytes.size() >= buffer_.size()) {
+    if (bytes.size() >= kBufferSize) {
       failed_ = !write_to_disk(bytes.data(), bytes.size());
       return;
     }
   }
-  std::memcpy(buffer_.data() + used_, bytes.data(), bytes.size());
+  std::memcpy(buffer_.get() + used_, bytes.data(), bytes.size());
   used_ += bytes.size();
 }
 
@@ -117,8 +117,7 @@ bool ReplacingFile::commit(Durability durability) {
     ::unlink(temp_name_.c_str());
   }
   temp_name_.clear();
-  buffer_.clear();
-  buffer_.shrink_to_fit();
+  buffer_.reset();
   return ok;
 }
 

@@ -7,9 +7,9 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
 enum class Durability {
   // Renamed once written and closed.
@@ -50,6 +50,7 @@ class ReplacingFile {
   std::string temp_name_;
   int fd_ = -1;
   bool failed_ = false;
-  std::vector<char> buffer_;
+  // Allocated without initialisation: a page is touched only when written.
+  std::unique_ptr<char[]> buffer_;
   std::size_t used_ = 0;
 };

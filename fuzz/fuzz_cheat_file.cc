@@ -1,0 +1,112 @@
+// A cheat file of any bytes, exported to both text forms, and both imported
+// again: nothing may break, and what comes back must agree with what went in.
+
+#include <string>
+#include <vector>
+
+#include "convert/export_cheat_file.h"
+#include "convert/import_text_list.h"
+#include "convert/import_work_file.h"
+#include "formats/cheat_name.h"
+#include "fuzz_support.h"
+#include "platform/console.h"
+
+namespace {
+
+void prepare(CheatRecordV0& record) { trim_name_tail(record.name); }
+void prepare(CheatRecordV1& record) {
+  fix_width_code(record);
+  trim_name_tail(record.name);
+}
+
+std::int8_t width_of(const CheatRecordV0&) { return 0; }
+std::int8_t width_of(const CheatRecordV1& record) { return record.width_code; }
+std::uint32_t value_of(const CheatRecordV0& record) { return record.value; }
+std::uint32_t value_of(const CheatRecordV1& record) { return static_cast<std::uint32_t>(record.value); }
+
+std::vector<CheatRecordV1> decode_records(const std::string& bytes) {
+  std::vector<CheatRecordV1> records;
+  for (std::size_t at = kHeaderSize; at + kRecordV1Size <= bytes.size(); at += kRecordV1Size) {
+    RecordV1Bytes record{};
+    std::memcpy(record.data(), bytes.data() + at, kRecordV1Size);
+    records.push_back(decode_record_v1(record));
+  }
+  return records;
+}
+
+// Whether every line of a rendered record stays one line: only a line feed
+// inside a name (not a final one) splits it.
+template <typename Record>
+bool names_stay_on_their_lines(const std::vector<Record>& records) {
+  for (const Record& record : records) {
+    std::string_view name = without_final_line_feed(name_in_field(record.name));
+    if (name.find('\n') != std::string_view::npos)
+      return false;
+  }
+  return true;
+}
+
+template <typename Record>
+void check_round_trips(const std::string& directory, std::int32_t version, std::vector<Record> records) {
+  for (Record& record : records)
+    prepare(record);
+  std::string suffix = version == 0 ? "__0" : "__1";
+  std::string work = take_file(directory + "/f" + suffix + ".wrk");
+  std::string list = take_file(directory + "/f" + suffix + ".txt");
+  fuzz_check(!work.empty(), "work file written");
+  put_file(directory + "/w.wrk", reinterpret_cast<const std::uint8_t*>(work.data()), work.size());
+  put_file(directory + "/t.txt", reinterpret_cast<const std::uint8_t*>(list.data()), list.size());
+  fuzz_check(import_work_file({directory + "/w.wrk", directory + "/w.WRK"}, directory + "/w.cht") == 0, "work import");
+  fuzz_check(import_text_list({directory + "/t.txt", directory + "/t.TXT"}, directory + "/t.cht") == 0, "text import");
+  std::string from_work = take_file(directory + "/w.cht");
+  std::string from_list = take_file(directory + "/t.cht");
+  std::uint32_t work_count = check_imported_cheat_file(from_work);
+  std::uint32_t list_count = check_imported_cheat_file(from_list);
+  if (!names_stay_on_their_lines(records))
+    return;
+  fuzz_check(work_count <= records.size(), "no more records back from the work file");
+  fuzz_check(list_count == records.size(), "every record back from the text list");
+  std::vector<CheatRecordV1> listed = decode_records(from_list);
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    fuzz_check(listed[i].address == records[i].address, "text list keeps the address");
+    fuzz_check(listed[i].width_code == width_of(records[i]), "text list keeps the width code");
+    fuzz_check(static_cast<std::uint32_t>(listed[i].value) == value_of(records[i]), "text list keeps the value");
+  }
+  bool aligned = work_count == records.size();
+  std::vector<CheatRecordV1> worked = decode_records(from_work);
+  for (std::size_t i = 0; aligned && i < records.size(); ++i)
+    fuzz_check(worked[i].address == records[i].address, "work file keeps the address");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static std::string console;
+  console.clear();
+  capture_console(&console);
+  const std::string& directory = fuzz_directory();
+  std::string path = directory + "/f.cht";
+  put_file(path, data, size);
+
+  CheatFile file;
+  CheatReadResult result = read_cheat_file(path, &file);
+  std::size_t read = file.records_v0.size() + file.records_v1.size();
+  if (result == CheatReadResult::kRead) {
+    std::size_t record_size = file.header.version == 0 ? kRecordV0Size : kRecordV1Size;
+    fuzz_check(read <= static_cast<std::size_t>(std::max(file.header.count, 0)), "no more records than counted");
+    fuzz_check(read <= (size > kHeaderSize ? (size - kHeaderSize) / record_size : 0), "no more records than held");
+  }
+
+  SourceName source{path, directory + "/f.CHT"};
+  export_cheat_file(source, ExportTarget::kWorkFile);
+  export_cheat_file(source, ExportTarget::kTextList);
+  if (result == CheatReadResult::kRead) {
+    if (file.header.version == 0)
+      check_round_trips(directory, 0, file.records_v0);
+    else
+      check_round_trips(directory, 1, file.records_v1);
+  }
+  unlink(path.c_str());
+  capture_console(nullptr);
+  return 0;
+}

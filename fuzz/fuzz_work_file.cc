@@ -1,0 +1,20 @@
+// A work file of any bytes, imported: the cheat file must be well formed.
+
+#include "convert/import_work_file.h"
+#include "fuzz_support.h"
+#include "platform/console.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static std::string console;
+  console.clear();
+  capture_console(&console);
+  const std::string& directory = fuzz_directory();
+  put_file(directory + "/f.wrk", data, size);
+  fuzz_check(import_work_file({directory + "/f.wrk", directory + "/f.WRK"}, directory + "/f.cht") == 0, "import");
+  std::uint32_t count = check_imported_cheat_file(take_file(directory + "/f.cht"));
+  // A record takes four field lines after the first line, each at least a byte.
+  fuzz_check(count * 4 <= size, "records need their lines");
+  unlink((directory + "/f.wrk").c_str());
+  capture_console(nullptr);
+  return 0;
+}
