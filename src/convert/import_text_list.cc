@@ -12,7 +12,7 @@ int import_text_list(const SourceName& source, const std::string& target) {
   if (!make_backup(target))
     return -1;
   InputFile input;
-  if (!input.open(source.opened)) {
+  if (!input.open(source.opened, StreamMode::kText)) {
     print_read_error(source.shown);
     return -1;
   }
@@ -21,9 +21,9 @@ int import_text_list(const SourceName& source, const std::string& target) {
     print_write_error(target);
     return -1;
   }
-  char piece[kTextListPieceLimit];
-  while (std::size_t length = read_text_piece(input, piece, kTextListPieceLimit)) {
-    std::string_view line = line_as_seen(std::string_view(piece, length));
+  std::string spill;
+  for (std::string_view piece; !(piece = read_text_piece(input, kTextListPieceLimit, spill)).empty();) {
+    std::string_view line = line_as_seen(piece);
     if (!is_skipped_text_line(line))
       output.write_record(parse_text_line(line));
   }

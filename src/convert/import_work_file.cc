@@ -17,7 +17,7 @@ int import_work_file(const SourceName& source, const std::string& target) {
   if (!make_backup(target))
     return -1;
   InputFile input;
-  if (!input.open(source.opened)) {
+  if (!input.open(source.opened, StreamMode::kText)) {
     print_read_error(source.shown);
     return -1;
   }
@@ -26,12 +26,12 @@ int import_work_file(const SourceName& source, const std::string& target) {
     print_write_error(target);
     return -1;
   }
-  char piece[kWorkFilePieceLimit];
+  std::string spill;
   // The first line is the version line; what it says does not matter.
-  read_text_piece(input, piece, kWorkFilePieceLimit);
+  read_text_piece(input, kWorkFilePieceLimit, spill);
   WorkFileCycle cycle;
-  while (std::size_t length = read_text_piece(input, piece, kWorkFilePieceLimit)) {
-    if (take_work_file_line(cycle, std::string_view(piece, length)))
+  for (std::string_view piece; !(piece = read_text_piece(input, kWorkFilePieceLimit, spill)).empty();) {
+    if (take_work_file_line(cycle, piece))
       output.write_record(cycle.record);
   }
   if (input.failed()) {

@@ -3,6 +3,11 @@
 #include <charconv>
 
 void append_decimal(std::string& out, std::int64_t value) {
+  // Flag bytes are nearly always a single digit.
+  if (value >= 0 && value <= 9) {
+    out += static_cast<char>('0' + value);
+    return;
+  }
   char digits[24];
   auto result = std::to_chars(digits, digits + sizeof digits, value);
   out.append(digits, result.ptr);

@@ -11,14 +11,18 @@
 
 namespace {
 constexpr std::size_t kBufferSize = 256 * 1024;
-}
+// Room for a held-back CR and at least one byte more.
+constexpr std::size_t kSmallestBuffer = 2;
+}  // namespace
 
 InputFile::~InputFile() { close(); }
 
-bool InputFile::open(const std::string& path) {
+bool InputFile::open(const std::string& path, StreamMode mode) {
   close();
+  mode_ = mode;
   failed_ = false;
   at_end_ = false;
+  held_cr_ = false;
   pos_ = end_ = 0;
   if (file_operation_should_fail())
     return false;
@@ -35,56 +39,65 @@ bool InputFile::open(const std::string& path) {
   fd_ = fd;
   size_ = S_ISREG(info.st_mode) ? static_cast<long long>(info.st_size) : -1;
   // A small file is read whole by the first read and found ended by the next.
-  capacity_ = size_ >= 0 ? std::min<std::size_t>(kBufferSize, static_cast<std::size_t>(size_) + 1) : kBufferSize;
+  capacity_ = kBufferSize;
+  if (size_ >= 0)
+    capacity_ = std::clamp<std::size_t>(static_cast<std::size_t>(size_) + 1, kSmallestBuffer, kBufferSize);
   buffer_ = std::make_unique_for_overwrite<char[]>(capacity_);
   return true;
 }
 
 bool InputFile::fill() {
-  if (fd_ < 0 || at_end_ || failed_)
-    return false;
-  for (;;) {
+  pos_ = end_ = 0;
+  while (fd_ >= 0 && !at_end_ && !failed_) {
+    std::size_t start = 0;
+    if (held_cr_) {
+      buffer_[0] = '\r';
+      start = 1;
+      held_cr_ = false;
+    }
     if (file_operation_should_fail()) {
       failed_ = true;
       return false;
     }
-    ssize_t got = ::read(fd_, buffer_.get(), capacity_);
-    if (got < 0 && errno == EINTR)
+    ssize_t got = ::read(fd_, buffer_.get() + start, capacity_ - start);
+    if (got < 0 && errno == EINTR) {
+      held_cr_ = start == 1;
       continue;
+    }
     if (got < 0) {
       failed_ = true;
       return false;
     }
-    if (got == 0) {
+    if (got == 0)
       at_end_ = true;
-      return false;
+    std::size_t length = start + static_cast<std::size_t>(got);
+    if (mode_ == StreamMode::kText && got > 0 && buffer_[length - 1] == '\r') {
+      held_cr_ = true;
+      --length;
     }
-    pos_ = 0;
-    end_ = static_cast<std::size_t>(got);
-    return true;
+    if (length > 0) {
+      end_ = length;
+      return true;
+    }
   }
+  return false;
 }
 
-int InputFile::refill_and_get() {
-  if (!fill())
-    return -1;
-  return static_cast<unsigned char>(buffer_[pos_++]);
-}
-
-int InputFile::peek() {
+std::span<char> InputFile::buffered() {
   if (pos_ == end_ && !fill())
-    return -1;
-  return static_cast<unsigned char>(buffer_[pos_]);
+    return {};
+  return {buffer_.get() + pos_, end_ - pos_};
 }
 
 std::size_t InputFile::read(char* out, std::size_t n) {
   std::size_t done = 0;
   while (done < n) {
-    if (pos_ == end_ && !fill())
+    std::span<char> ahead = buffered();
+    if (ahead.empty())
       break;
-    std::size_t chunk = std::min(n - done, end_ - pos_);
-    std::memcpy(out + done, buffer_.get() + pos_, chunk);
-    pos_ += chunk;
+    std::size_t chunk = std::min(n - done, ahead.size());
+    std::memcpy(out + done, ahead.data(), chunk);
+    consume(chunk);
     done += chunk;
   }
   return done;

@@ -1,9 +1,18 @@
-// Reading a file through a large buffer, as a binary stream.
+// Reading a file through a large buffer, as a binary stream or as a text
+// stream in the home platform's text mode, where CR LF reads as LF.
 #pragma once
 
 #include <cstddef>
 #include <memory>
+#include <span>
 #include <string>
+
+enum class StreamMode {
+  kBinary,
+  // A CR LF pair never straddles two reads: a CR that ends a read waits for
+  // the next one, so a reader of lines can turn each pair into one LF.
+  kText,
+};
 
 class InputFile {
  public:
@@ -14,14 +23,16 @@ class InputFile {
 
   // Opens the file for reading.  Fails for a directory, as opening one for
   // reading does on the platform the program was made for; errno tells why.
-  bool open(const std::string& path);
+  bool open(const std::string& path, StreamMode mode = StreamMode::kBinary);
 
   // Reads up to n bytes; fewer only at the end of the file or on a failure.
   std::size_t read(char* out, std::size_t n);
 
-  // The next byte, or -1 at the end or on a failure; peek() leaves it unread.
-  int get() { return pos_ < end_ ? static_cast<unsigned char>(buffer_[pos_++]) : refill_and_get(); }
-  int peek();
+  // The bytes read ahead and not yet taken, read anew when none are left:
+  // empty only at the end of the file or on a failure.  A reader may change
+  // them in place before it takes them.
+  std::span<char> buffered();
+  void consume(std::size_t n) { pos_ += n; }
 
   // True once a read has failed (as opposed to meeting the end).
   bool failed() const { return failed_; }
@@ -33,11 +44,13 @@ class InputFile {
 
  private:
   bool fill();
-  int refill_and_get();
 
   int fd_ = -1;
+  StreamMode mode_ = StreamMode::kBinary;
   bool failed_ = false;
   bool at_end_ = false;
+  // Text mode: a CR at the end of a read waits for the next byte.
+  bool held_cr_ = false;
   long long size_ = -1;
   // Allocated without initialisation: a page is touched only when a read fills it.
   std::unique_ptr<char[]> buffer_;

@@ -88,6 +88,16 @@ void ReplacingFile::write(std::string_view bytes) {
   used_ += bytes.size();
 }
 
+char* ReplacingFile::writable(std::size_t n) {
+  if (fd_ < 0 || failed_ || n > kBufferSize)
+    return nullptr;
+  if (n > kBufferSize - used_ && !flush_buffer())
+    return nullptr;
+  return buffer_.get() + used_;
+}
+
+std::size_t ReplacingFile::writable_limit() { return kBufferSize; }
+
 void ReplacingFile::overwrite_at(long long offset, std::string_view bytes) {
   if (fd_ < 0 || failed_ || !flush_buffer())
     return;

@@ -32,6 +32,12 @@ class ReplacingFile {
   // Appends bytes.  A failure is remembered and ends all further writing.
   void write(std::string_view bytes);
 
+  // Room for up to n more bytes, written in place and then counted with
+  // advance(); n at most writable_limit().  nullptr once writing has failed.
+  char* writable(std::size_t n);
+  void advance(std::size_t n) { used_ += n; }
+  static std::size_t writable_limit();
+
   // Overwrites bytes already written, at a byte offset from the start.
   void overwrite_at(long long offset, std::string_view bytes);
 

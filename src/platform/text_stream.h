@@ -12,11 +12,12 @@
 // Writes text, storing every line feed, one inside a name too, as CR LF.
 void write_text(ReplacingFile& file, std::string_view text);
 
-// Reads the next piece of a line, as a line-reading call with a buffer of
-// max + 1 bytes does: up to max bytes, ending after the first line feed.
-// Returns the number of bytes stored in out, 0 at the end of the file (or
-// when the file has failed: ask file.failed()).
-std::size_t read_text_piece(InputFile& file, char* out, std::size_t max);
+// Reads the next piece of a line from a file opened in text mode, as a
+// line-reading call with a buffer of max + 1 bytes does: up to max bytes,
+// ending after the first line feed.  Empty at the end of the file (or when
+// the file has failed: ask file.failed()).  The piece stays valid until the
+// next read; spill holds it when it spans two reads from the disk.
+std::string_view read_text_piece(InputFile& file, std::size_t max, std::string& spill);
 
 // What a reader sees of a piece: its bytes up to the first zero byte, as in
 // a zero-terminated buffer.

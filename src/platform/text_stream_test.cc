@@ -13,11 +13,11 @@ std::vector<std::string> pieces_of(const std::string& stored, std::size_t max) {
   ScratchDirectory scratch;
   write_file(scratch / "f", stored);
   InputFile input;
-  EXPECT_TRUE(input.open(scratch / "f"));
+  EXPECT_TRUE(input.open(scratch / "f", StreamMode::kText));
   std::vector<std::string> pieces;
-  std::string buffer(max, '\0');
-  while (std::size_t length = read_text_piece(input, buffer.data(), max))
-    pieces.emplace_back(buffer.data(), length);
+  std::string spill;
+  for (std::string_view piece; !(piece = read_text_piece(input, max, spill)).empty();)
+    pieces.emplace_back(piece);
   EXPECT_FALSE(input.failed());
   return pieces;
 }
@@ -75,6 +75,32 @@ TEST(TextWriting, EveryLineFeedIsStoredAsCrLf) {
 TEST(TextReading, LineAsSeenEndsAtZeroByte) {
   EXPECT_EQ(line_as_seen(std::string_view("ab\0cd\n", 6)), "ab");
   EXPECT_EQ(line_as_seen("abc\n"), "abc\n");
+}
+
+TEST(TextPieces, CrAtTheEndOfEveryReadWaitsForItsLineFeed) {
+  // A file larger than the read buffer whose CR LF pairs straddle every
+  // read boundary, with lone CRs beside them.
+  std::string stored;
+  std::string expected;
+  for (int i = 0; stored.size() < 2 * 1024 * 1024; ++i) {
+    stored += std::string(static_cast<std::size_t>(i % 13), 'y') + (i % 5 == 0 ? "\r\r\n" : "\r\n");
+    expected += std::string(static_cast<std::size_t>(i % 13), 'y') + (i % 5 == 0 ? "\r\n" : "\n");
+  }
+  stored += "\r";
+  expected += "\r";
+  std::string joined;
+  for (const std::string& piece : pieces_of(stored, 79))
+    joined += piece;
+  EXPECT_EQ(joined, expected);
+}
+
+TEST(InputFileTest, BinaryModeKeepsCrLf) {
+  ScratchDirectory scratch;
+  write_file(scratch / "b", "a\r\nb\r");
+  InputFile input;
+  ASSERT_TRUE(input.open(scratch / "b"));
+  char bytes[8];
+  EXPECT_EQ(std::string(bytes, input.read(bytes, sizeof bytes)), "a\r\nb\r");
 }
 
 TEST(InputFileTest, DirectoryCannotBeOpened) {
