@@ -22,8 +22,8 @@ std::string exported(const std::string& shown, const std::string& stem, char ver
                stem + "__" + v + ".txt\n");
 }
 
-const std::string kTwoRecords = header_bytes(1, 2) + ver1_record_bytes("Lives", 2048, 9, 0, 1, 0) +
-                                ver1_record_bytes("Money", 4096, 9999, 0, 0, 1);
+const std::string kTwoRecords =
+    header_bytes(1, 2) + ver1_record_bytes("Lives", 2048, 9, 0, 1, 0) + ver1_record_bytes("Money", 4096, 9999, 0, 0, 1);
 
 TEST(ExportEndToEnd, FixturesOfBothVersionsByteForByte) {
   for (const char* version : {"0", "1"}) {
@@ -75,8 +75,7 @@ const std::string kRecordA = ver1_record_bytes("A", 1, 2, 0, 1, 0);
 INSTANTIATE_TEST_SUITE_P(
     Files, ExportEdgeTest,
     ::testing::Values(
-        ExportCase{"EmptyFileIsVer0", "", true, "", ""},
-        ExportCase{"FourBytes", hex_bytes("01000000"), true, "", ""},
+        ExportCase{"EmptyFileIsVer0", "", true, "", ""}, ExportCase{"FourBytes", hex_bytes("01000000"), true, "", ""},
         ExportCase{"ShortHeader", hex_bytes("01000000 0500"), true, "", ""},
         ExportCase{"Version2", header_bytes(2, 1) + kRecordA, false, "", ""},
         ExportCase{"Version16M", header_bytes(16777216, 1) + kRecordA, false, "", ""},
@@ -171,7 +170,8 @@ TEST(BackupEndToEnd, TargetWithDirectoryPart) {
   write_file(scratch / "d/g.txt", "1-1-1-A\n");
   write_file(scratch / "d/g.cht", "old");
   RunResult result = run_chtconv(scratch.path(), {"d/g.txt"});
-  EXPECT_EQ(result.out, kBanner + cp932(" 【txt2cht】d/g.TXT -> d/g.cht\n　　※バックアップ作成 (d/g.cht -> d/g.cht.bak)\n"));
+  EXPECT_EQ(result.out,
+            kBanner + cp932(" 【txt2cht】d/g.TXT -> d/g.cht\n　　※バックアップ作成 (d/g.cht -> d/g.cht.bak)\n"));
   EXPECT_EQ(read_file(scratch / "d/g.cht.bak"), "old");
 }
 
@@ -214,10 +214,11 @@ TEST(WriteFailureEndToEnd, OutputNameTooLongForTheFileSystem) {
   write_file(scratch / (stem + ".cht"), kTwoRecords);
   RunResult result = run_chtconv(scratch.path(), {stem + ".cht"});
   EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(result.out, kBanner + cp932(" 【cht2wrk1" + stem + ".CHT】 -> " + stem + "__1.wrk\n" +
-                                        " 【書き込みエラー】ファイル [" + stem + "__1.wrk] を書き込めませんでした。\n" +
-                                        " 【cht2txt " + stem + ".CHT】 -> " + stem + "__1.txt\n" +
-                                        " 【書き込みエラー】ファイル [" + stem + "__1.txt] を書き込めませんでした。\n"));
+  EXPECT_EQ(
+      result.out,
+      kBanner + cp932(" 【cht2wrk1" + stem + ".CHT】 -> " + stem + "__1.wrk\n" + " 【書き込みエラー】ファイル [" +
+                      stem + "__1.wrk] を書き込めませんでした。\n" + " 【cht2txt " + stem + ".CHT】 -> " + stem +
+                      "__1.txt\n" + " 【書き込みエラー】ファイル [" + stem + "__1.txt] を書き込めませんでした。\n"));
   EXPECT_EQ(directory_entries(scratch.path()), std::vector<std::string>{stem + ".cht"});
 }
 

@@ -2,8 +2,8 @@
 // writing, running the real program, and the console encoding.
 #pragma once
 
-#include <string>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 

@@ -22,8 +22,8 @@ TEST_P(WidthFixTest, GivesTheCode) {
 
 INSTANTIATE_TEST_SUITE_P(Codes, WidthFixTest,
                          ::testing::Values(FixCase{0, 0, 0}, FixCase{3, 0xffffffff, 3}, FixCase{4, 0x12, 4},
-                                           FixCase{5, 0x3412, 1}, FixCase{-128, 0x56341200, -1},
-                                           FixCase{-1, 0, -1}, FixCase{-1, 0x12, 0}, FixCase{100, 0x00563412, 2},
+                                           FixCase{5, 0x3412, 1}, FixCase{-128, 0x56341200, -1}, FixCase{-1, 0, -1},
+                                           FixCase{-1, 0x12, 0}, FixCase{100, 0x00563412, 2},
                                            FixCase{127, 0x78563412, 3}, FixCase{6, 0x12003400, -1},
                                            FixCase{6, 0x00120034, 0}));
 

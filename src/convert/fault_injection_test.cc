@@ -19,8 +19,8 @@ using Files = std::map<std::string, std::string>;
 
 struct Scenario {
   const char* title;
-  Files before;        // bare name -> bytes
-  std::string input;   // bare name given to the dispatcher
+  Files before;       // bare name -> bytes
+  std::string input;  // bare name given to the dispatcher
 };
 
 struct Outcome {
@@ -53,8 +53,8 @@ bool mentions(const std::string& console, const std::string& utf8) {
   return console.find(cp932(utf8)) != std::string::npos;
 }
 
-const std::string kVer1 = header_bytes(1, 2) + ver1_record_bytes("Lives", 2048, 9, 0, 1, 0) +
-                          ver1_record_bytes("Money", 4096, 9999, 0, 0, 1);
+const std::string kVer1 =
+    header_bytes(1, 2) + ver1_record_bytes("Lives", 2048, 9, 0, 1, 0) + ver1_record_bytes("Money", 4096, 9999, 0, 0, 1);
 const std::string kWork = crlf("#VER1\n#cht=g.CHT\nLives\n2048\n0x09\n010\n");
 const std::string kList = crlf("0800-1-09-Lives\n");
 
@@ -80,13 +80,14 @@ TEST_P(FaultTest, EveryFailureLeavesWholeFiles) {
         continue;
       // This file did not come out: the console must say why, or the
       // failure came before anything was claimed for it.
-      bool write_error = mentions(faulty.console, " 【書き込みエラー】ファイル [" + name + "] を書き込めませんでした。\n");
+      bool write_error =
+          mentions(faulty.console, " 【書き込みエラー】ファイル [" + name + "] を書き込めませんでした。\n");
       bool read_error = mentions(faulty.console, " 【読み込みエラー】");
       bool backup_failed = mentions(faulty.console, "バックアップ作成失敗");
       bool claimed = faulty.console.find(name + "\n") != std::string::npos ||
                      faulty.console.find(name + ".bak)\n") != std::string::npos;
-      EXPECT_TRUE(write_error || read_error || backup_failed || !claimed)
-          << name << " is missing without a word:\n" << faulty.console;
+      EXPECT_TRUE(write_error || read_error || backup_failed || !claimed) << name << " is missing without a word:\n"
+                                                                          << faulty.console;
     }
     if (faulty.after == clean.after) {
       EXPECT_EQ(faulty.console, clean.console);
@@ -101,18 +102,20 @@ TEST_P(FaultTest, EveryFailureLeavesWholeFiles) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Conversions, FaultTest,
-    ::testing::Values(Scenario{"Export", {{"g.cht", kVer1}}, "g.cht"},
-                      Scenario{"ExportOverOldOutputs",
-                               {{"g.cht", kVer1}, {"g__1.wrk", "old work"}, {"g__1.txt", "old list"}},
-                               "g.cht"},
-                      Scenario{"WorkImport", {{"g.wrk", kWork}}, "g.wrk"},
-                      Scenario{"WorkImportOverTargetAndBackup",
-                               {{"g.wrk", kWork}, {"g.cht", kVer1}, {"g.cht.bak", "older backup"}}, "g.wrk"},
-                      Scenario{"TextImportOverTargetAndBackup",
-                               {{"g.txt", kList}, {"g.cht", kVer1}, {"g.cht.bak", "older backup"}}, "g.txt"}),
-    [](const ::testing::TestParamInfo<Scenario>& info) { return std::string(info.param.title); });
+INSTANTIATE_TEST_SUITE_P(Conversions, FaultTest,
+                         ::testing::Values(Scenario{"Export", {{"g.cht", kVer1}}, "g.cht"},
+                                           Scenario{
+                                               "ExportOverOldOutputs",
+                                               {{"g.cht", kVer1}, {"g__1.wrk", "old work"}, {"g__1.txt", "old list"}},
+                                               "g.cht"},
+                                           Scenario{"WorkImport", {{"g.wrk", kWork}}, "g.wrk"},
+                                           Scenario{"WorkImportOverTargetAndBackup",
+                                                    {{"g.wrk", kWork}, {"g.cht", kVer1}, {"g.cht.bak", "older backup"}},
+                                                    "g.wrk"},
+                                           Scenario{"TextImportOverTargetAndBackup",
+                                                    {{"g.txt", kList}, {"g.cht", kVer1}, {"g.cht.bak", "older backup"}},
+                                                    "g.txt"}),
+                         [](const ::testing::TestParamInfo<Scenario>& info) { return std::string(info.param.title); });
 
 TEST(FaultMessages, ExportThatCannotOpenItsSourceSaysNothing) {
   Outcome outcome = run_scenario(Scenario{"", {{"g.cht", kVer1}}, "g.cht"}, 1);
@@ -128,7 +131,8 @@ TEST(FaultMessages, ImportWhoseSourceCannotBeOpenedSaysSo) {
 
   // Without a target, the first operation is the source's open.
   Outcome unreadable = run_scenario(Scenario{"", {{"g.txt", kList}}, "g.txt"}, 2);
-  EXPECT_EQ(unreadable.console, cp932(" 【txt2cht】g.TXT -> g.cht\n 【読み込みエラー】ファイル [g.TXT] を開けません。\n"));
+  EXPECT_EQ(unreadable.console,
+            cp932(" 【txt2cht】g.TXT -> g.cht\n 【読み込みエラー】ファイル [g.TXT] を開けません。\n"));
   EXPECT_EQ(unreadable.after.count("g.cht"), 0u);
 }
 

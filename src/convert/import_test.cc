@@ -25,8 +25,8 @@ Imported import_source(Kind kind, const std::string& stored_source) {
   Imported imported;
   capture_console(&imported.console);
   SourceName name{source, source};
-  imported.result = kind == Kind::kTextList ? import_text_list(name, scratch / "s.cht")
-                                            : import_work_file(name, scratch / "s.cht");
+  imported.result =
+      kind == Kind::kTextList ? import_text_list(name, scratch / "s.cht") : import_work_file(name, scratch / "s.cht");
   capture_console(nullptr);
   imported.cheat_file = read_file(scratch / "s.cht");
   return imported;
@@ -71,34 +71,34 @@ INSTANTIATE_TEST_SUITE_P(
         ImportCase{"BareLineFeedsAndNoFinalOne", Kind::kTextList, "7e0-2-12-A\n7e0-1-ff-Coin",
                    header_bytes(1, 2) + hex_record("A", 0x7e0, 0x12, 1) + hex_record("Coin", 0x7e0, 0xff, 0)},
         ImportCase{"LineOf600BytesIsTwoRecords", Kind::kTextList, "1-1-1-" + std::string(594, 'n') + "\n",
-                   header_bytes(1, 2) + hex_record(std::string(34, 'n'), 1, 1, 0) +
-                       hex_record("", 0, 0, 0)},
+                   header_bytes(1, 2) + hex_record(std::string(34, 'n'), 1, 1, 0) + hex_record("", 0, 0, 0)},
         ImportCase{"ZeroByteLineIsSkipped", Kind::kTextList, std::string("\0abc\n1-1-1-A\n", 12),
                    header_bytes(1, 1) + hex_record("A", 1, 1, 0)},
-        ImportCase{"LineWithoutDashGivesARecord", Kind::kTextList, "nodash\n", header_bytes(1, 1) + hex_record("", 0, 0, 0)}),
+        ImportCase{"LineWithoutDashGivesARecord", Kind::kTextList, "nodash\n",
+                   header_bytes(1, 1) + hex_record("", 0, 0, 0)}),
     [](const ::testing::TestParamInfo<ImportCase>& info) { return std::string(info.param.title); });
 
 INSTANTIATE_TEST_SUITE_P(
     WorkFiles, ImportTest,
-    ::testing::Values(
-        ImportCase{"ExportedFile", Kind::kWorkFile, kWorkFile, header_bytes(1, 2) + kWorkFileRecords},
-        ImportCase{"NoLineFeedAfterEndLine", Kind::kWorkFile, kWorkFile.substr(0, kWorkFile.size() - 2),
-                   header_bytes(1, 2) + kWorkFileRecords},
-        ImportCase{"EmptySource", Kind::kWorkFile, "", header_bytes(1, 0)},
-        ImportCase{"OnlyComments", Kind::kWorkFile, crlf("#VER1\n#a\n#b\n"), header_bytes(1, 0)},
-        ImportCase{"EndsAfterValueLine", Kind::kWorkFile, crlf("#VER1\nA\n1\n0x1\n010\nB\n2\n0x2\n"),
-                   header_bytes(1, 1) + hex_record("A", 1, 1, 0)},
-        ImportCase{"LastFlagsLineWithoutLineFeed", Kind::kWorkFile, "#VER1\nA\n1\n0x1\n010",
-                   header_bytes(1, 1) + hex_record("A", 1, 1, 0)},
-        ImportCase{"FirstLineDroppedEvenAsFieldLine", Kind::kWorkFile, "A\n1\n0x1\n010\nB\n",
-                   header_bytes(1, 1) + ver1_record_bytes("1", 0, 10, 'B' - '0', -38, -48)},
-        ImportCase{"LongFirstLineLosesOnly79", Kind::kWorkFile, std::string(79, '#') + "A\n1\n0x1\n010\n",
-                   header_bytes(1, 1) + hex_record("A", 1, 1, 0)},
-        ImportCase{"LineOf79IsTwoLines", Kind::kWorkFile, "#VER1\n" + std::string(79, 'n') + "\n1\n0x1\n010\n",
-                   header_bytes(1, 1) + ver1_record_bytes(std::string(34, 'n'), 0, 1, 0, 'x' - '0', 1)},
-        ImportCase{"ZeroBytePieceIsAnEmptyFieldLine", Kind::kWorkFile,
-                   std::string("#VER1\n\0zz\n1\n0x1\n010\n", 20),
-                   header_bytes(1, 1) + hex_record("", 1, 1, 0)}),
+    ::testing::Values(ImportCase{"ExportedFile", Kind::kWorkFile, kWorkFile, header_bytes(1, 2) + kWorkFileRecords},
+                      ImportCase{"NoLineFeedAfterEndLine", Kind::kWorkFile, kWorkFile.substr(0, kWorkFile.size() - 2),
+                                 header_bytes(1, 2) + kWorkFileRecords},
+                      ImportCase{"EmptySource", Kind::kWorkFile, "", header_bytes(1, 0)},
+                      ImportCase{"OnlyComments", Kind::kWorkFile, crlf("#VER1\n#a\n#b\n"), header_bytes(1, 0)},
+                      ImportCase{"EndsAfterValueLine", Kind::kWorkFile, crlf("#VER1\nA\n1\n0x1\n010\nB\n2\n0x2\n"),
+                                 header_bytes(1, 1) + hex_record("A", 1, 1, 0)},
+                      ImportCase{"LastFlagsLineWithoutLineFeed", Kind::kWorkFile, "#VER1\nA\n1\n0x1\n010",
+                                 header_bytes(1, 1) + hex_record("A", 1, 1, 0)},
+                      ImportCase{"FirstLineDroppedEvenAsFieldLine", Kind::kWorkFile, "A\n1\n0x1\n010\nB\n",
+                                 header_bytes(1, 1) + ver1_record_bytes("1", 0, 10, 'B' - '0', -38, -48)},
+                      ImportCase{"LongFirstLineLosesOnly79", Kind::kWorkFile, std::string(79, '#') + "A\n1\n0x1\n010\n",
+                                 header_bytes(1, 1) + hex_record("A", 1, 1, 0)},
+                      ImportCase{"LineOf79IsTwoLines", Kind::kWorkFile,
+                                 "#VER1\n" + std::string(79, 'n') + "\n1\n0x1\n010\n",
+                                 header_bytes(1, 1) + ver1_record_bytes(std::string(34, 'n'), 0, 1, 0, 'x' - '0', 1)},
+                      ImportCase{"ZeroBytePieceIsAnEmptyFieldLine", Kind::kWorkFile,
+                                 std::string("#VER1\n\0zz\n1\n0x1\n010\n", 20),
+                                 header_bytes(1, 1) + hex_record("", 1, 1, 0)}),
     [](const ::testing::TestParamInfo<ImportCase>& info) { return std::string(info.param.title); });
 
 TEST(Import, ProgressLinesNameSourceAndTarget) {

@@ -116,14 +116,9 @@ CheatReadResult read_cheat_file(const std::string& path, CheatFile* file) {
   file->header = decode_header(header_bytes);
   bool read_ok = true;
   switch (file->header.version) {
-    case 0:
-      read_ok = read_records(input, file->header.count, &file->records_v0, decode_record_v0);
-      break;
-    case 1:
-      read_ok = read_records(input, file->header.count, &file->records_v1, decode_record_v1);
-      break;
-    default:
-      return CheatReadResult::kUnknownVersion;
+    case 0: read_ok = read_records(input, file->header.count, &file->records_v0, decode_record_v0); break;
+    case 1: read_ok = read_records(input, file->header.count, &file->records_v1, decode_record_v1); break;
+    default: return CheatReadResult::kUnknownVersion;
   }
   return read_ok ? CheatReadResult::kRead : CheatReadResult::kReadFailed;
 }

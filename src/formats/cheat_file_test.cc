@@ -72,8 +72,7 @@ TEST(CheatFileLayout, FullVer1NameEndsBeforeTheReservedBytes) {
 
 TEST(CheatFileLayout, HeaderVersionsOtherThanZeroAndOne) {
   EXPECT_EQ(decode_header(as_array<kHeaderSize>(hex_bytes("02000000 00000000 00000000 00000000"))).version, 2);
-  EXPECT_EQ(decode_header(as_array<kHeaderSize>(hex_bytes("00000001 00000000 00000000 00000000"))).version,
-            16777216);
+  EXPECT_EQ(decode_header(as_array<kHeaderSize>(hex_bytes("00000001 00000000 00000000 00000000"))).version, 16777216);
 }
 
 struct ReadCase {
@@ -102,20 +101,21 @@ const std::string kV0Record = "ABC" + std::string(13, '\0') + hex_bytes("0100000
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CheatFileReadTest,
-    ::testing::Values(
-        ReadCase{"EmptyFileIsVer0WithoutRecords", "", CheatReadResult::kRead, 0, 0},
-        ReadCase{"FourBytesAreVer1WithoutRecords", hex_bytes("01000000"), CheatReadResult::kRead, 1, 0},
-        ReadCase{"Version2", hex_bytes("02000000 01000000 00000000 00000000") + kV1Record,
-                 CheatReadResult::kUnknownVersion, 0, 0},
-        ReadCase{"NegativeCount", hex_bytes("01000000 ffffffff 00000000 00000000") + kV1Record, CheatReadResult::kRead,
-                 1, 0},
-        ReadCase{"TwoAndAHalfOfThree",
-                 hex_bytes("01000000 03000000 00000000 00000000") + kV1Record + kV1Record + kV1Record.substr(0, 24),
-                 CheatReadResult::kRead, 1, 2},
-        ReadCase{"HugeCountCostsNothing", hex_bytes("01000000 ffffff7f 00000000 00000000") + kV1Record,
-                 CheatReadResult::kRead, 1, 1},
-        ReadCase{"BytesAfterCountAreNotRecords", hex_bytes("00000000 01000000 00000000 00000000") + kV0Record + kV0Record,
-                 CheatReadResult::kRead, 0, 1}),
+    ::testing::Values(ReadCase{"EmptyFileIsVer0WithoutRecords", "", CheatReadResult::kRead, 0, 0},
+                      ReadCase{"FourBytesAreVer1WithoutRecords", hex_bytes("01000000"), CheatReadResult::kRead, 1, 0},
+                      ReadCase{"Version2", hex_bytes("02000000 01000000 00000000 00000000") + kV1Record,
+                               CheatReadResult::kUnknownVersion, 0, 0},
+                      ReadCase{"NegativeCount", hex_bytes("01000000 ffffffff 00000000 00000000") + kV1Record,
+                               CheatReadResult::kRead, 1, 0},
+                      ReadCase{"TwoAndAHalfOfThree",
+                               hex_bytes("01000000 03000000 00000000 00000000") + kV1Record + kV1Record +
+                                   kV1Record.substr(0, 24),
+                               CheatReadResult::kRead, 1, 2},
+                      ReadCase{"HugeCountCostsNothing", hex_bytes("01000000 ffffff7f 00000000 00000000") + kV1Record,
+                               CheatReadResult::kRead, 1, 1},
+                      ReadCase{"BytesAfterCountAreNotRecords",
+                               hex_bytes("00000000 01000000 00000000 00000000") + kV0Record + kV0Record,
+                               CheatReadResult::kRead, 0, 1}),
     [](const ::testing::TestParamInfo<ReadCase>& info) { return std::string(info.param.title); });
 
 TEST(CheatFileRead, MissingFileAndDirectoryCannotBeOpened) {

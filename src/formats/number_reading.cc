@@ -24,9 +24,7 @@ constexpr std::array<int, 256> kDigitValues = make_digit_values();
 
 int digit_value(char c) { return kDigitValues[static_cast<unsigned char>(c)]; }
 
-bool is_white_space(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
+bool is_white_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
 template <unsigned kBase>
 std::optional<std::uint32_t> read_number(std::string_view text) {

@@ -61,7 +61,8 @@ INSTANTIATE_TEST_SUITE_P(
         BlockCase{"Ver0Hex", block_of(ver0_record("N", 7, 200, 1)), "N\n7\n0xc8\n010\n"},
         BlockCase{"Ver0Decimal", block_of(ver0_record("N", 7, 200, 0)), "N\n7\n200\n000\n"},
         BlockCase{"Ver0OtherHexView", block_of(ver0_record("N", 7, 200, 2, 1)), "N\n7\n200\n120\n"},
-        BlockCase{"Ver0FullName", block_of(ver0_record("ABCDEFGHIJKLMNOP", -5, 1, 1)), "ABCDEFGHIJKLMNOP\n-5\n0x01\n010\n"},
+        BlockCase{"Ver0FullName", block_of(ver0_record("ABCDEFGHIJKLMNOP", -5, 1, 1)),
+                  "ABCDEFGHIJKLMNOP\n-5\n0x01\n010\n"},
         BlockCase{"Ver0FinalLineFeedLeftOut", block_of(ver0_record("AB\n", 1, 1, 1)), "AB\n1\n0x01\n010\n"},
         BlockCase{"Ver1MinusOneDecimal", block_of(ver1_record("N", 1, -1, 0, 0)), "N\n1\n-1\n000\n"},
         BlockCase{"Ver1MinusOneHex", block_of(ver1_record("N", 1, -1, 0, 1)), "N\n1\n0xffffffff\n010\n"},
@@ -89,7 +90,8 @@ std::vector<CheatRecordV1> records_from(const std::vector<std::string>& lines) {
 }
 
 TEST(WorkFileGrammar, CommentsAnywhereLeaveTheCycleAlone) {
-  auto records = records_from({"#cht=x\n", "Name\n", "#between\n", "-12\n", "#x\n", "0x1F\n", "#\n", "010\n", "#EOF\n"});
+  auto records =
+      records_from({"#cht=x\n", "Name\n", "#between\n", "-12\n", "#x\n", "0x1F\n", "#\n", "010\n", "#EOF\n"});
   ASSERT_EQ(records.size(), 1u);
   EXPECT_EQ(name_in_field(records[0].name), "Name");
   EXPECT_EQ(records[0].address, -12);
@@ -175,8 +177,8 @@ TEST(WorkFileGrammar, LeftoverFieldLinesGiveNoRecord) {
 }
 
 TEST(WorkFileGrammar, ValueTextKeepsFortyNineCharacters) {
-  std::string within = std::string(40, ' ') + "123456789\n";   // digits end at character 49
-  std::string beyond = std::string(45, ' ') + "123456789\n";   // digits run past character 49
+  std::string within = std::string(40, ' ') + "123456789\n";  // digits end at character 49
+  std::string beyond = std::string(45, ' ') + "123456789\n";  // digits run past character 49
   EXPECT_EQ(records_from({"N\n", "1\n", within, "000\n"})[0].value, 123456789);
   EXPECT_EQ(records_from({"N\n", "1\n", beyond, "000\n"})[0].value, 1234);
 }

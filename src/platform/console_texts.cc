@@ -7,7 +7,10 @@
 
 // Each literal is followed or preceded by the text it encodes.  A literal
 // is split where a letter after a \x escape would otherwise be taken as
-// one more hexadecimal digit of it.
+// one more hexadecimal digit of it; the split stays on one line, so the
+// formatter is kept off the texts.
+
+// clang-format off
 
 namespace {
 
@@ -114,3 +117,4 @@ void print_read_error(std::string_view name) {
       "] \x82\xf0\x8aJ\x82\xaf\x82\xdc\x82\xb9\x82\xf1\x81" "B\n",
   });
 }
+// clang-format on

@@ -1,7 +1,7 @@
 #include "platform/directory_listing.h"
 
-#include <algorithm>
 #include <dirent.h>
+#include <algorithm>
 
 namespace {
 

@@ -11,8 +11,8 @@ std::size_t store_with_crlf(std::string_view text, char* out) {
   char* start = out;
   while (!text.empty()) {
     const void* found = std::memchr(text.data(), '\n', text.size());
-    std::size_t run = found == nullptr ? text.size()
-                                       : static_cast<std::size_t>(static_cast<const char*>(found) - text.data());
+    std::size_t run =
+        found == nullptr ? text.size() : static_cast<std::size_t>(static_cast<const char*>(found) - text.data());
     std::memcpy(out, text.data(), run);
     out += run;
     if (found == nullptr)
@@ -78,5 +78,6 @@ std::string_view read_text_piece(InputFile& file, std::size_t max, std::string& 
 
 std::string_view line_as_seen(std::string_view piece) {
   const void* zero = std::memchr(piece.data(), '\0', piece.size());
-  return zero == nullptr ? piece : piece.substr(0, static_cast<std::size_t>(static_cast<const char*>(zero) - piece.data()));
+  return zero == nullptr ? piece
+                         : piece.substr(0, static_cast<std::size_t>(static_cast<const char*>(zero) - piece.data()));
 }

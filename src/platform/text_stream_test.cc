@@ -37,14 +37,18 @@ TEST_P(TextPieceTest, CutsTheTranslatedText) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, TextPieceTest,
-    ::testing::Values(PieceCase{"Empty", "", 79, {}},
-                      PieceCase{"CrLfBecomesLf", "ab\r\ncd\r\n", 79, {"ab\n", "cd\n"}},
+    ::testing::Values(PieceCase{"Empty", "", 79, {}}, PieceCase{"CrLfBecomesLf", "ab\r\ncd\r\n", 79, {"ab\n", "cd\n"}},
                       PieceCase{"BareLfStays", "ab\ncd", 79, {"ab\n", "cd"}},
                       PieceCase{"LoneCrStays", "a\rb\r\r\n\r", 79, {"a\rb\r\n", "\r"}},
                       PieceCase{"LongLineInPieces", "abcdef\r\n", 3, {"abc", "def", "\n"}},
                       PieceCase{"CrLfAcrossPieceBoundary", "ab\r\n", 2, {"ab", "\n"}},
                       PieceCase{"ZeroBytesAreData", std::string("a\0b\n", 4), 79, {std::string("a\0b\n", 4)}},
-                      PieceCase{"CtrlZIsNotSpecial", "a\x1a" "b", 79, {"a\x1a" "b"}}),
+                      PieceCase{"CtrlZIsNotSpecial",
+                                "a\x1a"
+                                "b",
+                                79,
+                                {"a\x1a"
+                                 "b"}}),
     [](const ::testing::TestParamInfo<PieceCase>& info) { return std::string(info.param.title); });
 
 TEST(TextPieces, CrLfPairsSpanningTheReadBuffer) {
