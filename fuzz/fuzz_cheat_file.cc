@@ -1,6 +1,7 @@
 // A cheat file of any bytes, exported to both text forms, and both imported
 // again: nothing may break, and what comes back must agree with what went in.
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -19,7 +20,7 @@ void prepare(CheatRecordV1& record) {
   trim_name_tail(record.name);
 }
 
-std::int8_t width_of(const CheatRecordV0&) { return 0; }
+std::int8_t width_of(const CheatRecordV0& /*record*/) { return 0; }
 std::int8_t width_of(const CheatRecordV1& record) { return record.width_code; }
 std::uint32_t value_of(const CheatRecordV0& record) { return record.value; }
 std::uint32_t value_of(const CheatRecordV1& record) { return static_cast<std::uint32_t>(record.value); }
@@ -38,12 +39,9 @@ std::vector<CheatRecordV1> decode_records(const std::string& bytes) {
 // inside a name (not a final one) splits it.
 template <typename Record>
 bool names_stay_on_their_lines(const std::vector<Record>& records) {
-  for (const Record& record : records) {
-    std::string_view name = without_final_line_feed(name_in_field(record.name));
-    if (name.find('\n') != std::string_view::npos)
-      return false;
-  }
-  return true;
+  return std::ranges::all_of(records, [](const Record& record) {
+    return without_final_line_feed(name_in_field(record.name)).find('\n') == std::string_view::npos;
+  });
 }
 
 template <typename Record>

@@ -44,7 +44,7 @@ inline std::string take_file(const std::string& path) {
   if (fd < 0)
     return bytes;
   char block[65536];
-  for (ssize_t got; (got = read(fd, block, sizeof block)) > 0;)
+  for (ssize_t got = 0; (got = read(fd, block, sizeof block)) > 0;)
     bytes.append(block, static_cast<std::size_t>(got));
   close(fd);
   unlink(path.c_str());

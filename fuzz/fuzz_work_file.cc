@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz_check(import_work_file({directory + "/f.wrk", directory + "/f.WRK"}, directory + "/f.cht") == 0, "import");
   std::uint32_t count = check_imported_cheat_file(take_file(directory + "/f.cht"));
   // A record takes four field lines after the first line, each at least a byte.
-  fuzz_check(count * 4 <= size, "records need their lines");
+  fuzz_check(std::size_t{count} * 4 <= size, "records need their lines");
   unlink((directory + "/f.wrk").c_str());
   capture_console(nullptr);
   return 0;

@@ -25,19 +25,29 @@ std::string exported(const std::string& shown, const std::string& stem, char ver
 const std::string kTwoRecords =
     header_bytes(1, 2) + ver1_record_bytes("Lives", 2048, 9, 0, 1, 0) + ver1_record_bytes("Money", 4096, 9999, 0, 0, 1);
 
+std::string fixture(const std::string& name) { return read_file(kFixtures + "/" + name); }
+
 TEST(ExportEndToEnd, FixturesOfBothVersionsByteForByte) {
-  for (const char* version : {"0", "1"}) {
-    SCOPED_TRACE(version);
+  const struct {
+    char version;
+    const char* cheat_file;
+    const char* shown;
+    const char* stem;
+    const char* work_file;
+    const char* text_list;
+  } cases[] = {
+      {'0', "ver0.cht", "ver0.CHT", "ver0", "ver0__0.wrk", "ver0__0.txt"},
+      {'1', "ver1.cht", "ver1.CHT", "ver1", "ver1__1.wrk", "ver1__1.txt"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.cheat_file);
     ScratchDirectory scratch;
-    std::string base = std::string("ver") + version;
-    write_file(scratch / (base + ".cht"), read_file(kFixtures + "/" + base + ".cht"));
-    RunResult result = run_chtconv(scratch.path(), {base + ".cht"});
+    write_file(scratch / c.cheat_file, fixture(c.cheat_file));
+    RunResult result = run_chtconv(scratch.path(), {c.cheat_file});
     EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.out, kBanner + exported(base + ".CHT", base, version[0]));
-    for (const char* suffix : {".wrk", ".txt"}) {
-      std::string output = base + "__" + version + suffix;
-      EXPECT_EQ(read_file(scratch / output), read_file(kFixtures + "/" + output)) << output;
-    }
+    EXPECT_EQ(result.out, kBanner + exported(c.shown, c.stem, c.version));
+    EXPECT_EQ(read_file(scratch / c.work_file), fixture(c.work_file));
+    EXPECT_EQ(read_file(scratch / c.text_list), fixture(c.text_list));
   }
 }
 
@@ -62,7 +72,7 @@ TEST_P(ExportEdgeTest, WritesOnlyWhatTheFileHolds) {
     EXPECT_EQ(directory_entries(scratch.path()), std::vector<std::string>{"e.cht"});
     return;
   }
-  char version = c.cheat_file.size() >= 1 && c.cheat_file[0] == 1 ? '1' : '0';
+  char version = !c.cheat_file.empty() && c.cheat_file[0] == 1 ? '1' : '0';
   std::string v(1, version);
   EXPECT_EQ(result.out, kBanner + exported("e.CHT", "e", version));
   EXPECT_EQ(read_file(scratch / ("e__" + v + ".wrk")),

@@ -77,7 +77,8 @@ TEST_P(DriverTest, PrintsExactlyAndEndsWithStatus) {
     EXPECT_TRUE(file_exists(scratch / file)) << file;
 }
 
-std::vector<DriverCase> driver_cases() {
+// One table of every case, kept whole so that it reads as a list.
+std::vector<DriverCase> driver_cases() {  // NOLINT(readability-function-size)
   return {
       {"NoArgument", {"game.cht"}, {}, {}, 0, usage(), {}},
       {"TwoArguments", {"a.cht", "b.cht"}, {}, {"a.cht", "b.cht"}, 0, usage(), {}},

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <stdexcept>
 
 #include <gtest/gtest.h>
@@ -23,7 +24,7 @@ void remove_tree(const std::string& path) {
   if (S_ISDIR(info.st_mode)) {
     chmod(path.c_str(), 0700);
     for (const std::string& name : directory_entries(path))
-      remove_tree(path + "/" + name);
+      remove_tree(std::string(path).append("/").append(name));
     rmdir(path.c_str());
   } else {
     unlink(path.c_str());
@@ -59,9 +60,7 @@ ScratchDirectory::~ScratchDirectory() { remove_tree(path_); }
 std::string ScratchDirectory::operator/(std::string_view name) const { return path_ + "/" + std::string(name); }
 
 WorkingDirectory::WorkingDirectory(const std::string& path) {
-  char* current = getcwd(nullptr, 0);
-  previous_ = current != nullptr ? current : "/";
-  std::free(current);
+  previous_ = std::filesystem::current_path().string();
   if (chdir(path.c_str()) != 0)
     throw std::runtime_error("chdir failed: " + path);
 }
@@ -145,7 +144,8 @@ RunResult run_chtconv(const std::string& directory, const std::vector<std::strin
 
 std::string cp932(std::string_view utf8) {
   iconv_t converter = iconv_open("CP932", "UTF-8");
-  if (converter == reinterpret_cast<iconv_t>(-1))
+  // iconv_open reports failure as (iconv_t)-1.
+  if (converter == reinterpret_cast<iconv_t>(-1))  // NOLINT(performance-no-int-to-ptr)
     throw std::runtime_error("iconv cannot convert to CP932");
   std::string input(utf8);
   std::string output(input.size() * 2 + 16, '\0');

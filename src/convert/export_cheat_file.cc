@@ -12,7 +12,7 @@
 namespace {
 
 // Rendered text is handed to the file in chunks of about this size.
-constexpr std::size_t kChunkSize = 64 * 1024;
+constexpr std::size_t kChunkSize = std::size_t{64} * 1024;
 
 std::string_view progress_tag(std::int32_t version, ExportTarget target) {
   if (target == ExportTarget::kTextList)

@@ -69,13 +69,13 @@ TEST_P(FaultTest, EveryFailureLeavesWholeFiles) {
     Outcome faulty = run_scenario(scenario, n);
     for (const auto& [name, bytes] : faulty.after) {
       EXPECT_NE(name.rfind(".chtconv", 0), 0u) << "temporary file left: " << name;
-      bool is_new = clean.after.count(name) != 0 && bytes == clean.after.at(name);
-      bool is_old = scenario.before.count(name) != 0 && bytes == scenario.before.at(name);
+      bool is_new = clean.after.contains(name) && bytes == clean.after.at(name);
+      bool is_old = scenario.before.contains(name) && bytes == scenario.before.at(name);
       EXPECT_TRUE(is_new || is_old) << name << " holds a partial or unknown file";
     }
     for (const auto& [name, bytes] : clean.after) {
-      bool is_new = faulty.after.count(name) != 0 && faulty.after.at(name) == bytes;
-      bool changed = scenario.before.count(name) == 0 || scenario.before.at(name) != bytes;
+      bool is_new = faulty.after.contains(name) && faulty.after.at(name) == bytes;
+      bool changed = !scenario.before.contains(name) || scenario.before.at(name) != bytes;
       if (is_new || !changed)
         continue;
       // This file did not come out: the console must say why, or the
@@ -92,11 +92,11 @@ TEST_P(FaultTest, EveryFailureLeavesWholeFiles) {
     if (faulty.after == clean.after) {
       EXPECT_EQ(faulty.console, clean.console);
     }
-    if (mentions(faulty.console, "バックアップ作成失敗") && scenario.before.count("g.cht.bak") != 0) {
+    if (mentions(faulty.console, "バックアップ作成失敗") && scenario.before.contains("g.cht.bak")) {
       EXPECT_EQ(faulty.after.at("g.cht.bak"), scenario.before.at("g.cht.bak"));
     }
     // A target is never replaced without a backup of it.
-    if (scenario.before.count("g.cht") != 0 && faulty.after.at("g.cht") != scenario.before.at("g.cht")) {
+    if (scenario.before.contains("g.cht") && faulty.after.at("g.cht") != scenario.before.at("g.cht")) {
       EXPECT_EQ(faulty.after.at("g.cht.bak"), scenario.before.at("g.cht"));
     }
   }

@@ -13,7 +13,7 @@ namespace {
 enum class Kind { kTextList, kWorkFile };
 
 struct Imported {
-  int result;
+  int result = 0;
   std::string console;
   std::string cheat_file;
 };

@@ -8,7 +8,7 @@
 namespace {
 
 struct Backup {
-  bool result;
+  bool result = false;
   std::string console;
 };
 

@@ -50,26 +50,26 @@ bool read_records(InputFile& input, std::int32_t count, std::vector<Record>* rec
 
 CheatHeader decode_header(const HeaderBytes& bytes) {
   CheatHeader header;
-  header.version = load_i32(&bytes[0]);
-  header.count = load_i32(&bytes[4]);
-  header.reserved1 = load_u32(&bytes[8]);
-  header.reserved2 = load_u32(&bytes[12]);
+  header.version = load_i32(bytes.data());
+  header.count = load_i32(bytes.data() + 4);
+  header.reserved1 = load_u32(bytes.data() + 8);
+  header.reserved2 = load_u32(bytes.data() + 12);
   return header;
 }
 
 HeaderBytes encode_header(const CheatHeader& header) {
   HeaderBytes bytes{};
-  store_u32(&bytes[0], static_cast<std::uint32_t>(header.version));
-  store_u32(&bytes[4], static_cast<std::uint32_t>(header.count));
-  store_u32(&bytes[8], header.reserved1);
-  store_u32(&bytes[12], header.reserved2);
+  store_u32(bytes.data(), static_cast<std::uint32_t>(header.version));
+  store_u32(bytes.data() + 4, static_cast<std::uint32_t>(header.count));
+  store_u32(bytes.data() + 8, header.reserved1);
+  store_u32(bytes.data() + 12, header.reserved2);
   return bytes;
 }
 
 CheatRecordV0 decode_record_v0(const RecordV0Bytes& bytes) {
   CheatRecordV0 record;
-  std::memcpy(record.name.data(), &bytes[0], kNameSizeV0);
-  record.address = load_i32(&bytes[16]);
+  std::memcpy(record.name.data(), bytes.data(), kNameSizeV0);
+  record.address = load_i32(bytes.data() + 16);
   record.value = bytes[20];
   record.option = static_cast<std::int8_t>(bytes[21]);
   record.hex_view = static_cast<std::int8_t>(bytes[22]);
@@ -79,10 +79,10 @@ CheatRecordV0 decode_record_v0(const RecordV0Bytes& bytes) {
 
 CheatRecordV1 decode_record_v1(const RecordV1Bytes& bytes) {
   CheatRecordV1 record;
-  std::memcpy(record.name.data(), &bytes[0], kNameSizeV1);
+  std::memcpy(record.name.data(), bytes.data(), kNameSizeV1);
   record.reserved = {bytes[34], bytes[35]};
-  record.address = load_i32(&bytes[36]);
-  record.value = load_i32(&bytes[40]);
+  record.address = load_i32(bytes.data() + 36);
+  record.value = load_i32(bytes.data() + 40);
   record.option = static_cast<std::int8_t>(bytes[44]);
   record.hex_view = static_cast<std::int8_t>(bytes[45]);
   record.width_code = static_cast<std::int8_t>(bytes[46]);
@@ -92,11 +92,11 @@ CheatRecordV1 decode_record_v1(const RecordV1Bytes& bytes) {
 
 RecordV1Bytes encode_record_v1(const CheatRecordV1& record) {
   RecordV1Bytes bytes{};
-  std::memcpy(&bytes[0], record.name.data(), kNameSizeV1);
+  std::memcpy(bytes.data(), record.name.data(), kNameSizeV1);
   bytes[34] = record.reserved[0];
   bytes[35] = record.reserved[1];
-  store_u32(&bytes[36], static_cast<std::uint32_t>(record.address));
-  store_u32(&bytes[40], static_cast<std::uint32_t>(record.value));
+  store_u32(bytes.data() + 36, static_cast<std::uint32_t>(record.address));
+  store_u32(bytes.data() + 40, static_cast<std::uint32_t>(record.value));
   bytes[44] = static_cast<unsigned char>(record.option);
   bytes[45] = static_cast<unsigned char>(record.hex_view);
   bytes[46] = static_cast<unsigned char>(record.width_code);

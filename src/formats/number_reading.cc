@@ -14,8 +14,9 @@ constexpr std::array<int, 256> make_digit_values() {
   for (int c = '0'; c <= '9'; ++c)
     values[static_cast<std::size_t>(c)] = c - '0';
   for (int c = 'a'; c <= 'f'; ++c) {
+    int upper = c - 'a' + 'A';
     values[static_cast<std::size_t>(c)] = c - 'a' + 10;
-    values[static_cast<std::size_t>(c - 'a' + 'A')] = c - 'a' + 10;
+    values[static_cast<std::size_t>(upper)] = c - 'a' + 10;
   }
   return values;
 }

@@ -18,7 +18,7 @@ std::array<char, kNameSizeV1> random_name(std::mt19937& random) {
   std::array<char, kNameSizeV1> name{};
   std::size_t length = std::uniform_int_distribution<std::size_t>(0, kNameSizeV1)(random);
   for (std::size_t i = 0; i < length; ++i) {
-    char c;
+    char c = 0;
     do {
       c = static_cast<char>(std::uniform_int_distribution<int>(1, 255)(random));
     } while (c == '\r' || c == '\n' || (i == 0 && c == '#') || (i + 1 == length && c == ' '));
@@ -74,9 +74,9 @@ std::vector<CheatRecordV1> read_text_list(const std::string& text) {
 
 TEST(RoundTrip, WorkFileGivesBackEveryUsualRecord) {
   std::mt19937 random(20021201);
-  std::vector<CheatRecordV1> records;
-  for (int i = 0; i < 2000; ++i)
-    records.push_back(random_usual_record(random));
+  std::vector<CheatRecordV1> records(2000);
+  for (CheatRecordV1& record : records)
+    record = random_usual_record(random);
   std::string text = work_file_head(1, "r.CHT");
   for (std::size_t i = 0; i < records.size(); ++i)
     append_work_block(text, records[i], static_cast<std::int32_t>(i + 1), static_cast<std::int32_t>(records.size()));
@@ -87,6 +87,7 @@ TEST(RoundTrip, WorkFileGivesBackEveryUsualRecord) {
 TEST(RoundTrip, TextListGivesBackEveryUsualRecord) {
   std::mt19937 random(932);
   std::vector<CheatRecordV1> records;
+  records.reserve(2000);
   std::string text;
   for (int i = 0; i < 2000; ++i) {
     CheatRecordV1 record = random_usual_record(random);

@@ -11,6 +11,7 @@
 // formatter is kept off the texts.
 
 // clang-format off
+// NOLINTBEGIN(bugprone-suspicious-missing-comma): the splits are deliberate.
 
 namespace {
 
@@ -117,4 +118,5 @@ void print_read_error(std::string_view name) {
       "] \x82\xf0\x8aJ\x82\xaf\x82\xdc\x82\xb9\x82\xf1\x81" "B\n",
   });
 }
+// NOLINTEND(bugprone-suspicious-missing-comma)
 // clang-format on

@@ -16,8 +16,10 @@ bool bytes_match(char pattern_byte, char name_byte) {
 bool pattern_matches(std::string_view pattern, std::string_view name) {
   // Greedy matching that returns to the last '*' on a mismatch: linear for
   // ordinary patterns and never worse than pattern length times name length.
-  std::size_t p = 0, n = 0;
-  std::size_t star = std::string_view::npos, star_n = 0;
+  std::size_t p = 0;
+  std::size_t n = 0;
+  std::size_t star = std::string_view::npos;
+  std::size_t star_n = 0;
   while (n < name.size()) {
     if (p < pattern.size() && pattern[p] == '*') {
       star = p++;

@@ -10,7 +10,7 @@
 #include "platform/fault_injection.h"
 
 namespace {
-constexpr std::size_t kBufferSize = 256 * 1024;
+constexpr std::size_t kBufferSize = std::size_t{256} * 1024;
 // Room for a held-back CR and at least one byte more.
 constexpr std::size_t kSmallestBuffer = 2;
 }  // namespace

@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr std::size_t kBufferSize = 128 * 1024;
+constexpr std::size_t kBufferSize = std::size_t{128} * 1024;
 
 std::string directory_part(const std::string& name) {
   std::size_t slash = name.rfind('/');
@@ -51,7 +51,7 @@ bool ReplacingFile::create(const std::string& final_name) {
   return false;
 }
 
-bool ReplacingFile::write_to_disk(const char* data, std::size_t size) {
+bool ReplacingFile::write_to_disk(const char* data, std::size_t size) const {
   while (size > 0) {
     if (file_operation_should_fail())
       return false;

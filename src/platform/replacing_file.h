@@ -50,7 +50,7 @@ class ReplacingFile {
 
  private:
   bool flush_buffer();
-  bool write_to_disk(const char* data, std::size_t size);
+  bool write_to_disk(const char* data, std::size_t size) const;
 
   std::string final_name_;
   std::string temp_name_;

@@ -55,10 +55,10 @@ TEST(TextPieces, CrLfPairsSpanningTheReadBuffer) {
   // Lines whose CR LF falls on every position around the 256 KiB boundary.
   std::string stored;
   std::string expected;
-  while (stored.size() < 600 * 1024) {
+  while (stored.size() < std::size_t{600} * 1024) {
     std::string line(stored.size() % 97, 'x');
-    stored += line + "\r\n";
-    expected += line + "\n";
+    stored.append(line).append("\r\n");
+    expected.append(line).append("\n");
   }
   std::string joined;
   for (const std::string& piece : pieces_of(stored, 511))
@@ -86,9 +86,10 @@ TEST(TextPieces, CrAtTheEndOfEveryReadWaitsForItsLineFeed) {
   // read boundary, with lone CRs beside them.
   std::string stored;
   std::string expected;
-  for (int i = 0; stored.size() < 2 * 1024 * 1024; ++i) {
-    stored += std::string(static_cast<std::size_t>(i % 13), 'y') + (i % 5 == 0 ? "\r\r\n" : "\r\n");
-    expected += std::string(static_cast<std::size_t>(i % 13), 'y') + (i % 5 == 0 ? "\r\n" : "\n");
+  for (int i = 0; stored.size() < std::size_t{2} * 1024 * 1024; ++i) {
+    std::string line(static_cast<std::size_t>(i % 13), 'y');
+    stored.append(line).append(i % 5 == 0 ? "\r\r\n" : "\r\n");
+    expected.append(line).append(i % 5 == 0 ? "\r\n" : "\n");
   }
   stored += "\r";
   expected += "\r";
