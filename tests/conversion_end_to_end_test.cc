@@ -247,3 +247,18 @@ TEST(WriteFailureEndToEnd, ImportIntoReadOnlyDirectoryKeepsTheTarget) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SpecialFilesEndToEnd, NamedPipeWithoutWriterReadsAsEmpty) {
+  ScratchDirectory scratch;
+  ASSERT_EQ(mkfifo((scratch / "pipe.cht").c_str(), 0644), 0);
+  write_file(scratch / "game.cht", kTwoRecords);
+  // Walked by a pattern, the pipe is an empty cheat file and the walk goes on.
+  RunResult result = run_chtconv(scratch.path(), {"*.cht"});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.out, kBanner + exported("game.CHT", "game", '1') + exported("pipe.CHT", "pipe", '0'));
+  EXPECT_EQ(read_file(scratch / "pipe__0.txt"), "");
+}
+
+}  // namespace

@@ -26,9 +26,18 @@ bool InputFile::open(const std::string& path, StreamMode mode) {
   pos_ = end_ = 0;
   if (file_operation_should_fail())
     return false;
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Not blocking in open(): a named pipe that nothing writes to would hold
+  // the program forever.  Reads block again, and such a pipe reads as empty.
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0)
     return false;
+  int flags = fcntl(fd, F_GETFL);
+  if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) < 0) {
+    int error = errno;
+    ::close(fd);
+    errno = error;
+    return false;
+  }
   struct stat info {};
   if (fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
     int error = S_ISDIR(info.st_mode) ? EISDIR : errno;
