@@ -1,6 +1,7 @@
 // The command driver, run as a real process in a scratch directory: what it
 // prints, byte for byte, what status it ends with, and which files appear.
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -14,20 +15,7 @@ const std::string kEmptyVer1 = hex_bytes("01000000 00000000 00000000 00000000");
 
 std::string banner() { return "Quorlin - cheat file converter   v0.21 (WIN32) 2002.12.01.\n"; }
 
-std::string usage() {
-  return cp932(
-      "  使用方法：チートファイルを与える\n"
-      "　　処理１：.chtを与える→.wrk及び.txtを出力する\n"
-      "　　処理２：.txtを与える→.chtを作成する\n"
-      "　　処理３：.wrkを与える→.chtを作成する\n\n"
-      "  ・cht ファイルのバージョン（VER0, VER1）は自動判別します。\n"
-      "　・txt,wrk から変換されるcht ファイルはVER1形式になります。\n"
-      "  ・cht から生成されるファイルは、元のファイル名に __(1/2) が付加されます。\n"
-      "　・上書き確認は行いません。（cht 作成時のみ例外）\n"
-      "　・拡張子が複数付加されているファイルには対応していません。\n"
-      "　・ワイルドカードにも対応しています。（拡張子は必須）\n"
-      "\n");
-}
+std::string usage() { return cp932(kUsageUtf8); }
 
 std::string not_found() { return cp932(" 【指定のファイルは存在しません】\n"); }
 
@@ -194,6 +182,20 @@ TEST(DriverWalk, TwoArgumentsConvertNothing) {
   write_file(scratch / "b.cht", kEmptyVer1);
   run_chtconv(scratch.path(), {"a.cht", "b.cht"});
   EXPECT_EQ(directory_entries(scratch.path()), (std::vector<std::string>{"a.cht", "b.cht"}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DriverConsole, ClosedConsoleDoesNotStopTheConversions) {
+  ScratchDirectory scratch;
+  for (int i = 0; i < 200; ++i)
+    write_file(scratch / ("f" + std::to_string(i) + ".cht"), kEmptyVer1);
+  // The console is a pipe that nobody reads: every file is still converted.
+  std::string command = "cd '" + scratch.path() + "' && '" + CHTCONV_BINARY + "' '*.cht' | true";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  EXPECT_EQ(directory_entries(scratch.path()).size(), 600u);
 }
 
 }  // namespace

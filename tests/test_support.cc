@@ -142,6 +142,19 @@ RunResult run_chtconv(const std::string& directory, const std::vector<std::strin
   return result;
 }
 
+const char* const kUsageUtf8 =
+    "  使用方法：チートファイルを与える\n"
+    "　　処理１：.chtを与える→.wrk及び.txtを出力する\n"
+    "　　処理２：.txtを与える→.chtを作成する\n"
+    "　　処理３：.wrkを与える→.chtを作成する\n\n"
+    "  ・cht ファイルのバージョン（VER0, VER1）は自動判別します。\n"
+    "　・txt,wrk から変換されるcht ファイルはVER1形式になります。\n"
+    "  ・cht から生成されるファイルは、元のファイル名に __(1/2) が付加されます。\n"
+    "　・上書き確認は行いません。（cht 作成時のみ例外）\n"
+    "　・拡張子が複数付加されているファイルには対応していません。\n"
+    "　・ワイルドカードにも対応しています。（拡張子は必須）\n"
+    "\n";
+
 std::string cp932(std::string_view utf8) {
   iconv_t converter = iconv_open("CP932", "UTF-8");
   // iconv_open reports failure as (iconv_t)-1.

@@ -51,6 +51,9 @@ struct RunResult {
 // Runs the converter in the directory with the given arguments.
 RunResult run_chtconv(const std::string& directory, const std::vector<std::string>& arguments);
 
+// The usage text as it reads in UTF-8.
+extern const char* const kUsageUtf8;
+
 // The console bytes for a text written in UTF-8, converted with iconv.
 std::string cp932(std::string_view utf8);
 

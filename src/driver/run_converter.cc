@@ -1,6 +1,7 @@
 #include "driver/run_converter.h"
 
 #include "driver/select_inputs.h"
+#include "platform/console.h"
 #include "platform/console_texts.h"
 
 namespace {
@@ -8,6 +9,7 @@ constexpr int kFatalStatus = -1;
 }
 
 int run_converter(int argc, const char* const* argv) {
+  prepare_console();
   print_banner();
   if (argc != 2) {
     print_usage();

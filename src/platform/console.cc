@@ -1,10 +1,13 @@
 #include "platform/console.h"
 
+#include <csignal>
 #include <cstdio>
 
 namespace {
 std::string* g_sink = nullptr;
 }
+
+void prepare_console() { std::signal(SIGPIPE, SIG_IGN); }
 
 void console_write(std::string_view bytes) {
   if (g_sink != nullptr) {

@@ -5,6 +5,11 @@
 #include <string>
 #include <string_view>
 
+// Readies the console for a run: a reader that goes away must not end the
+// program half way through a conversion, so writes to a closed pipe simply
+// fail from then on.
+void prepare_console();
+
 void console_write(std::string_view bytes);
 
 // Sends console output to sink instead of standard output (nullptr: back to

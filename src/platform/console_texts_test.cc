@@ -34,18 +34,7 @@ TEST_P(ConsoleTextTest, IsTheTextInCodePage932) { EXPECT_EQ(captured(GetParam().
 INSTANTIATE_TEST_SUITE_P(
     Texts, ConsoleTextTest,
     ::testing::Values(TextCase{"Banner", print_banner, "Quorlin - cheat file converter   v0.21 (WIN32) 2002.12.01.\n"},
-                      TextCase{"Usage", print_usage,
-                               "  使用方法：チートファイルを与える\n"
-                               "　　処理１：.chtを与える→.wrk及び.txtを出力する\n"
-                               "　　処理２：.txtを与える→.chtを作成する\n"
-                               "　　処理３：.wrkを与える→.chtを作成する\n\n"
-                               "  ・cht ファイルのバージョン（VER0, VER1）は自動判別します。\n"
-                               "　・txt,wrk から変換されるcht ファイルはVER1形式になります。\n"
-                               "  ・cht から生成されるファイルは、元のファイル名に __(1/2) が付加されます。\n"
-                               "　・上書き確認は行いません。（cht 作成時のみ例外）\n"
-                               "　・拡張子が複数付加されているファイルには対応していません。\n"
-                               "　・ワイルドカードにも対応しています。（拡張子は必須）\n"
-                               "\n"},
+                      TextCase{"Usage", print_usage, kUsageUtf8},
                       TextCase{"FileNotFound", print_file_not_found, " 【指定のファイルは存在しません】\n"},
                       TextCase{"NoExtension", [] { print_classification_error(".x"); },
                                " 【ファイル判別エラー】ファイル [.x] には拡張子が含まれていません。\n"},

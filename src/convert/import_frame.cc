@@ -1,0 +1,32 @@
+#include "convert/import_frame.h"
+
+#include "convert/make_backup.h"
+#include "platform/console_texts.h"
+
+int import_records(const SourceName& source, const std::string& target, std::int32_t provisional_count,
+                   const RecordReader& read_records) {
+  if (!make_backup(target))
+    return -1;
+  InputFile input;
+  if (!input.open(source.opened, StreamMode::kText)) {
+    print_read_error(source.shown);
+    return -1;
+  }
+  CheatFileWriter output;
+  if (!output.create(target, provisional_count)) {
+    print_write_error(target);
+    return -1;
+  }
+  read_records(input, output);
+  // A source that fails part way is not taken for a short one: the target
+  // keeps what it held.
+  if (input.failed()) {
+    print_read_error(source.shown);
+    return -1;
+  }
+  if (!output.finish()) {
+    print_write_error(target);
+    return -1;
+  }
+  return 0;
+}

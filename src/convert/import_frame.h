@@ -1,0 +1,20 @@
+// What both imports do around their reading of records: the backup of an
+// existing target, the source opened in text mode, and the target written
+// complete or not at all, with a line for whatever fails.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "convert/source_name.h"
+#include "formats/cheat_file.h"
+#include "platform/input_file.h"
+
+// Reads the records of a source into the cheat file being written.
+using RecordReader = std::function<void(InputFile& source, CheatFileWriter& target)>;
+
+// Runs after the import's progress line.  0 when the target was written;
+// -1 when the backup, the source or the target failed.
+int import_records(const SourceName& source, const std::string& target, std::int32_t provisional_count,
+                   const RecordReader& read_records);
