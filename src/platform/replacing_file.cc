@@ -106,6 +106,9 @@ void ReplacingFile::overwrite_at(long long offset, std::string_view bytes) {
     return;
   }
   failed_ = !write_to_disk(bytes.data(), bytes.size());
+  // Back to the end, so that what is written next is appended.
+  if (!failed_ && (file_operation_should_fail() || lseek(fd_, 0, SEEK_END) < 0))
+    failed_ = true;
 }
 
 bool ReplacingFile::commit(Durability durability) {

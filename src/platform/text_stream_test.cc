@@ -130,8 +130,9 @@ TEST(ReplacingFileTest, OldContentStaysUntilCommitAndNoTemporaryRemains) {
   ASSERT_TRUE(file.create(scratch / "out"));
   file.write("new content");
   file.overwrite_at(0, "N");
+  file.write(" appended");
   ASSERT_TRUE(file.commit(Durability::kSynced));
-  EXPECT_EQ(read_file(scratch / "out"), "New content");
+  EXPECT_EQ(read_file(scratch / "out"), "New content appended");
   EXPECT_EQ(directory_entries(scratch.path()), std::vector<std::string>{"out"});
 }
 
