@@ -34,9 +34,11 @@ dpkg-deb -f "$package" Depends | grep -q libc6
 dpkg-deb -x "$package" "$scratch/root"
 test -f "$scratch/root/usr/share/man/man1/chtconv.1.gz"
 
+# The installed program makes the shipped examples' text forms, byte for byte.
 mkdir "$scratch/run"
-cp "$source/examples/game.cht" "$scratch/run/"
-(cd "$scratch/run" && "$scratch/root/usr/bin/chtconv" game.cht > console)
-cmp "$scratch/run/game__1.wrk" "$source/examples/game__1.wrk"
-cmp "$scratch/run/game__1.txt" "$source/examples/game__1.txt"
+cp "$source/examples/game.cht" "$source/examples/classic.cht" "$scratch/run/"
+(cd "$scratch/run" && "$scratch/root/usr/bin/chtconv" '*.cht' > console)
+for made in game__1.wrk game__1.txt classic__0.wrk classic__0.txt; do
+  cmp "$scratch/run/$made" "$source/examples/$made"
+done
 echo "installed, packaged and ran"
