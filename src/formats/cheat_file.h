@@ -86,7 +86,6 @@ class CheatFileWriter {
   void write_record(const CheatRecordV1& record);
   // Completes the count and puts the file in place; false on any failure.
   bool finish();
-  std::int32_t records_written() const { return count_; }
 
  private:
   ReplacingFile file_;

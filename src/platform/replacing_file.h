@@ -45,10 +45,10 @@ class ReplacingFile {
   // the temporary file removed, when anything failed since create().
   bool commit(Durability durability);
 
+ private:
   // Removes the temporary file without touching the final name.
   void discard();
 
- private:
   bool flush_buffer();
   bool write_to_disk(const char* data, std::size_t size) const;
 
