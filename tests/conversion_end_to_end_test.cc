@@ -22,8 +22,7 @@ std::string exported(const std::string& shown, const std::string& stem, char ver
                stem + "__" + v + ".txt\n");
 }
 
-const std::string kTwoRecords =
-    header_bytes(1, 2) + ver1_record_bytes("Lives", 2048, 9, 0, 1, 0) + ver1_record_bytes("Money", 4096, 9999, 0, 0, 1);
+const std::string kTwoRecords = example_cheat_file();
 
 std::string fixture(const std::string& name) { return read_file(kFixtures + "/" + name); }
 

@@ -221,6 +221,19 @@ std::string ver1_record_bytes(std::string_view name, std::uint32_t address, std:
   return bytes;
 }
 
+const char* const kExampleWorkFile =
+    "#VER1\n#cht=game.CHT\n"
+    "#-------------------------------\n#cheat 1/2\n#-------------------------------\n"
+    "Lives\n2048\n0x09\n010\n"
+    "#-------------------------------\n#cheat 2/2\n#-------------------------------\n"
+    "Money\n4096\n9999\n001\n"
+    "#-------------------------------\n#EOF\n";
+
+std::string example_cheat_file() {
+  return header_bytes(1, 2) + ver1_record_bytes("Lives", 2048, 9, 0, 1, 0) +
+         ver1_record_bytes("Money", 4096, 9999, 0, 0, 1);
+}
+
 std::string header_bytes(std::uint32_t version, std::uint32_t count) {
   std::string bytes;
   append_le32(bytes, version);

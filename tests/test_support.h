@@ -54,6 +54,11 @@ RunResult run_chtconv(const std::string& directory, const std::vector<std::strin
 // The usage text as it reads in UTF-8.
 extern const char* const kUsageUtf8;
 
+// The worked example of two cheats: its work file as text, with LF line
+// ends, and its VER1 cheat file.
+extern const char* const kExampleWorkFile;
+std::string example_cheat_file();
+
 // The console bytes for a text written in UTF-8, converted with iconv.
 std::string cp932(std::string_view utf8);
 

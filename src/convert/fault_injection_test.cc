@@ -53,8 +53,7 @@ bool mentions(const std::string& console, const std::string& utf8) {
   return console.find(cp932(utf8)) != std::string::npos;
 }
 
-const std::string kVer1 =
-    header_bytes(1, 2) + ver1_record_bytes("Lives", 2048, 9, 0, 1, 0) + ver1_record_bytes("Money", 4096, 9999, 0, 0, 1);
+const std::string kVer1 = example_cheat_file();
 const std::string kWork = crlf("#VER1\n#cht=g.CHT\nLives\n2048\n0x09\n010\n");
 const std::string kList = crlf("0800-1-09-Lives\n");
 

@@ -51,15 +51,7 @@ TEST_P(ImportTest, WritesTheCheatFile) {
   EXPECT_EQ(imported.cheat_file, GetParam().cheat_file);
 }
 
-const std::string kWorkFile = crlf(
-    "#VER1\n#cht=game.CHT\n"
-    "#-------------------------------\n#cheat 1/2\n#-------------------------------\n"
-    "Lives\n2048\n0x09\n010\n"
-    "#-------------------------------\n#cheat 2/2\n#-------------------------------\n"
-    "Money\n4096\n9999\n001\n"
-    "#-------------------------------\n#EOF\n");
-const std::string kWorkFileRecords =
-    ver1_record_bytes("Lives", 2048, 9, 0, 1, 0) + ver1_record_bytes("Money", 4096, 9999, 0, 0, 1);
+const std::string kWorkFile = crlf(kExampleWorkFile);
 
 INSTANTIATE_TEST_SUITE_P(
     TextLists, ImportTest,
@@ -80,9 +72,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 INSTANTIATE_TEST_SUITE_P(
     WorkFiles, ImportTest,
-    ::testing::Values(ImportCase{"ExportedFile", Kind::kWorkFile, kWorkFile, header_bytes(1, 2) + kWorkFileRecords},
+    ::testing::Values(ImportCase{"ExportedFile", Kind::kWorkFile, kWorkFile, example_cheat_file()},
                       ImportCase{"NoLineFeedAfterEndLine", Kind::kWorkFile, kWorkFile.substr(0, kWorkFile.size() - 2),
-                                 header_bytes(1, 2) + kWorkFileRecords},
+                                 example_cheat_file()},
                       ImportCase{"EmptySource", Kind::kWorkFile, "", header_bytes(1, 0)},
                       ImportCase{"OnlyComments", Kind::kWorkFile, crlf("#VER1\n#a\n#b\n"), header_bytes(1, 0)},
                       ImportCase{"EndsAfterValueLine", Kind::kWorkFile, crlf("#VER1\nA\n1\n0x1\n010\nB\n2\n0x2\n"),

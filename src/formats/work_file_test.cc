@@ -6,6 +6,7 @@
 
 #include "formats/cheat_name.h"
 #include "formats/test_records.h"
+#include "test_support.h"
 
 namespace {
 
@@ -31,13 +32,7 @@ TEST(WorkFileRendering, TwoRecordExample) {
   append_work_block(file, ver1_record("Lives", 2048, 9, 0, 1), 1, 2);
   append_work_block(file, ver1_record("Money", 4096, 9999, 1, 0), 2, 2);
   file += work_file_tail();
-  EXPECT_EQ(file,
-            "#VER1\n#cht=game.CHT\n"
-            "#-------------------------------\n#cheat 1/2\n#-------------------------------\n"
-            "Lives\n2048\n0x09\n010\n"
-            "#-------------------------------\n#cheat 2/2\n#-------------------------------\n"
-            "Money\n4096\n9999\n001\n"
-            "#-------------------------------\n#EOF\n");
+  EXPECT_EQ(file, kExampleWorkFile);
 }
 
 TEST(WorkFileRendering, NoRecordsGivesFourLines) {
