@@ -1,6 +1,7 @@
 #include "convert/export_cheat_file.h"
 
 #include <algorithm>
+#include <new>
 
 #include "formats/cheat_name.h"
 #include "formats/text_list.h"
@@ -66,12 +67,14 @@ void fix_width_code(CheatRecordV1& record) {
   record.width_code = static_cast<std::int8_t>(non_zero_bytes - 1);
 }
 
-void export_cheat_file(const SourceName& source, ExportTarget target) {
+namespace {
+
+void export_to(const SourceName& source, ExportTarget target, std::string& output_name) {
   CheatFile file;
   if (read_cheat_file(source.opened, &file) != CheatReadResult::kRead)
     return;
   std::int32_t version = file.header.version;
-  std::string output_name = export_output_name(source.shown, version, target);
+  output_name = export_output_name(source.shown, version, target);
   print_export_progress(progress_tag(version, target), source.shown, output_name);
 
   ReplacingFile output;
@@ -89,4 +92,17 @@ void export_cheat_file(const SourceName& source, ExportTarget target) {
     write_text(output, work_file_tail());
   if (!output.commit(Durability::kWritten))
     print_write_error(output_name);
+}
+
+}  // namespace
+
+void export_cheat_file(const SourceName& source, ExportTarget target) {
+  std::string output_name;
+  try {
+    export_to(source, target, output_name);
+  } catch (const std::bad_alloc&) {
+    // Without the memory it needs the output is not written; the files
+    // already there stay, and the batch goes on.
+    print_write_error(output_name.empty() ? source.shown : output_name);
+  }
 }

@@ -1,10 +1,14 @@
 #include "convert/import_frame.h"
 
+#include <new>
+
 #include "convert/make_backup.h"
 #include "platform/console_texts.h"
 
-int import_records(const SourceName& source, const std::string& target, std::int32_t provisional_count,
-                   const RecordReader& read_records) {
+namespace {
+
+int import_unguarded(const SourceName& source, const std::string& target, std::int32_t provisional_count,
+                     const RecordReader& read_records) {
   if (!make_backup(target))
     return -1;
   InputFile input;
@@ -29,4 +33,17 @@ int import_records(const SourceName& source, const std::string& target, std::int
     return -1;
   }
   return 0;
+}
+
+}  // namespace
+
+int import_records(const SourceName& source, const std::string& target, std::int32_t provisional_count,
+                   const RecordReader& read_records) {
+  try {
+    return import_unguarded(source, target, provisional_count, read_records);
+  } catch (const std::bad_alloc&) {
+    // The target keeps what it held, and the batch goes on.
+    print_write_error(target);
+    return -1;
+  }
 }

@@ -1,7 +1,6 @@
 #include "convert/make_backup.h"
 
 #include <cerrno>
-#include <memory>
 
 #include "platform/console_texts.h"
 #include "platform/input_file.h"
@@ -9,20 +8,13 @@
 
 namespace {
 
-constexpr std::size_t kCopyBlock = std::size_t{256} * 1024;
-
 bool copy_file(InputFile& input, const std::string& backup_name) {
   ReplacingFile backup;
-  if (!backup.create(backup_name))
+  // The copy takes the original's permission bits: a private cheat file
+  // keeps a private backup.
+  if (!backup.create(backup_name, &input))
     return false;
-  auto block = std::make_unique_for_overwrite<char[]>(kCopyBlock);
-  for (;;) {
-    std::size_t got = input.read(block.get(), kCopyBlock);
-    backup.write(std::string_view(block.get(), got));
-    if (got < kCopyBlock)
-      break;
-  }
-  if (input.failed())
+  if (!backup.append_rest_of(input))
     return false;
   return backup.commit(Durability::kSynced);
 }

@@ -1,5 +1,7 @@
 #include "driver/run_converter.h"
 
+#include <new>
+
 #include "driver/select_inputs.h"
 #include "platform/console.h"
 #include "platform/console_texts.h"
@@ -15,7 +17,14 @@ int run_converter(int argc, const char* const* argv) {
     print_usage();
     return 0;
   }
-  Selection selection = select_inputs(argv[1]);
+  Selection selection;
+  try {
+    selection = select_inputs(argv[1]);
+  } catch (const std::bad_alloc&) {
+    // Each conversion handles its own lack of memory; this is the walk's
+    // own (a listing too large to hold), which ends it where it stands.
+    return 0;
+  }
   if (selection.fatal_error)
     return kFatalStatus;
   if (selection.recognised_count == 0)

@@ -138,7 +138,9 @@ bool take_work_file_line(WorkFileCycle& cycle, std::string_view piece) {
       cycle.position = WorkFilePosition::kFlags;
       return false;
     case WorkFilePosition::kFlags:
-      take_flags_line(cycle, line);
+      // The flags are the piece's first three bytes as read, a zero byte
+      // among them included.
+      take_flags_line(cycle, piece);
       cycle.position = WorkFilePosition::kName;
       return true;
   }

@@ -97,7 +97,7 @@ TEST(WorkFileGrammar, CommentsAnywhereLeaveTheCycleAlone) {
 
 struct ValueCase {
   const char* value_line;
-  const char* flags_line;
+  std::string_view flags_line;
   std::int32_t value;
   std::int8_t option, hex_view, width_code;
 };
@@ -106,7 +106,7 @@ class WorkValueTest : public ::testing::TestWithParam<ValueCase> {};
 
 TEST_P(WorkValueTest, ReadsValueAndFlags) {
   const ValueCase& c = GetParam();
-  auto records = records_from({"N\n", "1\n", c.value_line, c.flags_line});
+  auto records = records_from({"N\n", "1\n", c.value_line, std::string(c.flags_line)});
   ASSERT_EQ(records.size(), 1u);
   EXPECT_EQ(records[0].value, c.value);
   EXPECT_EQ(records[0].option, c.option);
@@ -124,7 +124,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ValueCase{"10\n", "120\n", 10, 1, 2, 0}, ValueCase{"-1\n", "000\n", -1, 0, 0, 0},
                       ValueCase{"4294967295\n", "000\n", -1, 0, 0, 0}, ValueCase{"ff\n", "01\n", 255, 0, 1, -38},
                       ValueCase{"ff\n", "0\n", 0, 0, -38, -48}, ValueCase{"ff\n", "\n", 0, -38, -48, -48},
-                      ValueCase{"7\n", "a1z\n", 7, 49, 1, 74}));
+                      ValueCase{"7\n", "a1z\n", 7, 49, 1, 74},
+                      ValueCase{"7\n", std::string_view("\0" "01\n", 4), 7, -48, 0, 1}));
 
 TEST(WorkFileGrammar, NameLines) {
   struct NameCase {

@@ -1,7 +1,6 @@
 #include "platform/console_texts.h"
 
 #include <initializer_list>
-#include <string>
 
 #include "platform/console.h"
 
@@ -18,11 +17,11 @@ namespace {
 constexpr std::string_view kOpenBracket = "\x81y";   // 【
 constexpr std::string_view kCloseBracket = "\x81z";  // 】
 
+// Part by part, without building the line: a line is also printed when
+// memory has run out.
 void print_concatenated(std::initializer_list<std::string_view> parts) {
-  std::string line;
   for (std::string_view part : parts)
-    line.append(part);
-  console_write(line);
+    console_write(part);
 }
 
 }  // namespace

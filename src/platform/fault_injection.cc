@@ -1,10 +1,12 @@
 #include "platform/fault_injection.h"
 
 #include <cerrno>
+#include <new>
 
 namespace {
 long g_operations = 0;
 long g_fail_at = 0;
+bool g_fail_allocations = false;
 }  // namespace
 
 void fail_file_operation_at(long n) {
@@ -21,4 +23,12 @@ bool file_operation_should_fail() {
     return true;
   }
   return false;
+}
+
+void fail_buffer_allocations(bool fail) { g_fail_allocations = fail; }
+
+std::unique_ptr<char[]> allocate_buffer(std::size_t size) {
+  if (g_fail_allocations)
+    throw std::bad_alloc();
+  return std::make_unique_for_overwrite<char[]>(size);
 }

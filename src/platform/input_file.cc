@@ -1,10 +1,6 @@
 #include "platform/input_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 
 #include "platform/fault_injection.h"
@@ -24,40 +20,19 @@ bool InputFile::open(const std::string& path, StreamMode mode) {
   at_end_ = false;
   held_cr_ = false;
   pos_ = end_ = 0;
-  if (file_operation_should_fail())
+  if (file_operation_should_fail() || !open_handle(path))
     return false;
-  // Not blocking in open(): a named pipe that nothing writes to would hold
-  // the program forever.  Reads block again, and such a pipe reads as empty.
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0)
-    return false;
-  int flags = fcntl(fd, F_GETFL);
-  if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) < 0) {
-    int error = errno;
-    ::close(fd);
-    errno = error;
-    return false;
-  }
-  struct stat info {};
-  if (fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
-    int error = S_ISDIR(info.st_mode) ? EISDIR : errno;
-    ::close(fd);
-    errno = error;
-    return false;
-  }
-  fd_ = fd;
-  size_ = S_ISREG(info.st_mode) ? static_cast<long long>(info.st_size) : -1;
   // A small file is read whole by the first read and found ended by the next.
   capacity_ = kBufferSize;
   if (size_ >= 0)
     capacity_ = std::clamp<std::size_t>(static_cast<std::size_t>(size_) + 1, kSmallestBuffer, kBufferSize);
-  buffer_ = std::make_unique_for_overwrite<char[]>(capacity_);
+  buffer_ = allocate_buffer(capacity_);
   return true;
 }
 
 bool InputFile::fill() {
   pos_ = end_ = 0;
-  while (fd_ >= 0 && !at_end_ && !failed_) {
+  while (handle_ >= 0 && !at_end_ && !failed_) {
     std::size_t start = 0;
     if (held_cr_) {
       buffer_[0] = '\r';
@@ -68,11 +43,7 @@ bool InputFile::fill() {
       failed_ = true;
       return false;
     }
-    ssize_t got = ::read(fd_, buffer_.get() + start, capacity_ - start);
-    if (got < 0 && errno == EINTR) {
-      held_cr_ = start == 1;
-      continue;
-    }
+    long long got = read_some(buffer_.get() + start, capacity_ - start);
     if (got < 0) {
       failed_ = true;
       return false;
@@ -113,13 +84,14 @@ std::size_t InputFile::read(char* out, std::size_t n) {
 }
 
 void InputFile::close() {
-  if (fd_ < 0)
+  if (handle_ < 0)
     return;
   // Closing a file that was only read cannot lose data, so the outcome
   // does not matter; the operation still counts for fault injection.
   (void)file_operation_should_fail();
-  ::close(fd_);
-  fd_ = -1;
+  close_handle();
+  handle_ = -1;
   buffer_.reset();
   capacity_ = 0;
+  pos_ = end_ = 0;
 }

@@ -1,8 +1,9 @@
 // Reading a file through a large buffer, as a binary stream or as a text
-// stream in the home platform's text mode, where CR LF reads as LF.
+// stream, in which CR LF reads as LF.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <span>
 #include <string>
@@ -21,8 +22,8 @@ class InputFile {
   InputFile(const InputFile&) = delete;
   InputFile& operator=(const InputFile&) = delete;
 
-  // Opens the file for reading.  Fails for a directory, as opening one for
-  // reading does on the platform the program was made for; errno tells why.
+  // Opens the file for reading.  Fails for a directory: a directory is not
+  // a file to convert.  errno tells why.
   bool open(const std::string& path, StreamMode mode = StreamMode::kBinary);
 
   // Reads up to n bytes; fewer only at the end of the file or on a failure.
@@ -32,6 +33,8 @@ class InputFile {
   // empty only at the end of the file or on a failure.  A reader may change
   // them in place before it takes them.
   std::span<char> buffered();
+  // The same without reading anew.
+  std::span<char> peek_buffered() { return {buffer_.get() + pos_, end_ - pos_}; }
   void consume(std::size_t n) { pos_ += n; }
 
   // True once a read has failed (as opposed to meeting the end).
@@ -43,9 +46,19 @@ class InputFile {
   void close();
 
  private:
+  // The writer of a copy takes the original's attributes and contents
+  // straight from the system's handle.
+  friend class ReplacingFile;
+
   bool fill();
 
-  int fd_ = -1;
+  // The system's part, one implementation per system.  read_some returns
+  // the bytes read, 0 at the end, -1 on a failure.
+  bool open_handle(const std::string& path);
+  long long read_some(char* out, std::size_t n);
+  void close_handle();
+
+  std::intptr_t handle_ = -1;
   StreamMode mode_ = StreamMode::kBinary;
   bool failed_ = false;
   bool at_end_ = false;

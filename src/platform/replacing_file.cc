@@ -1,69 +1,26 @@
 #include "platform/replacing_file.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
+#include <new>
+#include <span>
 
 #include "platform/fault_injection.h"
+#include "platform/input_file.h"
 
 namespace {
-
 constexpr std::size_t kBufferSize = std::size_t{128} * 1024;
-
-std::string directory_part(const std::string& name) {
-  std::size_t slash = name.rfind('/');
-  return slash == std::string::npos ? std::string() : name.substr(0, slash + 1);
-}
-
-// A short name beginning with '.', so that no pattern walk meets it and any
-// final name the file system takes can be written through it.
-std::string temporary_name(const std::string& directory, unsigned attempt) {
-  return directory + ".chtconv-" + std::to_string(getpid()) + "-" + std::to_string(attempt);
-}
-
 }  // namespace
 
 ReplacingFile::~ReplacingFile() { discard(); }
 
-bool ReplacingFile::create(const std::string& final_name) {
+bool ReplacingFile::create(const std::string& final_name, const InputFile* model) {
   discard();
-  final_name_ = final_name;
   failed_ = false;
   used_ = 0;
   if (file_operation_should_fail())
     return false;
-  std::string directory = directory_part(final_name);
-  static unsigned attempt = 0;
-  for (int tries = 0; tries < 1000; ++tries) {
-    std::string candidate = temporary_name(directory, attempt++);
-    int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0) {
-      fd_ = fd;
-      temp_name_ = candidate;
-      buffer_ = std::make_unique_for_overwrite<char[]>(kBufferSize);
-      return true;
-    }
-    if (errno != EEXIST)
-      return false;
-  }
-  return false;
-}
-
-bool ReplacingFile::write_to_disk(const char* data, std::size_t size) const {
-  while (size > 0) {
-    if (file_operation_should_fail())
-      return false;
-    ssize_t done = ::write(fd_, data, size);
-    if (done < 0 && errno == EINTR)
-      continue;
-    if (done <= 0)
-      return false;
-    data += done;
-    size -= static_cast<std::size_t>(done);
-  }
-  return true;
+  buffer_ = allocate_buffer(kBufferSize);
+  return open_temporary(final_name, model);
 }
 
 bool ReplacingFile::flush_buffer() {
@@ -74,7 +31,7 @@ bool ReplacingFile::flush_buffer() {
 }
 
 void ReplacingFile::write(std::string_view bytes) {
-  if (fd_ < 0 || failed_)
+  if (handle_ < 0 || failed_)
     return;
   if (bytes.size() > kBufferSize - used_) {
     if (!flush_buffer())
@@ -89,7 +46,7 @@ void ReplacingFile::write(std::string_view bytes) {
 }
 
 char* ReplacingFile::writable(std::size_t n) {
-  if (fd_ < 0 || failed_ || n > kBufferSize)
+  if (handle_ < 0 || failed_ || n > kBufferSize)
     return nullptr;
   if (n > kBufferSize - used_ && !flush_buffer())
     return nullptr;
@@ -98,49 +55,49 @@ char* ReplacingFile::writable(std::size_t n) {
 
 std::size_t ReplacingFile::writable_limit() { return kBufferSize; }
 
+void ReplacingFile::copy_through_buffer(InputFile& input) {
+  for (std::span<char> ahead = input.buffered(); !ahead.empty() && !failed_; ahead = input.buffered()) {
+    write({ahead.data(), ahead.size()});
+    input.consume(ahead.size());
+  }
+}
+
+bool ReplacingFile::append_rest_of(InputFile& input) {
+  if (handle_ < 0 || failed_)
+    return false;
+  // What the input has read ahead comes first; the system copies the rest.
+  std::span<char> ahead = input.peek_buffered();
+  write({ahead.data(), ahead.size()});
+  input.consume(ahead.size());
+  bool copied = false;
+  if (!failed_ && flush_buffer() && !copy_by_system(input, &copied))
+    failed_ = true;
+  if (!copied && !failed_)
+    copy_through_buffer(input);
+  return !failed_ && !input.failed();
+}
+
 void ReplacingFile::overwrite_at(long long offset, std::string_view bytes) {
-  if (fd_ < 0 || failed_ || !flush_buffer())
+  if (handle_ < 0 || failed_ || !flush_buffer())
     return;
-  if (file_operation_should_fail() || lseek(fd_, offset, SEEK_SET) < 0) {
+  if (file_operation_should_fail() || !seek_to(offset)) {
     failed_ = true;
     return;
   }
   failed_ = !write_to_disk(bytes.data(), bytes.size());
   // Back to the end, so that what is written next is appended.
-  if (!failed_ && (file_operation_should_fail() || lseek(fd_, 0, SEEK_END) < 0))
+  if (!failed_ && (file_operation_should_fail() || !seek_to(-1)))
     failed_ = true;
 }
 
 bool ReplacingFile::commit(Durability durability) {
-  if (fd_ < 0)
+  if (handle_ < 0)
     return false;
   bool ok = !failed_;
   if (ok && used_ > 0)
     ok = !file_operation_should_fail() && flush_buffer();
-  if (ok && durability == Durability::kSynced)
-    ok = !file_operation_should_fail() && fsync(fd_) == 0;
-  bool closed = !file_operation_should_fail();
-  if (::close(fd_) != 0)
-    closed = false;
-  fd_ = -1;
-  ok = ok && closed;
-  if (ok)
-    ok = !file_operation_should_fail() && std::rename(temp_name_.c_str(), final_name_.c_str()) == 0;
-  if (!ok) {
-    ::unlink(temp_name_.c_str());
-  }
-  temp_name_.clear();
+  ok = ok && close_and_name(durability);
+  discard();
   buffer_.reset();
   return ok;
-}
-
-void ReplacingFile::discard() {
-  if (fd_ >= 0) {
-    ::close(fd_);
-    fd_ = -1;
-  }
-  if (!temp_name_.empty()) {
-    ::unlink(temp_name_.c_str());
-    temp_name_.clear();
-  }
 }

@@ -1,20 +1,29 @@
 // Writing a file so that it is complete or not there at all.
 //
-// The bytes go to a temporary file beside the final name; only when every
-// write, the flush and the close have succeeded is the temporary file
-// renamed onto the final name.  Until then a file of the final name keeps
-// its old content, and on any failure the temporary file is removed.
+// The bytes go to a temporary file beside the final name (one without a
+// name, where the file system allows it); only when every write, the flush
+// and the close have succeeded does it take the final name.  Until then a
+// file of the final name keeps its old content, and on any failure, or when
+// the program is interrupted, the temporary file is removed.
+//
+// A file that replaces another keeps what the user set on it: its
+// permission bits, its owner where this process may set that, and a
+// symbolic link of the final name, whose file is the one replaced.  A final
+// name whose file this process may not write is a failure like any other.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 
+class InputFile;
+
 enum class Durability {
-  // Renamed once written and closed.
+  // Named once written and closed.
   kWritten,
-  // Also forced to the disk before the rename, so that a crash right after
+  // Also forced to the disk before it is named, so that a crash right after
   // leaves the old file or the new one, never an empty one.
   kSynced,
 };
@@ -26,8 +35,10 @@ class ReplacingFile {
   ReplacingFile(const ReplacingFile&) = delete;
   ReplacingFile& operator=(const ReplacingFile&) = delete;
 
-  // Creates the temporary file in the directory of final_name.
-  bool create(const std::string& final_name);
+  // Creates the temporary file beside the file that final_name names.  It
+  // takes the attributes of that file, or of `model` when given (a copy
+  // takes those of its original); a new file those of the user's defaults.
+  bool create(const std::string& final_name, const InputFile* model = nullptr);
 
   // Appends bytes.  A failure is remembered and ends all further writing.
   void write(std::string_view bytes);
@@ -38,23 +49,38 @@ class ReplacingFile {
   void advance(std::size_t n) { used_ += n; }
   static std::size_t writable_limit();
 
+  // Appends everything that is left to read of input, copied by the system
+  // where it can; false when reading or writing failed.
+  bool append_rest_of(InputFile& input);
+
   // Overwrites bytes already written, at a byte offset from the start.
   void overwrite_at(long long offset, std::string_view bytes);
 
-  // Flushes, closes and renames the file onto its final name.  False, with
+  // Flushes and closes the file and gives it the final name.  False, with
   // the temporary file removed, when anything failed since create().
   bool commit(Durability durability);
 
  private:
-  // Removes the temporary file without touching the final name.
+  // The system's part, one implementation per system.
+  bool open_temporary(const std::string& final_name, const InputFile* model);
+  bool write_to_disk(const char* data, std::size_t size);
+  bool copy_by_system(InputFile& input, bool* copied);
+  bool seek_to(long long offset);
+  bool close_and_name(Durability durability);
+  bool link_to_temporary_name(const std::string& self);
   void discard();
 
   bool flush_buffer();
-  bool write_to_disk(const char* data, std::size_t size) const;
+  void copy_through_buffer(InputFile& input);
 
+  // The file actually replaced: final name with its symbolic links followed.
   std::string final_name_;
+  // The temporary file's name; empty while it has none.
   std::string temp_name_;
-  int fd_ = -1;
+  bool final_exists_ = false;
+  // The temporary file has no name of its own; it is linked when complete.
+  bool anonymous_ = false;
+  std::intptr_t handle_ = -1;
   bool failed_ = false;
   // Allocated without initialisation: a page is touched only when written.
   std::unique_ptr<char[]> buffer_;
