@@ -232,13 +232,12 @@ TEST(WriteFailureEndToEnd, OutputNameTooLongForTheFileSystem) {
 }
 
 TEST(WriteFailureEndToEnd, ImportIntoReadOnlyDirectoryKeepsTheTarget) {
-  if (geteuid() == 0)
-    GTEST_SKIP() << "root may write into a read-only directory";
   ScratchDirectory scratch;
+  open_to_everyone(scratch.path());
   make_directory(scratch / "ro");
   write_file(scratch / "ro/g.txt", "1-1-1-A\n");
   chmod((scratch / "ro").c_str(), 0555);
-  RunResult result = run_chtconv(scratch.path(), {"ro/g.txt"});
+  RunResult result = run_chtconv(scratch.path(), {"ro/g.txt"}, RunAs::kUnprivileged);
   EXPECT_EQ(result.out, kBanner + cp932(" 【txt2cht】ro/g.TXT -> ro/g.cht\n"
                                         " 【書き込みエラー】ファイル [ro/g.cht] を書き込めませんでした。\n"));
   chmod((scratch / "ro").c_str(), 0755);

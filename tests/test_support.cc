@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <grp.h>
 #include <iconv.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -105,7 +106,33 @@ std::vector<std::string> directory_entries(const std::string& path) {
   return names;
 }
 
-RunResult run_chtconv(const std::string& directory, const std::vector<std::string>& arguments) {
+namespace {
+
+constexpr uid_t kNobody = 65534;
+
+[[noreturn]] void exec_chtconv(const std::string& directory, const std::vector<std::string>& arguments, RunAs run_as) {
+  if (chdir(directory.c_str()) != 0)
+    _exit(126);
+  if (run_as == RunAs::kUnprivileged && geteuid() == 0) {
+    if (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0)
+      _exit(125);
+  }
+  std::vector<char*> argv;
+  std::string program = CHTCONV_BINARY;
+  argv.push_back(program.data());
+  std::vector<std::string> copies = arguments;
+  for (std::string& argument : copies)
+    argv.push_back(argument.data());
+  argv.push_back(nullptr);
+  execv(program.c_str(), argv.data());
+  _exit(127);
+}
+
+int shell_status(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status); }
+
+}  // namespace
+
+RunResult run_chtconv(const std::string& directory, const std::vector<std::string>& arguments, RunAs run_as) {
   int out_pipe[2];
   int err_pipe[2];
   RunResult result;
@@ -117,17 +144,7 @@ RunResult run_chtconv(const std::string& directory, const std::vector<std::strin
     dup2(err_pipe[1], 2);
     close(out_pipe[0]);
     close(err_pipe[0]);
-    if (chdir(directory.c_str()) != 0)
-      _exit(126);
-    std::vector<char*> argv;
-    std::string program = CHTCONV_BINARY;
-    argv.push_back(program.data());
-    std::vector<std::string> copies = arguments;
-    for (std::string& argument : copies)
-      argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    execv(program.c_str(), argv.data());
-    _exit(127);
+    exec_chtconv(directory, arguments, run_as);
   }
   close(out_pipe[1]);
   close(err_pipe[1]);
@@ -138,9 +155,39 @@ RunResult run_chtconv(const std::string& directory, const std::vector<std::strin
   close(err_pipe[0]);
   int status = 0;
   waitpid(child, &status, 0);
-  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  result.status = shell_status(status);
   return result;
 }
+
+RunningChtconv start_chtconv(const std::string& directory, const std::vector<std::string>& arguments) {
+  int out_pipe[2];
+  RunningChtconv running;
+  if (pipe(out_pipe) != 0)
+    return running;
+  pid_t child = fork();
+  if (child == 0) {
+    dup2(out_pipe[1], 1);
+    close(out_pipe[0]);
+    exec_chtconv(directory, arguments, RunAs::kSelf);
+  }
+  close(out_pipe[1]);
+  running.pid = child;
+  running.out = out_pipe[0];
+  return running;
+}
+
+RunResult finish_chtconv(RunningChtconv& running) {
+  RunResult result;
+  result.out = drain(running.out);
+  close(running.out);
+  int status = 0;
+  waitpid(running.pid, &status, 0);
+  result.status = shell_status(status);
+  running = RunningChtconv();
+  return result;
+}
+
+void open_to_everyone(const std::string& directory) { ASSERT_EQ(chmod(directory.c_str(), 0777), 0) << directory; }
 
 const char* const kUsageUtf8 =
     "  使用方法：チートファイルを与える\n"

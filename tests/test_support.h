@@ -48,8 +48,28 @@ struct RunResult {
   std::string err;
 };
 
+enum class RunAs {
+  kSelf,
+  // An unprivileged user: when the tests run as root, the program runs as
+  // "nobody" (uid and gid 65534), so that file permissions bind it.
+  kUnprivileged,
+};
+
 // Runs the converter in the directory with the given arguments.
-RunResult run_chtconv(const std::string& directory, const std::vector<std::string>& arguments);
+RunResult run_chtconv(const std::string& directory, const std::vector<std::string>& arguments,
+                      RunAs run_as = RunAs::kSelf);
+
+// The converter started in the background; its standard output is a pipe.
+struct RunningChtconv {
+  int pid = -1;
+  int out = -1;
+};
+RunningChtconv start_chtconv(const std::string& directory, const std::vector<std::string>& arguments);
+// Waits for it to end; the status as run_chtconv gives it.
+RunResult finish_chtconv(RunningChtconv& running);
+
+// Lets an unprivileged user create files in the scratch directory.
+void open_to_everyone(const std::string& directory);
 
 // The usage text as it reads in UTF-8.
 extern const char* const kUsageUtf8;

@@ -102,7 +102,11 @@ void export_cheat_file(const SourceName& source, ExportTarget target) {
     export_to(source, target, output_name);
   } catch (const std::bad_alloc&) {
     // Without the memory it needs the output is not written; the files
-    // already there stay, and the batch goes on.
-    print_write_error(output_name.empty() ? source.shown : output_name);
+    // already there stay, and the batch goes on.  Before the output is
+    // named, it is the source that could not be read.
+    if (output_name.empty())
+      print_read_error(source.shown);
+    else
+      print_write_error(output_name);
   }
 }

@@ -135,4 +135,25 @@ TEST(FaultMessages, ImportWhoseSourceCannotBeOpenedSaysSo) {
   EXPECT_EQ(unreadable.after.count("g.cht"), 0u);
 }
 
+TEST(FaultMessages, ExhaustedMemoryFailsEachConversionWithItsLine) {
+  ScratchDirectory scratch;
+  write_file(scratch / "g.cht", kVer1);
+  write_file(scratch / "h.txt", kList);
+  write_file(scratch / "h.cht", "old target");
+  WorkingDirectory inside(scratch.path());
+  std::string console;
+  capture_console(&console);
+  fail_buffer_allocations(true);
+  for (std::string name : {"g.cht", "h.txt"})
+    dispatch_file(name, stem_length(name));
+  fail_buffer_allocations(false);
+  capture_console(nullptr);
+  EXPECT_EQ(console, cp932(" 【読み込みエラー】ファイル [g.CHT] を開けません。\n"
+                           " 【読み込みエラー】ファイル [g.CHT] を開けません。\n"
+                           " 【txt2cht】h.TXT -> h.cht\n"
+                           " 【書き込みエラー】ファイル [h.cht] を書き込めませんでした。\n"));
+  EXPECT_EQ(directory_entries(scratch.path()), (std::vector<std::string>{"g.cht", "h.cht", "h.txt"}));
+  EXPECT_EQ(read_file(scratch / "h.cht"), "old target");
+}
+
 }  // namespace

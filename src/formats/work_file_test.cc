@@ -125,7 +125,11 @@ INSTANTIATE_TEST_SUITE_P(
                       ValueCase{"4294967295\n", "000\n", -1, 0, 0, 0}, ValueCase{"ff\n", "01\n", 255, 0, 1, -38},
                       ValueCase{"ff\n", "0\n", 0, 0, -38, -48}, ValueCase{"ff\n", "\n", 0, -38, -48, -48},
                       ValueCase{"7\n", "a1z\n", 7, 49, 1, 74},
-                      ValueCase{"7\n", std::string_view("\0" "01\n", 4), 7, -48, 0, 1}));
+                      ValueCase{"7\n",
+                                std::string_view("\0"
+                                                 "01\n",
+                                                 4),
+                                7, -48, 0, 1}));
 
 TEST(WorkFileGrammar, NameLines) {
   struct NameCase {

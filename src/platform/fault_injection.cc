@@ -32,3 +32,11 @@ std::unique_ptr<char[]> allocate_buffer(std::size_t size) {
     throw std::bad_alloc();
   return std::make_unique_for_overwrite<char[]>(size);
 }
+
+namespace {
+bool g_refuse_unnamed = false;
+}  // namespace
+
+void refuse_unnamed_temporary_files(bool refuse) { g_refuse_unnamed = refuse; }
+
+bool unnamed_temporary_files_refused() { return g_refuse_unnamed; }

@@ -23,3 +23,8 @@ void fail_buffer_allocations(bool fail);
 // A buffer of size bytes, left uninitialised so that a page is touched only
 // when it is used; throws std::bad_alloc when there is no memory for it.
 std::unique_ptr<char[]> allocate_buffer(std::size_t size);
+
+// While on, the system's unnamed temporary files are not used, as on a file
+// system that has none: temporary files get hidden names.
+void refuse_unnamed_temporary_files(bool refuse);
+bool unnamed_temporary_files_refused();

@@ -115,7 +115,7 @@ bool can_link_unnamed_files() {
 }
 
 int open_unnamed_temporary(const std::string& directory) {
-  if (!can_link_unnamed_files())
+  if (!can_link_unnamed_files() || unnamed_temporary_files_refused())
     return -1;
   return ::open(directory.empty() ? "." : directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
 }
@@ -229,8 +229,8 @@ bool ReplacingFile::close_and_name(Durability durability) {
     // rename, from a name given just for that.
     std::string self = "/proc/self/fd/" + std::to_string(fd);
     ok = !file_operation_should_fail();
-    named_final = ok && !final_exists_ &&
-                  linkat(AT_FDCWD, self.c_str(), AT_FDCWD, final_name_.c_str(), AT_SYMLINK_FOLLOW) == 0;
+    named_final =
+        ok && !final_exists_ && linkat(AT_FDCWD, self.c_str(), AT_FDCWD, final_name_.c_str(), AT_SYMLINK_FOLLOW) == 0;
     if (ok && !named_final)
       ok = link_to_temporary_name(self);
   }

@@ -1,0 +1,26 @@
+#include "platform/input_file.h"
+
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "test_support.h"
+
+namespace {
+
+TEST(InputFileTest, BinaryModeKeepsCrLf) {
+  ScratchDirectory scratch;
+  write_file(scratch / "b", "a\r\nb\r");
+  InputFile input;
+  ASSERT_TRUE(input.open(scratch / "b"));
+  char bytes[8];
+  EXPECT_EQ(std::string(bytes, input.read(bytes, sizeof bytes)), "a\r\nb\r");
+}
+
+TEST(InputFileTest, DirectoryCannotBeOpened) {
+  ScratchDirectory scratch;
+  InputFile input;
+  EXPECT_FALSE(input.open(scratch.path()));
+}
+
+}  // namespace

@@ -1,0 +1,181 @@
+// What replacing a file keeps: the permission bits, the owner and a
+// symbolic link of the name replaced, and the bytes of a file the user may
+// not write.  Run as a real process in a scratch directory.
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "test_support.h"
+
+namespace {
+
+const std::string kBanner = "Quorlin - cheat file converter   v0.21 (WIN32) 2002.12.01.\n";
+const std::string kWork = crlf("#VER1\nA\n1\n0x01\n010\n");
+const std::string kImported = header_bytes(1, 1) + ver1_record_bytes("A", 1, 1, 0, 1, 0);
+const std::string kOld = example_cheat_file();
+
+mode_t mode_of(const std::string& path) {
+  struct stat info {};
+  EXPECT_EQ(lstat(path.c_str(), &info), 0) << path;
+  return info.st_mode & 07777;
+}
+
+std::string link_target(const std::string& path) {
+  char target[4096];
+  ssize_t length = readlink(path.c_str(), target, sizeof target);
+  return length < 0 ? std::string("<not a link>") : std::string(target, static_cast<std::size_t>(length));
+}
+
+struct ModeCase {
+  const char* title;
+  std::vector<std::pair<std::string, mode_t>> before;  // name, mode; a .wrk holds kWork, others kOld
+  std::string argument;
+  std::vector<std::pair<std::string, mode_t>> after;
+};
+
+class ModeTest : public ::testing::TestWithParam<ModeCase> {};
+
+TEST_P(ModeTest, ReplacedFileKeepsItsModeAndBackupTakesTheTargets) {
+  const ModeCase& c = GetParam();
+  ScratchDirectory scratch;
+  for (const auto& [name, mode] : c.before) {
+    write_file(scratch / name, name.ends_with(".wrk") && name != "g__1.wrk" ? kWork : kOld);
+    ASSERT_EQ(chmod((scratch / name).c_str(), mode), 0);
+  }
+  RunResult result = run_chtconv(scratch.path(), {c.argument});
+  EXPECT_EQ(result.status, 0) << result.out;
+  for (const auto& [name, mode] : c.after)
+    EXPECT_EQ(mode_of(scratch / name), mode) << name;
+}
+
+const mode_t kMask = [] {
+  mode_t mask = umask(0);
+  umask(mask);
+  return mask;
+}();
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ModeTest,
+    ::testing::Values(ModeCase{"ImportOverPrivateTarget",
+                               {{"g.wrk", 0644}, {"g.cht", 0640}},
+                               "g.wrk",
+                               {{"g.cht", 0640}, {"g.cht.bak", 0640}}},
+                      ModeCase{"BackupTakesTheTargetsModeNotTheOldBackups",
+                               {{"g.wrk", 0644}, {"g.cht", 0600}, {"g.cht.bak", 0644}},
+                               "g.wrk",
+                               {{"g.cht", 0600}, {"g.cht.bak", 0600}}},
+                      ModeCase{"ExportOverPrivateWorkFile",
+                               {{"g.cht", 0644}, {"g__1.wrk", 0600}},
+                               "g.cht",
+                               {{"g__1.wrk", 0600}, {"g__1.txt", 0666 & ~kMask}}},
+                      ModeCase{"NewFileTakesTheUsersDefault", {{"g.wrk", 0600}}, "g.wrk", {{"g.cht", 0666 & ~kMask}}}),
+    [](const ::testing::TestParamInfo<ModeCase>& info) { return std::string(info.param.title); });
+
+TEST(OwnerEndToEnd, ReplacedTargetAndItsBackupKeepTheOwner) {
+  if (geteuid() != 0)
+    GTEST_SKIP() << "only root can give a file to another user to set up this case";
+  ScratchDirectory scratch;
+  write_file(scratch / "g.wrk", kWork);
+  write_file(scratch / "g.cht", kOld);
+  ASSERT_EQ(chown((scratch / "g.cht").c_str(), 4242, 4343), 0);
+  run_chtconv(scratch.path(), {"g.wrk"});
+  for (const char* name : {"g.cht", "g.cht.bak"}) {
+    struct stat info {};
+    ASSERT_EQ(stat((scratch / name).c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, 4242u) << name;
+    EXPECT_EQ(info.st_gid, 4343u) << name;
+  }
+  EXPECT_EQ(read_file(scratch / "g.cht"), kImported);
+}
+
+TEST(LinkEndToEnd, LinkStaysALinkAndItsFileGetsTheBytes) {
+  ScratchDirectory scratch;
+  make_directory(scratch / "store");
+  write_file(scratch / "store/real.cht", kOld);
+  ASSERT_EQ(symlink("store/real.cht", (scratch / "g.cht").c_str()), 0);
+  write_file(scratch / "g.wrk", kWork);
+  RunResult result = run_chtconv(scratch.path(), {"g.wrk"});
+  EXPECT_EQ(result.out, kBanner + cp932(" 【wrk2cht】g.WRK -> g.cht\n　　※バックアップ作成 (g.cht -> g.cht.bak)\n"));
+  EXPECT_EQ(link_target(scratch / "g.cht"), "store/real.cht");
+  EXPECT_EQ(read_file(scratch / "store/real.cht"), kImported);
+  EXPECT_EQ(read_file(scratch / "g.cht.bak"), kOld);
+  EXPECT_EQ(directory_entries(scratch / "store"), std::vector<std::string>{"real.cht"});
+}
+
+TEST(LinkEndToEnd, DanglingLinkGetsTheFileItNames) {
+  ScratchDirectory scratch;
+  make_directory(scratch / "store");
+  ASSERT_EQ(symlink((scratch / "store/new.wrk").c_str(), (scratch / "g__1.wrk").c_str()), 0);
+  write_file(scratch / "g.cht", kOld);
+  run_chtconv(scratch.path(), {"g.cht"});
+  EXPECT_EQ(link_target(scratch / "g__1.wrk"), scratch / "store/new.wrk");
+  EXPECT_EQ(read_file(scratch / "store/new.wrk"), read_file(scratch / "g__1.wrk"));
+  EXPECT_NE(read_file(scratch / "store/new.wrk").find("#cht=g.CHT\r\n"), std::string::npos);
+}
+
+struct ReadOnlyCase {
+  const char* title;
+  std::vector<std::string> read_only;  // made 0444 before the run
+  std::string argument;
+  std::string console;  // after the banner, as UTF-8
+  std::vector<std::string> unchanged;
+};
+
+class ReadOnlyTest : public ::testing::TestWithParam<ReadOnlyCase> {};
+
+TEST_P(ReadOnlyTest, FileTheUserMayNotWriteKeepsItsBytes) {
+  const ReadOnlyCase& c = GetParam();
+  ScratchDirectory scratch;
+  open_to_everyone(scratch.path());
+  write_file(scratch / "g.wrk", kWork);
+  write_file(scratch / "g.cht", kOld);
+  write_file(scratch / "g.cht.bak", "older backup");
+  write_file(scratch / "g__1.wrk", "old work file");
+  // Everything the user may write, but for the file of the case.
+  for (const std::string& name : directory_entries(scratch.path())) {
+    bool read_only = std::find(c.read_only.begin(), c.read_only.end(), name) != c.read_only.end();
+    ASSERT_EQ(chmod((scratch / name).c_str(), read_only ? 0444 : 0666), 0);
+  }
+  std::vector<std::pair<std::string, std::string>> before;
+  for (const std::string& name : c.unchanged)
+    before.emplace_back(name, read_file(scratch / name));
+
+  RunResult result = run_chtconv(scratch.path(), {c.argument}, RunAs::kUnprivileged);
+  EXPECT_EQ(result.out, kBanner + cp932(c.console));
+  for (const auto& [name, bytes] : before)
+    EXPECT_EQ(read_file(scratch / name), bytes) << name;
+  for (const std::string& name : directory_entries(scratch.path()))
+    EXPECT_FALSE(name.starts_with(".")) << "temporary file left: " << name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ReadOnlyTest,
+    ::testing::Values(ReadOnlyCase{"Target",
+                                   {"g.cht"},
+                                   "g.wrk",
+                                   " 【wrk2cht】g.WRK -> g.cht\n"
+                                   "　　※バックアップ作成 (g.cht -> g.cht.bak)\n"
+                                   " 【書き込みエラー】ファイル [g.cht] を書き込めませんでした。\n",
+                                   {"g.cht"}},
+                      ReadOnlyCase{"BackupStopsTheImport",
+                                   {"g.cht.bak"},
+                                   "g.wrk",
+                                   " 【wrk2cht】g.WRK -> g.cht\n"
+                                   "　　※バックアップ作成失敗 (g.cht -> g.cht.bak)\n",
+                                   {"g.cht", "g.cht.bak"}},
+                      ReadOnlyCase{"WorkFileOfAnExport",
+                                   {"g__1.wrk"},
+                                   "g.cht",
+                                   " 【cht2wrk1g.CHT】 -> g__1.wrk\n"
+                                   " 【書き込みエラー】ファイル [g__1.wrk] を書き込めませんでした。\n"
+                                   " 【cht2txt g.CHT】 -> g__1.txt\n",
+                                   {"g__1.wrk"}}),
+    [](const ::testing::TestParamInfo<ReadOnlyCase>& info) { return std::string(info.param.title); });
+
+}  // namespace

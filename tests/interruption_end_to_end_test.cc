@@ -1,0 +1,104 @@
+// A run interrupted while it writes a large file, by every signal that
+// ends it: the files it was replacing keep their bytes and no temporary
+// file is left behind, SIGKILL included.
+
+#include <csignal>
+#include <map>
+#include <string>
+
+#include <dirent.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "test_support.h"
+
+namespace {
+
+using Files = std::map<std::string, std::string>;
+
+Files files_in(const std::string& directory) {
+  Files files;
+  for (const std::string& name : directory_entries(directory))
+    files[name] = read_file(directory + "/" + name);
+  return files;
+}
+
+// True once the process holds a file open for writing in the directory
+// that is not one of the files there: its temporary file, named or not.
+bool writes_temporary_file(int pid, const std::string& directory) {
+  std::string fds = "/proc/" + std::to_string(pid) + "/fd";
+  DIR* listing = opendir(fds.c_str());
+  if (listing == nullptr)
+    return false;
+  bool found = false;
+  while (const dirent* entry = readdir(listing)) {
+    char target[4096];
+    ssize_t length = readlink((fds + "/" + entry->d_name).c_str(), target, sizeof target);
+    std::string path(target, length > 0 ? static_cast<std::size_t>(length) : 0);
+    if (path.starts_with(directory + "/") &&
+        (path.ends_with(" (deleted)") || path.find("/.chtconv-") != std::string::npos))
+      found = true;
+  }
+  closedir(listing);
+  return found;
+}
+
+std::string large_text_list() {
+  std::string list;
+  for (int i = 0; i < 400000; ++i)
+    list += "07e0-2-00ff-Coin\r\n";
+  return list;
+}
+
+std::string large_cheat_file() {
+  std::string record = ver1_record_bytes("Lives", 2048, 9, 0, 1, 0);
+  std::string file = header_bytes(1, 1000000);
+  file.reserve(file.size() + 1000000 * record.size());
+  for (int i = 0; i < 1000000; ++i)
+    file += record;
+  return file;
+}
+
+struct InterruptCase {
+  const char* title;
+  int signal;
+  bool export_run;
+};
+
+class InterruptTest : public ::testing::TestWithParam<InterruptCase> {};
+
+TEST_P(InterruptTest, LeavesTheFilesAsTheyWere) {
+  const InterruptCase& c = GetParam();
+  ScratchDirectory scratch;
+  if (c.export_run) {
+    write_file(scratch / "g.cht", large_cheat_file());
+    write_file(scratch / "g__1.wrk", "old work file");
+  } else {
+    write_file(scratch / "g.txt", large_text_list());
+    write_file(scratch / "g.cht", example_cheat_file());
+  }
+  Files before = files_in(scratch.path());
+
+  RunningChtconv running = start_chtconv(scratch.path(), {c.export_run ? "g.cht" : "g.txt"});
+  bool caught = false;
+  for (int tries = 0; tries < 200000 && !caught; ++tries)
+    caught = writes_temporary_file(running.pid, scratch.path());
+  if (caught)
+    kill(running.pid, c.signal);
+  RunResult result = finish_chtconv(running);
+  ASSERT_TRUE(caught) << "the run was never seen writing";
+  EXPECT_EQ(result.status, 128 + c.signal) << "the run ended before the signal came";
+  Files after = files_in(scratch.path());
+  EXPECT_EQ(after, before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Signals, InterruptTest,
+    ::testing::Values(InterruptCase{"ImportInt", SIGINT, false}, InterruptCase{"ImportTerm", SIGTERM, false},
+                      InterruptCase{"ImportHup", SIGHUP, false}, InterruptCase{"ImportKill", SIGKILL, false},
+                      InterruptCase{"ExportInt", SIGINT, true}, InterruptCase{"ExportTerm", SIGTERM, true},
+                      InterruptCase{"ExportHup", SIGHUP, true}, InterruptCase{"ExportKill", SIGKILL, true}),
+    [](const ::testing::TestParamInfo<InterruptCase>& info) { return std::string(info.param.title); });
+
+}  // namespace
