@@ -1,18 +1,26 @@
 #!/usr/bin/env python3
-"""Measures the converter against cp on data it makes itself.
+"""Measures the converter against the plain tools moving the same bytes.
 
-Builds the release preset, writes a VER1 cheat file of 1,000,000 records
-(and one of 100,000, to see that time grows linearly) and a folder of 10,000
-small cheat files, then times each case several times and keeps the fastest
-run, beside the fastest run of its baseline: cp of the same bytes.  Peak
-memory is the converter's maximum resident set size.
+Builds the release preset and makes its own data: a VER1 cheat file of
+1,000,000 records (and one of 100,000, to see that time grows linearly), its
+work file and text list, and a folder of 10,000 small cheat files.  Each case
+is run in pairs with its baseline, the two in turn, and the ratio of the
+medians is reported with the peak memory of the converter.
 
-    python3 bench/benchmark.py [--repeat N] [--dir DIR]
+Baselines:
+- export: cp of the two files that the export writes;
+- imports: the same I/O done as durably by the standard tools: the source
+  read (cat), the old cheat file copied and synced (the backup), a cheat file
+  of the result's size copied and synced (the new file);
+- pattern: cp -r of the folder.
+
+    python3 bench/benchmark.py [--runs N] [--dir DIR]
 """
 import argparse
 import os
 import random
 import shutil
+import statistics
 import struct
 import subprocess
 import tempfile
@@ -21,9 +29,10 @@ from pathlib import Path
 
 ROOT = Path(__file__).resolve().parent.parent
 BINARY = ROOT / "build" / "release" / "chtconv"
+MIB = 1024 * 1024
 
 
-def record(rng, index):
+def record(rng):
     name = bytes(rng.choice(b"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789 -")
                  for _ in range(rng.randint(5, 20))).strip() or b"x"
     width = rng.randint(0, 3)
@@ -36,14 +45,14 @@ def write_cheat_file(path, count, seed):
     rng = random.Random(seed)
     with open(path, "wb") as out:
         out.write(struct.pack("<iiII", 1, count, 0, 0))
-        out.write(b"".join(record(rng, i) for i in range(count)))
+        out.write(b"".join(record(rng) for _ in range(count)))
 
 
 def run(command, cwd):
-    """Runs a command; returns (seconds, peak resident kilobytes).
+    """Runs a command; returns (seconds, peak resident KiB of its largest process).
 
     The peak is taken by GNU time, a small process: a child forked from this
-    one would count this interpreter's memory in its own peak."""
+    interpreter would count the interpreter's memory in its own peak."""
     with tempfile.NamedTemporaryFile("r") as report:
         start = time.perf_counter()
         subprocess.run(["/usr/bin/time", "-f", "%M", "-o", report.name, *map(str, command)], cwd=cwd,
@@ -52,14 +61,23 @@ def run(command, cwd):
         return seconds, int(report.read().split()[-1])
 
 
-def fastest(command, cwd, repeat, before=None):
-    best = None
-    for _ in range(repeat):
-        if before:
-            before()
-        result = run(command, cwd)
-        best = result if best is None or result[0] < best[0] else best
-    return best
+def paired(case, baseline, cwd, runs, before_case=None, before_baseline=None):
+    """Runs the case and its baseline in turn, after one warm-up of each.
+
+    Returns the medians (case seconds, baseline seconds, case peak KiB)."""
+    case_times, base_times, peaks = [], [], []
+    for i in range(runs + 1):
+        if before_case:
+            before_case()
+        seconds, kib = run(case, cwd)
+        if before_baseline:
+            before_baseline()
+        base_seconds, _ = run(baseline, cwd)
+        if i > 0:
+            case_times.append(seconds)
+            base_times.append(base_seconds)
+            peaks.append(kib)
+    return statistics.median(case_times), statistics.median(base_times), max(peaks)
 
 
 def remove(*paths):
@@ -70,73 +88,79 @@ def remove(*paths):
             path.unlink()
 
 
+def durable_import_baseline(source, target):
+    # Read the source, copy and sync the old target (the backup), write and
+    # sync a cheat file of the result's size (the new one).
+    return ["sh", "-c", f"cat {source} >/dev/null && cp {target} copy/bak && sync copy/bak"
+                        f" && cp {target} copy/new && sync copy/new"]
+
+
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("--repeat", type=int, default=5)
+    parser.add_argument("--runs", type=int, default=7, help="counted pairs of runs (at least 5)")
     parser.add_argument("--dir", default=None, help="where to make the data (default: a temporary folder)")
     options = parser.parse_args()
+    runs = max(5, options.runs)
     subprocess.run(["cmake", "--workflow", "--preset", "release"], cwd=ROOT, check=True, stdout=subprocess.DEVNULL)
 
     work = Path(tempfile.mkdtemp(prefix="chtconv-bench-", dir=options.dir))
     try:
-        rows = []
-        big, small = work / "big.cht", work / "small.cht"
-        write_cheat_file(big, 1_000_000, 1)
-        write_cheat_file(small, 100_000, 2)
-        copy = work / "copy"
-        copy.mkdir()
         b = lambda name: work / name  # noqa: E731
-
-        # 1. Export of 1,000,000 records to both text forms.
-        clear_exports = lambda: remove(b("big__1.wrk"), b("big__1.txt"))  # noqa: E731
-        export = fastest([BINARY, "big.cht"], work, options.repeat, clear_exports)
+        copy = b("copy")
+        copy.mkdir()
         clear_copy = lambda: [remove(p) for p in copy.iterdir()]  # noqa: E731
-        export_cp = fastest(["cp", "big__1.wrk", "big__1.txt", "copy/"], work, options.repeat, clear_copy)
-        written = b("big__1.wrk").stat().st_size + b("big__1.txt").stat().st_size
-        rows.append(("export 1,000,000 records (.cht to .wrk and .txt)", export, export_cp,
-                     max(big.stat().st_size, written), big.stat().st_size + 16 * 1024 * 1024))
+        write_cheat_file(b("big.cht"), 1_000_000, 1)
+        write_cheat_file(b("small.cht"), 100_000, 2)
+        rows = []
 
-        # 2. Imports of that work file and that text list.
+        # Export of 1,000,000 records to both text forms.
+        clear_exports = lambda: remove(b("big__1.wrk"), b("big__1.txt"))  # noqa: E731
+        export = paired([BINARY, "big.cht"], ["cp", "big__1.wrk", "big__1.txt", "copy/"], work, runs,
+                        clear_exports, clear_copy)
+        rows.append(("export to work file and text list", "cp of the two outputs", export, 2.0))
+
+        # Imports over an existing cheat file (the result of a first import).
         shutil.copy(b("big__1.wrk"), b("w.wrk"))
         shutil.copy(b("big__1.txt"), b("t.txt"))
-        clear_imported = lambda: remove(b("w.cht"), b("w.cht.bak"), b("t.cht"), b("t.cht.bak"))  # noqa: E731
-        work_import = fastest([BINARY, "w.wrk"], work, options.repeat, clear_imported)
-        work_cp = fastest(["cp", "w.wrk", "copy/"], work, options.repeat, clear_copy)
-        rows.append(("import of its work file (.wrk to .cht)", work_import, work_cp,
-                     max(b("w.wrk").stat().st_size, b("w.cht").stat().st_size), 8 * 1024 * 1024))
-        text_import = fastest([BINARY, "t.txt"], work, options.repeat, clear_imported)
-        text_cp = fastest(["cp", "big.cht", "copy/"], work, options.repeat, clear_copy)
-        rows.append(("import of its text list (.txt to .cht)", text_import, text_cp,
-                     max(b("t.txt").stat().st_size, b("t.cht").stat().st_size), 8 * 1024 * 1024))
+        subprocess.run([BINARY, "w.wrk"], cwd=work, check=True, stdout=subprocess.DEVNULL)
+        subprocess.run([BINARY, "t.txt"], cwd=work, check=True, stdout=subprocess.DEVNULL)
+        work_import = paired([BINARY, "w.wrk"], durable_import_baseline("w.wrk", "w.cht"), work, runs,
+                             None, clear_copy)
+        rows.append(("import of the work file over an existing cheat file", "cat, cp and sync of the same I/O",
+                     work_import, 1.5))
+        text_import = paired([BINARY, "t.txt"], durable_import_baseline("t.txt", "t.cht"), work, runs,
+                             None, clear_copy)
+        rows.append(("import of the text list over an existing cheat file", "cat, cp and sync of the same I/O",
+                     text_import, 1.5))
 
-        # 3. A pattern over a folder of 10,000 small cheat files.
-        many = work / "many"
+        # A pattern over a folder of 10,000 small cheat files.
+        many = b("many")
         many.mkdir()
         for i in range(10_000):
             write_cheat_file(many / f"f{i:05}.cht", 10, 100 + i)
         originals = set(os.listdir(many))
         clear_many = lambda: [remove(many / n) for n in os.listdir(many) if n not in originals]  # noqa: E731
-        pattern = fastest([BINARY, "*.cht"], many, options.repeat, clear_many)
-        pattern_cp = fastest(["cp", "-r", "many", "copy/many"], work, options.repeat, clear_copy)
-        rows.append(("pattern over 10,000 files of 10 records", pattern, pattern_cp, None, None))
+        pattern = paired([BINARY, "*.cht"], ["cp", "-r", ".", "../copy/many"], many, runs, clear_many,
+                         lambda: remove(copy / "many"))
+        rows.append(("pattern over 10,000 files of 10 records ('*.cht')", "cp -r of the folder", pattern, 2.0))
 
-        # Linear growth: the same export and import of a tenth of the records.
-        remove(b("small__1.wrk"), b("small__1.txt"))
-        export_small = fastest([BINARY, "small.cht"], work, options.repeat,
-                               lambda: remove(b("small__1.wrk"), b("small__1.txt")))
+        # Linear growth: a tenth of the records, against the runs above.
+        small_export = paired([BINARY, "small.cht"], ["true"], work, runs,
+                              lambda: remove(b("small__1.wrk"), b("small__1.txt")))
         shutil.copy(b("small__1.wrk"), b("s.wrk"))
-        import_small = fastest([BINARY, "s.wrk"], work, options.repeat, lambda: remove(b("s.cht"), b("s.cht.bak")))
+        subprocess.run([BINARY, "s.wrk"], cwd=work, check=True, stdout=subprocess.DEVNULL)
+        small_import = paired([BINARY, "s.wrk"], ["true"], work, runs)
 
-        print(f"chtconv benchmark, {os.cpu_count()} cores, data in {work}\n")
-        print("| case | chtconv | baseline (cp) | ratio | target | peak memory | memory limit |")
+        print(f"chtconv benchmark: {os.cpu_count()} cores, {runs} pairs of runs, medians\n")
+        print("| case (1,000,000 VER1 records) | baseline | chtconv | baseline time | ratio | target "
+              "| peak memory |")
         print("|---|---|---|---|---|---|---|")
-        for title, (seconds, kib), (base, _), _size, limit in rows:
-            target = "4 x" if "pattern" in title else "2 x"
-            limit_text = f"{limit / 1048576:.0f} MiB" if limit else "-"
-            print(f"| {title} | {seconds:.3f} s | {base:.3f} s | {seconds / base:.2f} | {target} | "
-                  f"{kib / 1024:.1f} MiB | {limit_text} |")
-        print(f"\nTime for 10 x the records: export {export[0] / export_small[0]:.1f} x, "
-              f"work file import {work_import[0] / import_small[0]:.1f} x (target: at most 11 x)")
+        for title, baseline, (seconds, base, kib), target in rows:
+            print(f"| {title} | {baseline} | {seconds:.3f} s | {base:.3f} s | {seconds / base:.2f} "
+                  f"| at most {target} | {kib / 1024:.1f} MiB |")
+        print(f"\nTen times the records take {export[0] / small_export[0]:.1f} x as long to export and "
+              f"{work_import[0] / small_import[0]:.1f} x as long to import (target: at most 11 x); "
+              f"memory target: at most 8 MiB.")
     finally:
         shutil.rmtree(work, ignore_errors=True)
 

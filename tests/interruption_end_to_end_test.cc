@@ -20,7 +20,7 @@ using Files = std::map<std::string, std::string>;
 Files files_in(const std::string& directory) {
   Files files;
   for (const std::string& name : directory_entries(directory))
-    files[name] = read_file(directory + "/" + name);
+    files[name] = read_file(std::string(directory).append("/").append(name));
   return files;
 }
 

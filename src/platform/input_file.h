@@ -55,8 +55,8 @@ class InputFile {
   // The system's part, one implementation per system.  read_some returns
   // the bytes read, 0 at the end, -1 on a failure.
   bool open_handle(const std::string& path);
-  long long read_some(char* out, std::size_t n);
-  void close_handle();
+  long long read_some(char* out, std::size_t n) const;
+  void close_handle() const;
 
   std::intptr_t handle_ = -1;
   StreamMode mode_ = StreamMode::kBinary;

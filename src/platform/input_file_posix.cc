@@ -36,7 +36,7 @@ bool InputFile::open_handle(const std::string& path) {
   return true;
 }
 
-long long InputFile::read_some(char* out, std::size_t n) {
+long long InputFile::read_some(char* out, std::size_t n) const {
   for (;;) {
     ssize_t got = ::read(static_cast<int>(handle_), out, n);
     if (got >= 0 || errno != EINTR)
@@ -44,4 +44,4 @@ long long InputFile::read_some(char* out, std::size_t n) {
   }
 }
 
-void InputFile::close_handle() { ::close(static_cast<int>(handle_)); }
+void InputFile::close_handle() const { ::close(static_cast<int>(handle_)); }

@@ -63,9 +63,9 @@ class ReplacingFile {
  private:
   // The system's part, one implementation per system.
   bool open_temporary(const std::string& final_name, const InputFile* model);
-  bool write_to_disk(const char* data, std::size_t size);
-  bool copy_by_system(InputFile& input, bool* copied);
-  bool seek_to(long long offset);
+  bool write_to_disk(const char* data, std::size_t size) const;
+  bool copy_by_system(InputFile& input, bool* copied) const;
+  bool seek_to(long long offset) const;
   bool close_and_name(Durability durability);
   bool link_to_temporary_name(const std::string& self);
   void discard();

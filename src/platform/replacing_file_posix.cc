@@ -86,7 +86,9 @@ bool follow_links(std::string& path) {
     if (length < 0 || static_cast<std::size_t>(length) >= target.size())
       return false;
     target.resize(static_cast<std::size_t>(length));
-    path = target.starts_with('/') ? target : directory_of(path) + target;
+    if (!target.starts_with('/'))
+      target.insert(0, directory_of(path));
+    path = target;
   }
   errno = ELOOP;
   return false;
@@ -166,7 +168,7 @@ bool ReplacingFile::open_temporary(const std::string& final_name, const InputFil
   return true;
 }
 
-bool ReplacingFile::write_to_disk(const char* data, std::size_t size) {
+bool ReplacingFile::write_to_disk(const char* data, std::size_t size) const {
   while (size > 0) {
     if (file_operation_should_fail())
       return false;
@@ -181,7 +183,7 @@ bool ReplacingFile::write_to_disk(const char* data, std::size_t size) {
   return true;
 }
 
-bool ReplacingFile::copy_by_system(InputFile& input, bool* copied) {
+bool ReplacingFile::copy_by_system(InputFile& input, bool* copied) const {
   *copied = false;
   constexpr std::size_t kMostAtOnce = std::size_t{1} << 30;
   for (;;) {
@@ -200,7 +202,7 @@ bool ReplacingFile::copy_by_system(InputFile& input, bool* copied) {
   }
 }
 
-bool ReplacingFile::seek_to(long long offset) {
+bool ReplacingFile::seek_to(long long offset) const {
   off_t at = offset < 0 ? lseek(descriptor(handle_), 0, SEEK_END) : lseek(descriptor(handle_), offset, SEEK_SET);
   return at >= 0;
 }
