@@ -14,12 +14,6 @@
 
 namespace {
 
-void prepare(CheatRecordV0& record) { trim_name_tail(record.name); }
-void prepare(CheatRecordV1& record) {
-  fix_width_code(record);
-  trim_name_tail(record.name);
-}
-
 std::int8_t width_of(const CheatRecordV0& /*record*/) { return 0; }
 std::int8_t width_of(const CheatRecordV1& record) { return record.width_code; }
 std::uint32_t value_of(const CheatRecordV0& record) { return record.value; }
@@ -47,7 +41,7 @@ bool names_stay_on_their_lines(const std::vector<Record>& records) {
 template <typename Record>
 void check_round_trips(const std::string& directory, std::int32_t version, std::vector<Record> records) {
   for (Record& record : records)
-    prepare(record);
+    prepare_record(record);
   std::string suffix = version == 0 ? "__0" : "__1";
   std::string work = take_file(directory + "/f" + suffix + ".wrk");
   std::string list = take_file(directory + "/f" + suffix + ".txt");

@@ -12,40 +12,58 @@
 
 namespace {
 
-// Rendered text is handed to the file in chunks of about this size.
-constexpr std::size_t kChunkSize = std::size_t{64} * 1024;
-
 std::string_view progress_tag(std::int32_t version, ExportTarget target) {
   if (target == ExportTarget::kTextList)
     return "txt ";
   return version == 0 ? "wrk0" : "wrk1";
 }
 
-void prepare_record(CheatRecordV0& record) { trim_name_tail(record.name); }
-
-void prepare_record(CheatRecordV1& record) {
-  fix_width_code(record);
-  trim_name_tail(record.name);
+// Each record is read, made ready and rendered straight into the output's
+// buffer, its lines ended as text files store them; nothing is held.
+template <typename Record>
+void render_records(CheatFileReader& reader, ReplacingFile& output, ExportTarget target) {
+  BlockIndex index = block_index(1, reader.records);
+  Record record;
+  while (next_record(reader, record)) {
+    prepare_record(record);
+    char* out = output.writable(std::max(kWorkBlockMostBytes, kTextLineMostBytes));
+    if (out == nullptr)
+      return;
+    char* end = target == ExportTarget::kWorkFile ? render_work_block(out, record, index, kStoredLineEnd)
+                                                  : render_text_line(out, record, kStoredLineEnd);
+    output.advance(static_cast<std::size_t>(end - out));
+    count_up(index);
+  }
 }
 
-template <typename Record>
-void write_records(ReplacingFile& output, std::vector<Record>& records, ExportTarget target) {
-  std::string chunk;
-  chunk.reserve(kChunkSize + 512);
-  auto total = static_cast<std::int32_t>(records.size());
-  for (std::int32_t i = 0; i < total; ++i) {
-    Record& record = records[static_cast<std::size_t>(i)];
-    prepare_record(record);
-    if (target == ExportTarget::kWorkFile)
-      append_work_block(chunk, record, i + 1, total);
-    else
-      append_text_line(chunk, record);
-    if (chunk.size() >= kChunkSize) {
-      write_text(output, chunk);
-      chunk.clear();
-    }
+void export_to(const SourceName& source, ExportTarget target, std::string& output_name) {
+  CheatFileReader reader;
+  if (open_cheat_file(source.opened, reader) != CheatReadResult::kRead)
+    return;
+  std::int32_t version = reader.header.version;
+  output_name = export_output_name(source.shown, version, target);
+  print_export_progress(progress_tag(version, target), source.shown, output_name);
+
+  ReplacingFile output;
+  if (!output.create(output_name)) {
+    print_write_error(output_name);
+    return;
   }
-  write_text(output, chunk);
+  if (target == ExportTarget::kWorkFile)
+    write_text(output, work_file_head(version, source.shown));
+  if (version == 0)
+    render_records<CheatRecordV0>(reader, output, target);
+  else
+    render_records<CheatRecordV1>(reader, output, target);
+  if (target == ExportTarget::kWorkFile)
+    write_text(output, work_file_tail());
+  // A source that fails part way leaves the old output in place.
+  if (reader.input.failed()) {
+    print_read_error(source.shown);
+    return;
+  }
+  if (!output.commit(Durability::kWritten))
+    print_write_error(output_name);
 }
 
 }  // namespace
@@ -67,34 +85,12 @@ void fix_width_code(CheatRecordV1& record) {
   record.width_code = static_cast<std::int8_t>(non_zero_bytes - 1);
 }
 
-namespace {
+void prepare_record(CheatRecordV0& record) { trim_name_tail(record.name); }
 
-void export_to(const SourceName& source, ExportTarget target, std::string& output_name) {
-  CheatFile file;
-  if (read_cheat_file(source.opened, &file) != CheatReadResult::kRead)
-    return;
-  std::int32_t version = file.header.version;
-  output_name = export_output_name(source.shown, version, target);
-  print_export_progress(progress_tag(version, target), source.shown, output_name);
-
-  ReplacingFile output;
-  if (!output.create(output_name)) {
-    print_write_error(output_name);
-    return;
-  }
-  if (target == ExportTarget::kWorkFile)
-    write_text(output, work_file_head(version, source.shown));
-  if (version == 0)
-    write_records(output, file.records_v0, target);
-  else
-    write_records(output, file.records_v1, target);
-  if (target == ExportTarget::kWorkFile)
-    write_text(output, work_file_tail());
-  if (!output.commit(Durability::kWritten))
-    print_write_error(output_name);
+void prepare_record(CheatRecordV1& record) {
+  fix_width_code(record);
+  trim_name_tail(record.name);
 }
-
-}  // namespace
 
 void export_cheat_file(const SourceName& source, ExportTarget target) {
   std::string output_name;

@@ -16,6 +16,11 @@ std::string export_output_name(const std::string& shown_name, std::int32_t versi
 // number of consecutive non-zero bytes of the value from its lowest byte.
 void fix_width_code(CheatRecordV1& record);
 
+// What the export does to a record before it renders it: the width code
+// fixed, and the name's tail trimmed.
+void prepare_record(CheatRecordV0& record);
+void prepare_record(CheatRecordV1& record);
+
 // Reads the cheat file anew and writes the target form.  A source that
 // cannot be read, or is of no known version, gives no output and no line.
 void export_cheat_file(const SourceName& source, ExportTarget target);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <span>
 #include <string_view>
 
 #include "platform/input_file.h"
@@ -26,24 +27,52 @@ std::string_view as_chars(const unsigned char* bytes, std::size_t size) {
   return {reinterpret_cast<const char*>(bytes), size};
 }
 
-template <typename Record, std::size_t kSize>
-bool read_records(InputFile& input, std::int32_t count, std::vector<Record>* records,
-                  Record (*decode)(const std::array<unsigned char, kSize>&)) {
+std::size_t record_size(std::int32_t version) { return version == 0 ? kRecordV0Size : kRecordV1Size; }
+
+// How many whole records of the file to read: at most `count`, and, known
+// from the size of a regular file or else from the bytes held, no more than
+// it holds.  Never is memory taken for `count` records on trust.
+bool count_records(CheatFileReader& reader) {
+  std::int32_t count = reader.header.count;
   if (count <= 0)
     return true;
-  // Room for the records the file can hold, never for what the header claims.
-  long long size = input.regular_file_size();
-  if (size > static_cast<long long>(kHeaderSize)) {
-    long long present = (size - static_cast<long long>(kHeaderSize)) / static_cast<long long>(kSize);
-    records->reserve(static_cast<std::size_t>(std::min<long long>(present, count)));
+  long long size = reader.input.regular_file_size();
+  long long present = 0;
+  if (size >= 0) {
+    present = std::max<long long>(size - static_cast<long long>(kHeaderSize), 0);
+  } else {
+    for (std::span<char> ahead = reader.input.buffered(); !ahead.empty(); ahead = reader.input.buffered()) {
+      reader.held.append(ahead.data(), ahead.size());
+      reader.input.consume(ahead.size());
+    }
+    present = static_cast<long long>(reader.held.size());
   }
-  std::array<unsigned char, kSize> bytes{};
-  for (std::int32_t i = 0; i < count; ++i) {
-    if (input.read(reinterpret_cast<char*>(bytes.data()), kSize) != kSize)
-      break;
-    records->push_back(decode(bytes));
+  present /= static_cast<long long>(record_size(reader.header.version));
+  reader.records = static_cast<std::int32_t>(std::min<long long>(present, count));
+  return !reader.input.failed();
+}
+
+// The bytes of the next record: in place where the input has them read
+// ahead whole, else gathered in the reader's spare block.
+const unsigned char* next_record_bytes(CheatFileReader& reader, std::size_t size) {
+  if (reader.taken >= reader.records)
+    return nullptr;
+  if (reader.held_at + size <= reader.held.size()) {
+    const char* bytes = reader.held.data() + reader.held_at;
+    reader.held_at += size;
+    ++reader.taken;
+    return reinterpret_cast<const unsigned char*>(bytes);
   }
-  return !input.failed();
+  std::span<char> ahead = reader.input.buffered();
+  const unsigned char* bytes = reader.spare.data();
+  if (ahead.size() >= size) {
+    bytes = reinterpret_cast<const unsigned char*>(ahead.data());
+    reader.input.consume(size);
+  } else if (reader.input.read(reinterpret_cast<char*>(reader.spare.data()), size) != size) {
+    return nullptr;
+  }
+  ++reader.taken;
+  return bytes;
 }
 
 }  // namespace
@@ -66,10 +95,10 @@ HeaderBytes encode_header(const CheatHeader& header) {
   return bytes;
 }
 
-CheatRecordV0 decode_record_v0(const RecordV0Bytes& bytes) {
+CheatRecordV0 decode_record_v0(const unsigned char* bytes) {
   CheatRecordV0 record;
-  std::memcpy(record.name.data(), bytes.data(), kNameSizeV0);
-  record.address = load_i32(bytes.data() + 16);
+  std::memcpy(record.name.data(), bytes, kNameSizeV0);
+  record.address = load_i32(bytes + 16);
   record.value = bytes[20];
   record.option = static_cast<std::int8_t>(bytes[21]);
   record.hex_view = static_cast<std::int8_t>(bytes[22]);
@@ -77,18 +106,22 @@ CheatRecordV0 decode_record_v0(const RecordV0Bytes& bytes) {
   return record;
 }
 
-CheatRecordV1 decode_record_v1(const RecordV1Bytes& bytes) {
+CheatRecordV1 decode_record_v1(const unsigned char* bytes) {
   CheatRecordV1 record;
-  std::memcpy(record.name.data(), bytes.data(), kNameSizeV1);
+  std::memcpy(record.name.data(), bytes, kNameSizeV1);
   record.reserved = {bytes[34], bytes[35]};
-  record.address = load_i32(bytes.data() + 36);
-  record.value = load_i32(bytes.data() + 40);
+  record.address = load_i32(bytes + 36);
+  record.value = load_i32(bytes + 40);
   record.option = static_cast<std::int8_t>(bytes[44]);
   record.hex_view = static_cast<std::int8_t>(bytes[45]);
   record.width_code = static_cast<std::int8_t>(bytes[46]);
   record.reserved_end = bytes[47];
   return record;
 }
+
+CheatRecordV0 decode_record_v0(const RecordV0Bytes& bytes) { return decode_record_v0(bytes.data()); }
+
+CheatRecordV1 decode_record_v1(const RecordV1Bytes& bytes) { return decode_record_v1(bytes.data()); }
 
 RecordV1Bytes encode_record_v1(const CheatRecordV1& record) {
   RecordV1Bytes bytes{};
@@ -104,23 +137,47 @@ RecordV1Bytes encode_record_v1(const CheatRecordV1& record) {
   return bytes;
 }
 
-CheatReadResult read_cheat_file(const std::string& path, CheatFile* file) {
-  *file = CheatFile();
-  InputFile input;
-  if (!input.open(path))
+CheatReadResult open_cheat_file(const std::string& path, CheatFileReader& reader) {
+  if (!reader.input.open(path))
     return CheatReadResult::kCannotOpen;
   HeaderBytes header_bytes{};
-  input.read(reinterpret_cast<char*>(header_bytes.data()), kHeaderSize);
-  if (input.failed())
+  reader.input.read(reinterpret_cast<char*>(header_bytes.data()), kHeaderSize);
+  if (reader.input.failed())
     return CheatReadResult::kReadFailed;
-  file->header = decode_header(header_bytes);
-  bool read_ok = true;
-  switch (file->header.version) {
-    case 0: read_ok = read_records(input, file->header.count, &file->records_v0, decode_record_v0); break;
-    case 1: read_ok = read_records(input, file->header.count, &file->records_v1, decode_record_v1); break;
-    default: return CheatReadResult::kUnknownVersion;
-  }
-  return read_ok ? CheatReadResult::kRead : CheatReadResult::kReadFailed;
+  reader.header = decode_header(header_bytes);
+  if (reader.header.version != 0 && reader.header.version != 1)
+    return CheatReadResult::kUnknownVersion;
+  return count_records(reader) ? CheatReadResult::kRead : CheatReadResult::kReadFailed;
+}
+
+bool next_record(CheatFileReader& reader, CheatRecordV0& record) {
+  const unsigned char* bytes = next_record_bytes(reader, kRecordV0Size);
+  if (bytes != nullptr)
+    record = decode_record_v0(bytes);
+  return bytes != nullptr;
+}
+
+bool next_record(CheatFileReader& reader, CheatRecordV1& record) {
+  const unsigned char* bytes = next_record_bytes(reader, kRecordV1Size);
+  if (bytes != nullptr)
+    record = decode_record_v1(bytes);
+  return bytes != nullptr;
+}
+
+CheatReadResult read_cheat_file(const std::string& path, CheatFile* file) {
+  *file = CheatFile();
+  CheatFileReader reader;
+  CheatReadResult result = open_cheat_file(path, reader);
+  file->header = reader.header;
+  if (result != CheatReadResult::kRead)
+    return result;
+  CheatRecordV0 v0;
+  while (reader.header.version == 0 && next_record(reader, v0))
+    file->records_v0.push_back(v0);
+  CheatRecordV1 v1;
+  while (reader.header.version == 1 && next_record(reader, v1))
+    file->records_v1.push_back(v1);
+  return reader.input.failed() ? CheatReadResult::kReadFailed : CheatReadResult::kRead;
 }
 
 bool CheatFileWriter::create(const std::string& path, std::int32_t provisional_count) {

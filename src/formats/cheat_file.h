@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/input_file.h"
 #include "platform/replacing_file.h"
 
 constexpr std::size_t kHeaderSize = 16;
@@ -55,14 +56,23 @@ CheatHeader decode_header(const HeaderBytes& bytes);
 HeaderBytes encode_header(const CheatHeader& header);
 CheatRecordV0 decode_record_v0(const RecordV0Bytes& bytes);
 CheatRecordV1 decode_record_v1(const RecordV1Bytes& bytes);
+// The same from the record's first byte.
+CheatRecordV0 decode_record_v0(const unsigned char* bytes);
+CheatRecordV1 decode_record_v1(const unsigned char* bytes);
 RecordV1Bytes encode_record_v1(const CheatRecordV1& record);
 
-// A cheat file as read: the header and the whole records that it holds, at
-// most `count` of them, of the type its version selects.
-struct CheatFile {
+// Reading a cheat file record by record, in bounded memory.
+struct CheatFileReader {
+  InputFile input;
   CheatHeader header;
-  std::vector<CheatRecordV0> records_v0;
-  std::vector<CheatRecordV1> records_v1;
+  // Whole records to read: at most `count`, and no more than the file
+  // holds.  A source whose size is not known ahead (a pipe) is held whole
+  // to count them.
+  std::int32_t records = 0;
+  std::int32_t taken = 0;
+  std::string held;
+  std::size_t held_at = 0;
+  RecordV1Bytes spare{};
 };
 
 enum class CheatReadResult {
@@ -72,7 +82,24 @@ enum class CheatReadResult {
   kUnknownVersion,
 };
 
-// Reads the cheat file.  A file shorter than its header reads as if the
+// Opens the cheat file and reads its header.  A file shorter than its
+// header reads as if the missing bytes were zero.
+CheatReadResult open_cheat_file(const std::string& path, CheatFileReader& reader);
+
+// The next whole record of the version the header names; false after the
+// last one (or when a read fails: ask reader.input.failed()).
+bool next_record(CheatFileReader& reader, CheatRecordV0& record);
+bool next_record(CheatFileReader& reader, CheatRecordV1& record);
+
+// A cheat file as read: the header and the whole records that it holds, at
+// most `count` of them, of the type its version selects.
+struct CheatFile {
+  CheatHeader header;
+  std::vector<CheatRecordV0> records_v0;
+  std::vector<CheatRecordV1> records_v1;
+};
+
+// Reads the whole cheat file.  A file shorter than its header reads as if the
 // missing bytes were zero; a part of a record at the end is left out.
 // Memory is taken for the records the file holds, never for `count` on trust.
 CheatReadResult read_cheat_file(const std::string& path, CheatFile* file);

@@ -6,7 +6,7 @@
 
 #include "formats/cheat_name.h"
 #include "formats/number_reading.h"
-#include "formats/number_writing.h"
+#include "formats/text_writing.h"
 
 namespace {
 
@@ -35,8 +35,8 @@ TextLineFields cut_into_fields(std::string_view line) {
   return fields;
 }
 
-// Zeros in front of a value field shorter than twice its byte width, so that
-// a short hand-typed value lines up with its width.
+// Zeros in front of a value field shorter than twice its width code plus
+// two, so that a short hand-typed value lines up with its width.
 std::uint32_t read_zero_filled_value(std::string_view field, std::int8_t width_code) {
   std::string filled;
   int target = 2 * width_code + 2;
@@ -46,11 +46,26 @@ std::uint32_t read_zero_filled_value(std::string_view field, std::int8_t width_c
   return read_hexadecimal(filled).value_or(0);
 }
 
-void append_address_and_count(std::string& out, std::int32_t address, int byte_count) {
-  append_hexadecimal(out, static_cast<std::uint32_t>(address), kAddressDigits);
-  out += '-';
-  append_decimal(out, byte_count);
-  out += '-';
+char* write_address_and_count(char* out, std::int32_t address, int byte_count) {
+  out = write_hexadecimal(out, static_cast<std::uint32_t>(address), kAddressDigits);
+  *out++ = '-';
+  out = write_decimal(out, byte_count);
+  *out++ = '-';
+  return out;
+}
+
+template <typename Record>
+void append_rendered(std::string& out, const Record& record) {
+  char line[kTextLineMostBytes];
+  out.append(line, render_text_line(line, record, "\n"));
+}
+
+template <typename Record>
+std::string formatted(const Record& record) {
+  std::string line;
+  append_rendered(line, record);
+  line.pop_back();
+  return line;
 }
 
 }  // namespace
@@ -73,36 +88,30 @@ std::int8_t byte_count_to_width_code(std::uint32_t byte_count) {
   return code;
 }
 
-void append_text_line(std::string& out, const CheatRecordV0& record) {
-  append_address_and_count(out, record.address, 1);
-  append_hexadecimal(out, record.value, 2);
-  out += '-';
-  out.append(name_in_field(record.name));
-  out += '\n';
+char* render_text_line(char* out, const CheatRecordV0& record, std::string_view line_end) {
+  out = write_address_and_count(out, record.address, 1);
+  out = write_hexadecimal(out, record.value, 2);
+  *out++ = '-';
+  out = write_text(out, name_in_field(record.name), line_end);
+  return write_bytes(out, line_end);
 }
 
-void append_text_line(std::string& out, const CheatRecordV1& record) {
-  append_address_and_count(out, record.address, width_code_to_byte_count(record.width_code));
-  // At least two digits for every byte that the width code stands for.
-  append_hexadecimal(out, static_cast<std::uint32_t>(record.value), 2 * record.width_code);
-  out += '-';
-  out.append(without_final_line_feed(name_in_field(record.name)));
-  out += '\n';
+char* render_text_line(char* out, const CheatRecordV1& record, std::string_view line_end) {
+  out = write_address_and_count(out, record.address, width_code_to_byte_count(record.width_code));
+  // Twice as many digits at least as the width code: 0005 for code 2.
+  out = write_hexadecimal(out, static_cast<std::uint32_t>(record.value), 2 * record.width_code);
+  *out++ = '-';
+  out = write_text(out, without_final_line_feed(name_in_field(record.name)), line_end);
+  return write_bytes(out, line_end);
 }
 
-std::string format_text_line(const CheatRecordV0& record) {
-  std::string line;
-  append_text_line(line, record);
-  line.pop_back();
-  return line;
-}
+void append_text_line(std::string& out, const CheatRecordV0& record) { append_rendered(out, record); }
 
-std::string format_text_line(const CheatRecordV1& record) {
-  std::string line;
-  append_text_line(line, record);
-  line.pop_back();
-  return line;
-}
+void append_text_line(std::string& out, const CheatRecordV1& record) { append_rendered(out, record); }
+
+std::string format_text_line(const CheatRecordV0& record) { return formatted(record); }
+
+std::string format_text_line(const CheatRecordV1& record) { return formatted(record); }
 
 bool is_skipped_text_line(std::string_view line) {
   return line.empty() || line[0] == '\n' || line[0] == '\r' || line[0] == '#' || line[0] == ';';

@@ -26,7 +26,16 @@ std::int8_t byte_count_to_width_code(std::uint32_t byte_count);
 std::string format_text_line(const CheatRecordV0& record);
 std::string format_text_line(const CheatRecordV1& record);
 
-// The same, followed by a line feed, appended to out.
+// Most bytes a rendered line takes, its line end and line feeds inside the
+// name stored in two bytes each.
+constexpr std::size_t kTextLineMostBytes = 192;
+
+// The record's line followed by line_end, written at out; each line feed
+// inside the name is written as line_end too.  Returns the end.
+char* render_text_line(char* out, const CheatRecordV0& record, std::string_view line_end);
+char* render_text_line(char* out, const CheatRecordV1& record, std::string_view line_end);
+
+// The same with a line feed for a line end, appended to out.
 void append_text_line(std::string& out, const CheatRecordV0& record);
 void append_text_line(std::string& out, const CheatRecordV1& record);
 

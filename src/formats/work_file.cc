@@ -5,30 +5,31 @@
 
 #include "formats/cheat_name.h"
 #include "formats/number_reading.h"
-#include "formats/number_writing.h"
+#include "formats/text_writing.h"
 #include "platform/text_stream.h"
 
 namespace {
 
-constexpr std::string_view kSeparator = "#-------------------------------\n";
+constexpr std::string_view kSeparator = "#-------------------------------";
 
-void append_block_head(std::string& out, std::int32_t index, std::int32_t total) {
-  out.append(kSeparator);
-  out.append("#cheat ");
-  append_decimal(out, index);
-  out += '/';
-  append_decimal(out, total);
-  out += '\n';
-  out.append(kSeparator);
+char* write_line(char* out, std::string_view text, std::string_view line_end) {
+  return write_bytes(write_bytes(out, text), line_end);
 }
 
-void append_name_and_address(std::string& out, std::string_view name, std::int32_t address) {
+char* write_block_head(char* out, const BlockIndex& index, std::string_view line_end) {
+  out = write_line(out, kSeparator, line_end);
+  out = write_bytes(out, "#cheat ");
+  out = write_bytes(out, {index.digits.data() + index.first, index.digits.size() - index.first});
+  out = write_line(out, index.total, line_end);
+  return write_line(out, kSeparator, line_end);
+}
+
+char* write_name_and_address(char* out, std::string_view name, std::int32_t address, std::string_view line_end) {
   // One final line feed of the name is left out, so that it does not add
   // an empty line that would shift the reader's cycle.
-  out.append(without_final_line_feed(name));
-  out += '\n';
-  append_decimal(out, address);
-  out += '\n';
+  out = write_text(out, without_final_line_feed(name), line_end);
+  out = write_bytes(out, line_end);
+  return write_bytes(write_decimal(out, address), line_end);
 }
 
 // Hexadecimal digits shown at least, by width code (0: 1 byte, 1: 2 bytes,
@@ -41,6 +42,18 @@ int value_digits(std::int8_t width_code) {
     case 3: return 6;
     default: return 1;
   }
+}
+
+char* write_value(char* out, std::uint32_t value, std::int8_t hex_view, int hex_digits) {
+  if (hex_view != 1)
+    return write_decimal(out, static_cast<std::int32_t>(value));
+  return write_hexadecimal(write_bytes(out, "0x"), value, hex_digits);
+}
+
+template <typename Record>
+void append_rendered(std::string& out, const Record& record, std::int32_t index, std::int32_t total) {
+  char block[kWorkBlockMostBytes];
+  out.append(block, render_work_block(block, record, block_index(index, total), "\n"));
 }
 
 std::uint8_t flag_byte(char c) { return static_cast<std::uint8_t>(static_cast<unsigned char>(c) - '0'); }
@@ -84,40 +97,62 @@ std::string work_file_head(std::int32_t version, std::string_view cheat_file_nam
 
 std::string work_file_tail() {
   std::string tail(kSeparator);
-  tail.append("#EOF\n");
+  tail.append("\n#EOF\n");
   return tail;
 }
 
-void append_work_block(std::string& out, const CheatRecordV0& record, std::int32_t index, std::int32_t total) {
-  append_block_head(out, index, total);
-  append_name_and_address(out, name_in_field(record.name), record.address);
-  if (record.hex_view == 1) {
-    out.append("0x");
-    append_hexadecimal(out, record.value, 2);
-  } else {
-    append_decimal(out, record.value);
+BlockIndex block_index(std::int32_t index, std::int32_t total) {
+  BlockIndex block;
+  char* end = block.digits.data() + block.digits.size();
+  char* first = end;
+  for (auto rest = static_cast<std::uint32_t>(index); first == end || rest != 0; rest /= 10)
+    *--first = static_cast<char>('0' + rest % 10);
+  block.first = static_cast<std::size_t>(first - block.digits.data());
+  char digits[11];
+  block.total = "/";
+  block.total.append(digits, write_decimal(digits, total));
+  return block;
+}
+
+void count_up(BlockIndex& index) {
+  std::size_t i = index.digits.size();
+  while (i > index.first && index.digits[i - 1] == '9')
+    index.digits[--i] = '0';
+  if (i > index.first) {
+    ++index.digits[i - 1];
+  } else if (index.first > 0) {
+    index.digits[--index.first] = '1';
   }
-  out += '\n';
+}
+
+char* render_work_block(char* out, const CheatRecordV0& record, const BlockIndex& index, std::string_view line_end) {
+  out = write_block_head(out, index, line_end);
+  out = write_name_and_address(out, name_in_field(record.name), record.address, line_end);
+  out = write_bytes(write_value(out, record.value, record.hex_view, 2), line_end);
+  out = write_decimal(out, record.option);
+  out = write_decimal(out, record.hex_view);
   // A VER0 value is always one byte wide: its width digit is 0.
-  append_decimal(out, record.option);
-  append_decimal(out, record.hex_view);
-  out.append("0\n");
+  *out++ = '0';
+  return write_bytes(out, line_end);
+}
+
+char* render_work_block(char* out, const CheatRecordV1& record, const BlockIndex& index, std::string_view line_end) {
+  out = write_block_head(out, index, line_end);
+  out = write_name_and_address(out, name_in_field(record.name), record.address, line_end);
+  auto value = static_cast<std::uint32_t>(record.value);
+  out = write_bytes(write_value(out, value, record.hex_view, value_digits(record.width_code)), line_end);
+  out = write_decimal(out, record.option);
+  out = write_decimal(out, record.hex_view);
+  out = write_decimal(out, record.width_code);
+  return write_bytes(out, line_end);
+}
+
+void append_work_block(std::string& out, const CheatRecordV0& record, std::int32_t index, std::int32_t total) {
+  append_rendered(out, record, index, total);
 }
 
 void append_work_block(std::string& out, const CheatRecordV1& record, std::int32_t index, std::int32_t total) {
-  append_block_head(out, index, total);
-  append_name_and_address(out, name_in_field(record.name), record.address);
-  if (record.hex_view == 1) {
-    out.append("0x");
-    append_hexadecimal(out, static_cast<std::uint32_t>(record.value), value_digits(record.width_code));
-  } else {
-    append_decimal(out, record.value);
-  }
-  out += '\n';
-  append_decimal(out, record.option);
-  append_decimal(out, record.hex_view);
-  append_decimal(out, record.width_code);
-  out += '\n';
+  append_rendered(out, record, index, total);
 }
 
 bool take_work_file_line(WorkFileCycle& cycle, std::string_view piece) {

@@ -8,6 +8,7 @@
 // Each flags line completes one record.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -23,7 +24,30 @@ constexpr std::size_t kValueTextLimit = 49;
 std::string work_file_head(std::int32_t version, std::string_view cheat_file_name);
 std::string work_file_tail();
 
-// A record's block, appended to out.  index counts from 1.
+// The "i/N" of a block's index line, kept as text and counted up, so that
+// the export formats no number for it.
+struct BlockIndex {
+  // The index, right-aligned; first is where its first digit stands.
+  std::array<char, 10> digits{};
+  std::size_t first = 0;
+  // "/N"
+  std::string total;
+};
+
+// index counts from 1.
+BlockIndex block_index(std::int32_t index, std::int32_t total);
+void count_up(BlockIndex& index);
+
+// Most bytes a rendered block takes, each line end and each line feed
+// inside the name stored in two bytes.
+constexpr std::size_t kWorkBlockMostBytes = 320;
+
+// The record's block, its lines ended by line_end, written at out; each line
+// feed inside the name is written as line_end too.  Returns the end.
+char* render_work_block(char* out, const CheatRecordV0& record, const BlockIndex& index, std::string_view line_end);
+char* render_work_block(char* out, const CheatRecordV1& record, const BlockIndex& index, std::string_view line_end);
+
+// The same with line feeds for line ends, appended to out.
 void append_work_block(std::string& out, const CheatRecordV0& record, std::int32_t index, std::int32_t total);
 void append_work_block(std::string& out, const CheatRecordV1& record, std::int32_t index, std::int32_t total);
 

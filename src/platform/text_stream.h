@@ -9,6 +9,9 @@
 #include "platform/input_file.h"
 #include "platform/replacing_file.h"
 
+// How a line feed is stored in a text file.
+constexpr std::string_view kStoredLineEnd = "\r\n";
+
 // Writes text, storing every line feed, one inside a name too, as CR LF.
 void write_text(ReplacingFile& file, std::string_view text);
 
