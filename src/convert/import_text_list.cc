@@ -8,9 +8,9 @@
 namespace {
 
 void read_text_list_records(InputFile& source, CheatFileWriter& target) {
-  std::string spill;
-  for (std::string_view piece; !(piece = read_text_piece(source, kTextListPieceLimit, spill)).empty();) {
-    std::string_view line = line_as_seen(piece);
+  TextPieces pieces;
+  for (std::string_view piece; !(piece = read_text_piece(source, kTextListPieceLimit, pieces)).empty();) {
+    std::string_view line = line_as_seen(piece, pieces);
     if (!is_skipped_text_line(line))
       target.write_record(parse_text_line(line));
   }

@@ -11,12 +11,12 @@ namespace {
 constexpr std::int32_t kProvisionalCount = -1;
 
 void read_work_file_records(InputFile& source, CheatFileWriter& target) {
-  std::string spill;
+  TextPieces pieces;
   // The first line is the version line; what it says does not matter.
-  read_text_piece(source, kWorkFilePieceLimit, spill);
+  read_text_piece(source, kWorkFilePieceLimit, pieces);
   WorkFileCycle cycle;
-  for (std::string_view piece; !(piece = read_text_piece(source, kWorkFilePieceLimit, spill)).empty();) {
-    if (take_work_file_line(cycle, piece))
+  for (std::string_view piece; !(piece = read_text_piece(source, kWorkFilePieceLimit, pieces)).empty();) {
+    if (take_work_file_line(cycle, piece, line_as_seen(piece, pieces)))
       target.write_record(cycle.record);
   }
 }

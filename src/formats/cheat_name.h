@@ -4,13 +4,14 @@
 
 #include <array>
 #include <cstddef>
+#include <cstring>
 #include <string_view>
 
 template <std::size_t kSize>
 std::string_view name_in_field(const std::array<char, kSize>& field) {
-  std::size_t length = 0;
-  while (length < kSize && field[length] != '\0')
-    ++length;
+  const void* zero = std::memchr(field.data(), '\0', kSize);
+  std::size_t length =
+      zero == nullptr ? kSize : static_cast<std::size_t>(static_cast<const char*>(zero) - field.data());
   return {field.data(), length};
 }
 

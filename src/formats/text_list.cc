@@ -92,8 +92,8 @@ char* render_text_line(char* out, const CheatRecordV0& record, std::string_view 
   out = write_address_and_count(out, record.address, 1);
   out = write_hexadecimal(out, record.value, 2);
   *out++ = '-';
-  out = write_text(out, name_in_field(record.name), line_end);
-  return write_bytes(out, line_end);
+  out = write_field_text(out, record.name, name_in_field(record.name), line_end);
+  return write_line_end(out, line_end);
 }
 
 char* render_text_line(char* out, const CheatRecordV1& record, std::string_view line_end) {
@@ -101,8 +101,8 @@ char* render_text_line(char* out, const CheatRecordV1& record, std::string_view 
   // Twice as many digits at least as the width code: 0005 for code 2.
   out = write_hexadecimal(out, static_cast<std::uint32_t>(record.value), 2 * record.width_code);
   *out++ = '-';
-  out = write_text(out, without_final_line_feed(name_in_field(record.name)), line_end);
-  return write_bytes(out, line_end);
+  out = write_field_text(out, record.name, without_final_line_feed(name_in_field(record.name)), line_end);
+  return write_line_end(out, line_end);
 }
 
 void append_text_line(std::string& out, const CheatRecordV0& record) { append_rendered(out, record); }

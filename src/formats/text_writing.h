@@ -1,20 +1,101 @@
 // Writing the pieces of the text forms straight into an output buffer:
 // numbers as "%d", "%ld" and "%0Nx" write them, and text whose line feeds
 // are stored as the given line end.  Each returns the end of what it wrote.
+// They are called for every field of every record, so they live here,
+// where the compiler can fold them into their callers.
 #pragma once
 
+#include <array>
+#include <bit>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
+inline char* write_bytes(char* out, std::string_view bytes) {
+  std::memcpy(out, bytes.data(), bytes.size());
+  return out + bytes.size();
+}
+
 // At most 11 bytes.
-char* write_decimal(char* out, std::int32_t value);
+inline char* write_decimal(char* out, std::int32_t value) {
+  static constexpr char kPairs[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
+  auto magnitude = static_cast<std::uint32_t>(value);
+  if (value < 0) {
+    *out++ = '-';
+    magnitude = 0U - magnitude;
+  }
+  if (magnitude < 10) {
+    *out = static_cast<char>('0' + magnitude);
+    return out + 1;
+  }
+  char digits[10];
+  char* first = digits + sizeof digits;
+  while (magnitude >= 100) {
+    first -= 2;
+    std::memcpy(first, kPairs + 2 * (magnitude % 100), 2);
+    magnitude /= 100;
+  }
+  if (magnitude >= 10) {
+    first -= 2;
+    std::memcpy(first, kPairs + 2 * magnitude, 2);
+  } else {
+    *--first = static_cast<char>('0' + magnitude);
+  }
+  auto count = static_cast<std::size_t>(digits + sizeof digits - first);
+  std::memcpy(out, first, count);
+  return out + count;
+}
 
 // Lower-case hexadecimal with at least min_digits digits (at most 8), zeros
 // in front; at most 8 bytes.
-char* write_hexadecimal(char* out, std::uint32_t value, int min_digits);
-
-char* write_bytes(char* out, std::string_view bytes);
+inline char* write_hexadecimal(char* out, std::uint32_t value, int min_digits) {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  int count = (std::bit_width(value | 1U) + 3) / 4;
+  if (count < min_digits)
+    count = min_digits;
+  for (int i = count - 1; i >= 0; --i) {
+    out[i] = kDigits[value & 0xfU];
+    value >>= 4;
+  }
+  return out + count;
+}
 
 // The bytes, every line feed among them written as line_end: at most twice
 // as many bytes as the text when the line end has two.
-char* write_text(char* out, std::string_view text, std::string_view line_end);
+inline char* write_text(char* out, std::string_view text, std::string_view line_end) {
+  // Names hardly ever hold a line feed: one look, then a plain copy.
+  if (std::memchr(text.data(), '\n', text.size()) == nullptr)
+    return write_bytes(out, text);
+  for (char c : text) {
+    if (c == '\n')
+      out = write_bytes(out, line_end);
+    else
+      *out++ = c;
+  }
+  return out;
+}
+
+// A line end, LF or CR LF, without a call to copy one or two bytes.
+inline char* write_line_end(char* out, std::string_view line_end) {
+  out[0] = line_end[0];
+  if (line_end.size() == 1)
+    return out + 1;
+  out[1] = line_end[1];
+  return out + 2;
+}
+
+// Text that begins a fixed field, such as a name: without a line feed the
+// whole field is copied, in a few moves of fixed size, and the end set
+// behind the text.  out must have room for the field.
+template <std::size_t kSize>
+char* write_field_text(char* out, const std::array<char, kSize>& field, std::string_view text,
+                       std::string_view line_end) {
+  if (std::memchr(text.data(), '\n', text.size()) != nullptr)
+    return write_text(out, text, line_end);
+  std::memcpy(out, field.data(), kSize);
+  return out + text.size();
+}

@@ -13,23 +13,26 @@ namespace {
 constexpr std::string_view kSeparator = "#-------------------------------";
 
 char* write_line(char* out, std::string_view text, std::string_view line_end) {
-  return write_bytes(write_bytes(out, text), line_end);
+  return write_line_end(write_bytes(out, text), line_end);
 }
 
 char* write_block_head(char* out, const BlockIndex& index, std::string_view line_end) {
   out = write_line(out, kSeparator, line_end);
   out = write_bytes(out, "#cheat ");
-  out = write_bytes(out, {index.digits.data() + index.first, index.digits.size() - index.first});
-  out = write_line(out, index.total, line_end);
+  // The whole array, in moves of fixed size; the end is set behind the text.
+  std::memcpy(out, index.text.data(), index.text.size());
+  out = write_line_end(out + index.length, line_end);
   return write_line(out, kSeparator, line_end);
 }
 
-char* write_name_and_address(char* out, std::string_view name, std::int32_t address, std::string_view line_end) {
+template <std::size_t kSize>
+char* write_name_and_address(char* out, const std::array<char, kSize>& name, std::int32_t address,
+                             std::string_view line_end) {
   // One final line feed of the name is left out, so that it does not add
   // an empty line that would shift the reader's cycle.
-  out = write_text(out, without_final_line_feed(name), line_end);
-  out = write_bytes(out, line_end);
-  return write_bytes(write_decimal(out, address), line_end);
+  out = write_field_text(out, name, without_final_line_feed(name_in_field(name)), line_end);
+  out = write_line_end(out, line_end);
+  return write_line_end(write_decimal(out, address), line_end);
 }
 
 // Hexadecimal digits shown at least, by width code (0: 1 byte, 1: 2 bytes,
@@ -103,48 +106,49 @@ std::string work_file_tail() {
 
 BlockIndex block_index(std::int32_t index, std::int32_t total) {
   BlockIndex block;
-  char* end = block.digits.data() + block.digits.size();
-  char* first = end;
-  for (auto rest = static_cast<std::uint32_t>(index); first == end || rest != 0; rest /= 10)
-    *--first = static_cast<char>('0' + rest % 10);
-  block.first = static_cast<std::size_t>(first - block.digits.data());
-  char digits[11];
-  block.total = "/";
-  block.total.append(digits, write_decimal(digits, total));
+  char* out = write_decimal(block.text.data(), index);
+  block.digits = static_cast<std::size_t>(out - block.text.data());
+  *out++ = '/';
+  out = write_decimal(out, total);
+  block.length = static_cast<std::size_t>(out - block.text.data());
   return block;
 }
 
 void count_up(BlockIndex& index) {
-  std::size_t i = index.digits.size();
-  while (i > index.first && index.digits[i - 1] == '9')
-    index.digits[--i] = '0';
-  if (i > index.first) {
-    ++index.digits[i - 1];
-  } else if (index.first > 0) {
-    index.digits[--index.first] = '1';
+  std::size_t i = index.digits;
+  while (i > 0 && index.text[i - 1] == '9')
+    index.text[--i] = '0';
+  if (i > 0) {
+    ++index.text[i - 1];
+    return;
   }
+  // 99 becomes 100: one digit more in front.
+  std::memmove(index.text.data() + 1, index.text.data(), index.length);
+  index.text[0] = '1';
+  ++index.digits;
+  ++index.length;
 }
 
 char* render_work_block(char* out, const CheatRecordV0& record, const BlockIndex& index, std::string_view line_end) {
   out = write_block_head(out, index, line_end);
-  out = write_name_and_address(out, name_in_field(record.name), record.address, line_end);
-  out = write_bytes(write_value(out, record.value, record.hex_view, 2), line_end);
+  out = write_name_and_address(out, record.name, record.address, line_end);
+  out = write_line_end(write_value(out, record.value, record.hex_view, 2), line_end);
   out = write_decimal(out, record.option);
   out = write_decimal(out, record.hex_view);
   // A VER0 value is always one byte wide: its width digit is 0.
   *out++ = '0';
-  return write_bytes(out, line_end);
+  return write_line_end(out, line_end);
 }
 
 char* render_work_block(char* out, const CheatRecordV1& record, const BlockIndex& index, std::string_view line_end) {
   out = write_block_head(out, index, line_end);
-  out = write_name_and_address(out, name_in_field(record.name), record.address, line_end);
+  out = write_name_and_address(out, record.name, record.address, line_end);
   auto value = static_cast<std::uint32_t>(record.value);
-  out = write_bytes(write_value(out, value, record.hex_view, value_digits(record.width_code)), line_end);
+  out = write_line_end(write_value(out, value, record.hex_view, value_digits(record.width_code)), line_end);
   out = write_decimal(out, record.option);
   out = write_decimal(out, record.hex_view);
   out = write_decimal(out, record.width_code);
-  return write_bytes(out, line_end);
+  return write_line_end(out, line_end);
 }
 
 void append_work_block(std::string& out, const CheatRecordV0& record, std::int32_t index, std::int32_t total) {
@@ -155,8 +159,7 @@ void append_work_block(std::string& out, const CheatRecordV1& record, std::int32
   append_rendered(out, record, index, total);
 }
 
-bool take_work_file_line(WorkFileCycle& cycle, std::string_view piece) {
-  std::string_view line = line_as_seen(piece);
+bool take_work_file_line(WorkFileCycle& cycle, std::string_view piece, std::string_view line) {
   if (!line.empty() && line[0] == '#')
     return false;
   switch (cycle.position) {

@@ -27,11 +27,10 @@ std::string work_file_tail();
 // The "i/N" of a block's index line, kept as text and counted up, so that
 // the export formats no number for it.
 struct BlockIndex {
-  // The index, right-aligned; first is where its first digit stands.
-  std::array<char, 10> digits{};
-  std::size_t first = 0;
-  // "/N"
-  std::string total;
+  // i, then "/N"; digits is the length of i.
+  std::array<char, 24> text{};
+  std::size_t digits = 0;
+  std::size_t length = 0;
 };
 
 // index counts from 1.
@@ -59,6 +58,11 @@ struct WorkFileCycle {
   std::string value_text;
 };
 
-// Takes the next piece after the first line.  Returns true when the piece
-// was a flags line and so completed cycle.record.
-bool take_work_file_line(WorkFileCycle& cycle, std::string_view piece);
+// Takes the next piece after the first line, as read and as seen (up to its
+// first zero byte).  Returns true when the piece was a flags line and so
+// completed cycle.record.
+bool take_work_file_line(WorkFileCycle& cycle, std::string_view piece, std::string_view line);
+// The same, with what is seen of the piece found here.
+inline bool take_work_file_line(WorkFileCycle& cycle, std::string_view piece) {
+  return take_work_file_line(cycle, piece, piece.substr(0, piece.find('\0')));
+}

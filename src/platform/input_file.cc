@@ -57,6 +57,7 @@ bool InputFile::fill() {
     }
     if (length > 0) {
       end_ = length;
+      buffer_has_zero_ = std::memchr(buffer_.get(), '\0', length) != nullptr;
       return true;
     }
   }

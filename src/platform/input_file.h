@@ -37,6 +37,10 @@ class InputFile {
   std::span<char> peek_buffered() { return {buffer_.get() + pos_, end_ - pos_}; }
   void consume(std::size_t n) { pos_ += n; }
 
+  // Whether the bytes read ahead may hold a zero byte: looked for once for
+  // every read, so that readers of lines need not look in every line.
+  bool buffer_may_hold_zero() const { return buffer_has_zero_; }
+
   // True once a read has failed (as opposed to meeting the end).
   bool failed() const { return failed_; }
 
@@ -64,6 +68,7 @@ class InputFile {
   bool at_end_ = false;
   // Text mode: a CR at the end of a read waits for the next byte.
   bool held_cr_ = false;
+  bool buffer_has_zero_ = false;
   long long size_ = -1;
   // Allocated without initialisation: a page is touched only when a read fills it.
   std::unique_ptr<char[]> buffer_;

@@ -39,12 +39,15 @@ void write_text(ReplacingFile& file, std::string_view text) {
   }
 }
 
-std::string_view read_text_piece(InputFile& file, std::size_t max, std::string& spill) {
+std::string_view read_text_piece(InputFile& file, std::size_t max, TextPieces& pieces) {
+  std::string& spill = pieces.spill;
   spill.clear();
+  pieces.may_hold_zero = false;
   while (spill.size() < max) {
     std::span<char> ahead = file.buffered();
     if (ahead.empty())
       break;
+    pieces.may_hold_zero = pieces.may_hold_zero || file.buffer_may_hold_zero();
     std::size_t room = max - spill.size();
     // One byte more than there is room for: a CR LF pair that ends the piece
     // takes only one place in it.

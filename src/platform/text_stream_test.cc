@@ -15,7 +15,7 @@ std::vector<std::string> pieces_of(const std::string& stored, std::size_t max) {
   InputFile input;
   EXPECT_TRUE(input.open(scratch / "f", StreamMode::kText));
   std::vector<std::string> pieces;
-  std::string spill;
+  TextPieces spill;
   for (std::string_view piece; !(piece = read_text_piece(input, max, spill)).empty();)
     pieces.emplace_back(piece);
   EXPECT_FALSE(input.failed());
