@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/console.h"
+
 namespace {
 
 void remove_tree(const std::string& path) {
@@ -59,6 +61,18 @@ ScratchDirectory::ScratchDirectory() {
 ScratchDirectory::~ScratchDirectory() { remove_tree(path_); }
 
 std::string ScratchDirectory::operator/(std::string_view name) const { return path_ + "/" + std::string(name); }
+
+ConsoleCapture::ConsoleCapture() { capture_console(&bytes_); }
+
+ConsoleCapture::~ConsoleCapture() { capture_console(nullptr); }
+
+const char* const kBanner = "Quorlin - cheat file converter   v0.21 (WIN32) 2002.12.01.\n";
+
+std::string exported(const std::string& shown, const std::string& stem, char version) {
+  std::string v(1, version);
+  return cp932(" 【cht2wrk" + v + shown + "】 -> " + stem + "__" + v + ".wrk\n" + " 【cht2txt " + shown + "】 -> " +
+               stem + "__" + v + ".txt\n");
+}
 
 WorkingDirectory::WorkingDirectory(const std::string& path) {
   previous_ = std::filesystem::current_path().string();

@@ -23,6 +23,28 @@ class ScratchDirectory {
   std::string path_;
 };
 
+// Captures what in-process code prints (in code page 932), until the end
+// of the scope.
+class ConsoleCapture {
+ public:
+  ConsoleCapture();
+  ~ConsoleCapture();
+  ConsoleCapture(const ConsoleCapture&) = delete;
+  ConsoleCapture& operator=(const ConsoleCapture&) = delete;
+
+  const std::string& bytes() const { return bytes_; }
+
+ private:
+  std::string bytes_;
+};
+
+// The banner every run begins with.
+extern const char* const kBanner;
+
+// The two progress lines of an export: shown is the cheat file's name as
+// shown, stem the output names' stem, version '0' or '1'.  In code page 932.
+std::string exported(const std::string& shown, const std::string& stem, char version = '1');
+
 // Makes the directory the current one until the end of the scope.
 class WorkingDirectory {
  public:

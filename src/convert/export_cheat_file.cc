@@ -6,7 +6,7 @@
 #include "formats/cheat_name.h"
 #include "formats/text_list.h"
 #include "formats/work_file.h"
-#include "platform/console_texts.h"
+#include "convert/messages.h"
 #include "platform/replacing_file.h"
 #include "platform/text_stream.h"
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "formats/test_records.h"
+#include "test_records.h"
 
 namespace {
 

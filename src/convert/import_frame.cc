@@ -3,7 +3,7 @@
 #include <new>
 
 #include "convert/make_backup.h"
-#include "platform/console_texts.h"
+#include "convert/messages.h"
 
 namespace {
 

@@ -23,11 +23,13 @@ Imported import_source(Kind kind, const std::string& stored_source) {
   std::string source = scratch / (kind == Kind::kTextList ? "s.txt" : "s.wrk");
   write_file(source, stored_source);
   Imported imported;
-  capture_console(&imported.console);
   SourceName name{source, source};
-  imported.result =
-      kind == Kind::kTextList ? import_text_list(name, scratch / "s.cht") : import_work_file(name, scratch / "s.cht");
-  capture_console(nullptr);
+  {
+    ConsoleCapture console;
+    imported.result =
+        kind == Kind::kTextList ? import_text_list(name, scratch / "s.cht") : import_work_file(name, scratch / "s.cht");
+    imported.console = console.bytes();
+  }
   imported.cheat_file = read_file(scratch / "s.cht");
   return imported;
 }

@@ -2,7 +2,7 @@
 
 #include "convert/import_frame.h"
 #include "formats/text_list.h"
-#include "platform/console_texts.h"
+#include "convert/messages.h"
 #include "platform/text_stream.h"
 
 namespace {

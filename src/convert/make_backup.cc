@@ -2,7 +2,7 @@
 
 #include <cerrno>
 
-#include "platform/console_texts.h"
+#include "convert/messages.h"
 #include "platform/input_file.h"
 #include "platform/replacing_file.h"
 

@@ -14,9 +14,9 @@ struct Backup {
 
 Backup backup_of(const std::string& target) {
   Backup backup;
-  capture_console(&backup.console);
+  ConsoleCapture console;
   backup.result = make_backup(target);
-  capture_console(nullptr);
+  backup.console = console.bytes();
   return backup;
 }
 

@@ -1,11 +1,10 @@
 #include "driver/file_name.h"
 
+#include "platform/path.h"
+
 namespace {
 
-std::size_t last_component_start(std::string_view name) {
-  std::size_t slash = name.rfind('/');
-  return slash == std::string_view::npos ? 0 : slash + 1;
-}
+std::size_t last_component_start(std::string_view name) { return directory_length(name); }
 
 }  // namespace
 

@@ -1,5 +1,5 @@
 // Stem and extension of an input name.  Only the last component (after the
-// last '/') is looked at: the extension runs from its first '.' to the end,
+// directory part) is looked at: the extension runs from its first '.' to the end,
 // and the stem is everything before that '.', directory part included.
 #pragma once
 

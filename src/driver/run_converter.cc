@@ -4,7 +4,7 @@
 
 #include "driver/select_inputs.h"
 #include "platform/console.h"
-#include "platform/console_texts.h"
+#include "driver/messages.h"
 
 namespace {
 constexpr int kFatalStatus = -1;

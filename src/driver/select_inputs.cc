@@ -2,7 +2,7 @@
 
 #include "driver/dispatch_file.h"
 #include "driver/file_name.h"
-#include "platform/console_texts.h"
+#include "driver/messages.h"
 #include "platform/directory_listing.h"
 #include "platform/input_file.h"
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "formats/cheat_name.h"
-#include "formats/test_records.h"
+#include "test_records.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "formats/cheat_name.h"
-#include "formats/test_records.h"
+#include "test_records.h"
 #include "test_support.h"
 
 namespace {

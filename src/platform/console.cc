@@ -1,23 +1,47 @@
 #include "platform/console.h"
 
-#include <csignal>
-#include <cstdio>
+#include <algorithm>
+
+#include "platform/console_output.h"
+#include "platform/cp932.h"
 
 namespace {
+
 std::string* g_sink = nullptr;
+bool g_texts_in_utf8 = false;
+
+void write_out(std::string_view bytes) {
+  if (g_sink != nullptr)
+    g_sink->append(bytes);
+  else
+    write_standard_output(bytes);
 }
 
-void prepare_console() { std::signal(SIGPIPE, SIG_IGN); }
+}  // namespace
 
-void console_write(std::string_view bytes) {
-  if (g_sink != nullptr) {
-    g_sink->append(bytes);
+void prepare_console() { g_texts_in_utf8 = prepare_standard_output() == OutputForm::kUtf8Terminal; }
+
+void console_text(std::string_view utf8) {
+  if (g_texts_in_utf8 && g_sink == nullptr) {
+    write_out(utf8);
     return;
   }
-  std::fwrite(bytes.data(), 1, bytes.size(), stdout);
+  // In slices, on the stack: a text is also printed when memory has run out.
+  char encoded[256];
+  while (!utf8.empty()) {
+    std::size_t slice = std::min(utf8.size(), sizeof encoded);
+    // Never cut a character: back up to the start of one.
+    while (slice < utf8.size() && slice > 1 && (static_cast<unsigned char>(utf8[slice]) & 0xc0) == 0x80)
+      --slice;
+    char* end = write_cp932(encoded, utf8.substr(0, slice));
+    write_out({encoded, static_cast<std::size_t>(end - encoded)});
+    utf8.remove_prefix(slice);
+  }
 }
 
+void console_bytes(std::string_view bytes) { write_out(bytes); }
+
 void capture_console(std::string* sink) {
-  std::fflush(stdout);
+  flush_standard_output();
   g_sink = sink;
 }

@@ -1,17 +1,26 @@
-// The console: every text of the program goes to standard output as the
-// bytes given, and nothing to standard error.
+// The console: every text of the program goes to standard output, nothing
+// to standard error.  The program's own texts are code page 932 (Shift-JIS)
+// bytes, exactly, for everything that reads the output; only a person's
+// terminal gets them in a form it can show (on a terminal that speaks
+// UTF-8, UTF-8).  File names inside the texts are written as the bytes
+// they are.
 #pragma once
 
 #include <string>
 #include <string_view>
 
-// Readies the console for a run: a reader that goes away must not end the
-// program half way through a conversion, so writes to a closed pipe simply
-// fail from then on.
+// Readies the console for a run, once, at the start: chooses the form of
+// the texts, and lets a reader that goes away no longer end the program
+// half way through a conversion (writes to it then simply fail).
 void prepare_console();
 
-void console_write(std::string_view bytes);
+// One of the program's own texts, given in UTF-8.
+void console_text(std::string_view utf8);
+
+// Bytes as they are: a file name.
+void console_bytes(std::string_view bytes);
 
 // Sends console output to sink instead of standard output (nullptr: back to
-// standard output).  For tests that run conversions inside their process.
+// standard output), always in code page 932.  For tests that run
+// conversions inside their process.
 void capture_console(std::string* sink);

@@ -1,7 +1,9 @@
 #include "platform/directory_listing.h"
 
-#include <dirent.h>
 #include <algorithm>
+#include <utility>
+
+#include "platform/path.h"
 
 namespace {
 
@@ -41,20 +43,16 @@ bool pattern_matches(std::string_view pattern, std::string_view name) {
 
 PatternListing list_matching_entries(const std::string& pattern) {
   PatternListing listing;
-  std::size_t slash = pattern.rfind('/');
-  std::string name_pattern = pattern;
-  if (slash != std::string::npos) {
-    listing.directory = pattern.substr(0, slash + 1);
-    name_pattern = pattern.substr(slash + 1);
-  }
-  DIR* directory = opendir(listing.directory.empty() ? "." : listing.directory.c_str());
-  if (directory == nullptr)
+  std::size_t split = directory_length(pattern);
+  listing.directory = pattern.substr(0, split);
+  std::string_view name_pattern = std::string_view(pattern).substr(split);
+  std::vector<std::string> names;
+  if (!read_directory_names(listing.directory, names))
     return listing;
-  while (const dirent* entry = readdir(directory)) {
-    if (pattern_matches(name_pattern, entry->d_name))
-      listing.names.emplace_back(entry->d_name);
+  for (std::string& name : names) {
+    if (pattern_matches(name_pattern, name))
+      listing.names.push_back(std::move(name));
   }
-  closedir(directory);
   std::sort(listing.names.begin(), listing.names.end());
   return listing;
 }

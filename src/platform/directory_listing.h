@@ -1,6 +1,6 @@
-// Listing the entries of a directory that match a pattern, as the home
-// platform's listing does: '*' stands for any run of bytes, '?' for one
-// byte, and ASCII letters match without regard to case.
+// Listing the entries of a directory that match a pattern: '*' stands for
+// any run of bytes, '?' for one byte, and ASCII letters match without
+// regard to case.
 #pragma once
 
 #include <string>
@@ -10,8 +10,8 @@
 bool pattern_matches(std::string_view pattern, std::string_view name);
 
 struct PatternListing {
-  // The pattern's directory part, up to and including its last '/'; empty
-  // for the current directory.
+  // The pattern's directory part, up to and including its last separator;
+  // empty for the current directory.
   std::string directory;
   // Bare names of the matching entries, in ascending byte order.  Every kind
   // of entry is taken, "." and ".." too.
@@ -21,3 +21,7 @@ struct PatternListing {
 // Reads the whole listing at once, so entries created while the caller works
 // through it are never met.  A directory that cannot be listed has no entry.
 PatternListing list_matching_entries(const std::string& pattern);
+
+// The system's part: the bare names of every entry of the directory ("" for
+// the current one); false when it cannot be listed.
+bool read_directory_names(const std::string& directory, std::vector<std::string>& names);

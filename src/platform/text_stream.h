@@ -1,6 +1,5 @@
-// Text mode as the program's home platform has it: a line feed is stored as
-// CR LF, and CR LF reads back as a line feed.  A lone CR stays as it is; no
-// other byte is special.
+// Text mode: the text forms end their lines with CR LF, and CR LF reads
+// back as a line feed.  A lone CR stays as it is; no other byte is special.
 #pragma once
 
 #include <cstddef>

@@ -38,12 +38,14 @@ Outcome run_scenario(const Scenario& scenario, long fail_at) {
   WorkingDirectory inside(scratch.path());
   std::string name = scenario.input;
   Outcome outcome;
-  capture_console(&outcome.console);
-  fail_file_operation_at(fail_at);
-  dispatch_file(name, stem_length(name));
-  outcome.operations = file_operations_counted();
-  fail_file_operation_at(0);
-  capture_console(nullptr);
+  {
+    ConsoleCapture console;
+    fail_file_operation_at(fail_at);
+    dispatch_file(name, stem_length(name));
+    outcome.operations = file_operations_counted();
+    fail_file_operation_at(0);
+    outcome.console = console.bytes();
+  }
   for (const std::string& entry : directory_entries(scratch.path()))
     outcome.after[entry] = read_file(scratch / entry);
   return outcome;
@@ -128,7 +130,8 @@ TEST(FaultMessages, ImportWhoseSourceCannotBeOpenedSaysSo) {
   EXPECT_EQ(no_backup.console, cp932(" 【txt2cht】g.TXT -> g.cht\n　　※バックアップ作成失敗 (g.cht -> g.cht.bak)\n"));
   EXPECT_EQ(no_backup.after.at("g.cht"), kVer1);
 
-  // Without a target, the first operation is the source's open.
+  // Without a target, the backup's look at it is the first operation and
+  // the source's open the second.
   Outcome unreadable = run_scenario(Scenario{"", {{"g.txt", kList}}, "g.txt"}, 2);
   EXPECT_EQ(unreadable.console,
             cp932(" 【txt2cht】g.TXT -> g.cht\n 【読み込みエラー】ファイル [g.TXT] を開けません。\n"));
@@ -141,14 +144,12 @@ TEST(FaultMessages, ExhaustedMemoryFailsEachConversionWithItsLine) {
   write_file(scratch / "h.txt", kList);
   write_file(scratch / "h.cht", "old target");
   WorkingDirectory inside(scratch.path());
-  std::string console;
-  capture_console(&console);
+  ConsoleCapture console;
   fail_buffer_allocations(true);
   for (std::string name : {"g.cht", "h.txt"})
     dispatch_file(name, stem_length(name));
   fail_buffer_allocations(false);
-  capture_console(nullptr);
-  EXPECT_EQ(console, cp932(" 【読み込みエラー】ファイル [g.CHT] を開けません。\n"
+  EXPECT_EQ(console.bytes(), cp932(" 【読み込みエラー】ファイル [g.CHT] を開けません。\n"
                            " 【読み込みエラー】ファイル [g.CHT] を開けません。\n"
                            " 【txt2cht】h.TXT -> h.cht\n"
                            " 【書き込みエラー】ファイル [h.cht] を書き込めませんでした。\n"));

@@ -1,15 +1,9 @@
-// Every text the program writes to the console.  They are kept here, as
-// the code page 932 (Shift-JIS) bytes the console receives, so that the
-// encoding is handled in this one place.
+// What the conversions say: a progress line for every file they write, a
+// line for every backup, and a line for every file that cannot be read or
+// written.
 #pragma once
 
 #include <string_view>
-
-void print_banner();
-void print_usage();
-
-void print_file_not_found();
-void print_classification_error(std::string_view argument);
 
 // tag: "wrk0", "wrk1" or "txt ".
 void print_export_progress(std::string_view tag, std::string_view input, std::string_view output);

@@ -1,0 +1,61 @@
+#include "convert/messages.h"
+
+#include "platform/console.h"
+
+namespace {
+
+void print_import_progress(std::string_view kind, std::string_view source, std::string_view target) {
+  console_text(" 【");
+  console_text(kind);
+  console_text("】");
+  console_bytes(source);
+  console_text(" -> ");
+  console_bytes(target);
+  console_text("\n");
+}
+
+void print_backup_line(std::string_view note, std::string_view target) {
+  console_text(note);
+  console_bytes(target);
+  console_text(" -> ");
+  console_bytes(target);
+  console_text(".bak)\n");
+}
+
+void print_file_error(std::string_view head, std::string_view name, std::string_view tail) {
+  console_text(head);
+  console_bytes(name);
+  console_text(tail);
+}
+
+}  // namespace
+
+void print_export_progress(std::string_view tag, std::string_view input, std::string_view output) {
+  // The tag runs straight into the input name; the closing bracket follows it.
+  console_text(" 【cht2");
+  console_text(tag);
+  console_bytes(input);
+  console_text("】 -> ");
+  console_bytes(output);
+  console_text("\n");
+}
+
+void print_work_import_progress(std::string_view source, std::string_view target) {
+  print_import_progress("wrk2cht", source, target);
+}
+
+void print_text_import_progress(std::string_view source, std::string_view target) {
+  print_import_progress("txt2cht", source, target);
+}
+
+void print_backup_made(std::string_view target) { print_backup_line("　　※バックアップ作成 (", target); }
+
+void print_backup_failed(std::string_view target) { print_backup_line("　　※バックアップ作成失敗 (", target); }
+
+void print_write_error(std::string_view name) {
+  print_file_error(" 【書き込みエラー】ファイル [", name, "] を書き込めませんでした。\n");
+}
+
+void print_read_error(std::string_view name) {
+  print_file_error(" 【読み込みエラー】ファイル [", name, "] を開けません。\n");
+}

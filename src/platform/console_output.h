@@ -1,0 +1,18 @@
+// The system's standard output, beneath the console.
+#pragma once
+
+#include <string_view>
+
+enum class OutputForm {
+  // Anything that is not a person's terminal, or a terminal that takes the
+  // code page 932 bytes as they are: the texts go out in code page 932.
+  kBytes,
+  // A terminal whose character set is UTF-8: the texts go out in UTF-8.
+  kUtf8Terminal,
+};
+
+// Readies standard output for the run and tells which form its texts take.
+OutputForm prepare_standard_output();
+
+void write_standard_output(std::string_view bytes);
+void flush_standard_output();

@@ -1,0 +1,30 @@
+#include <langinfo.h>
+#include <unistd.h>
+#include <clocale>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/console_output.h"
+
+namespace {
+
+bool locale_speaks_utf8() {
+  // Only the character type is taken from the user's locale: it says how
+  // the terminal shows bytes, and nothing else of the program depends on it.
+  if (std::setlocale(LC_CTYPE, "") == nullptr)
+    return false;
+  const char* codeset = nl_langinfo(CODESET);
+  return codeset != nullptr && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
+}
+
+}  // namespace
+
+OutputForm prepare_standard_output() {
+  std::signal(SIGPIPE, SIG_IGN);
+  return isatty(STDOUT_FILENO) == 1 && locale_speaks_utf8() ? OutputForm::kUtf8Terminal : OutputForm::kBytes;
+}
+
+void write_standard_output(std::string_view bytes) { std::fwrite(bytes.data(), 1, bytes.size(), stdout); }
+
+void flush_standard_output() { std::fflush(stdout); }
