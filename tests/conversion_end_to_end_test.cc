@@ -14,13 +14,7 @@
 namespace {
 
 const std::string kFixtures = CHTCONV_FIXTURES;
-const std::string kBanner = "Quorlin - cheat file converter   v0.21 (WIN32) 2002.12.01.\n";
 
-std::string exported(const std::string& shown, const std::string& stem, char version) {
-  std::string v(1, version);
-  return cp932(" 【cht2wrk" + v + shown + "】 -> " + stem + "__" + v + ".wrk\n" + " 【cht2txt " + shown + "】 -> " +
-               stem + "__" + v + ".txt\n");
-}
 
 const std::string kTwoRecords = example_cheat_file();
 

@@ -1,6 +1,7 @@
 // The command driver, run as a real process in a scratch directory: what it
 // prints, byte for byte, what status it ends with, and which files appear.
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -13,7 +14,6 @@ namespace {
 
 const std::string kEmptyVer1 = hex_bytes("01000000 00000000 00000000 00000000");
 
-std::string banner() { return "Quorlin - cheat file converter   v0.21 (WIN32) 2002.12.01.\n"; }
 
 std::string usage() { return cp932(kUsageUtf8); }
 
@@ -23,10 +23,6 @@ std::string no_extension(const std::string& argument) {
   return cp932(" 【ファイル判別エラー】ファイル [" + argument + "] には拡張子が含まれていません。\n");
 }
 
-std::string exported(const std::string& shown, const std::string& output_stem, char version = '1') {
-  return cp932(" 【cht2wrk" + std::string(1, version) + shown + "】 -> " + output_stem + "__" + version + ".wrk\n" +
-               " 【cht2txt " + shown + "】 -> " + output_stem + "__" + version + ".txt\n");
-}
 
 std::string text_imported(const std::string& shown, const std::string& target) {
   return cp932(" 【txt2cht】" + shown + " -> " + target + "\n");
@@ -34,6 +30,26 @@ std::string text_imported(const std::string& shown, const std::string& target) {
 
 std::string work_imported(const std::string& shown, const std::string& target) {
   return cp932(" 【wrk2cht】" + shown + " -> " + target + "\n");
+}
+
+// What each kind of output holds when made from the empty VER1 cheat file
+// that every case starts from (read as text, it is one line without a line
+// feed).
+void expect_output_bytes(const std::string& name, const std::string& bytes) {
+  if (name.ends_with(".txt")) {
+    EXPECT_EQ(bytes, "") << name;
+  } else if (name.ends_with(".wrk")) {
+    EXPECT_TRUE(bytes.starts_with("#VER1\r\n#cht=")) << name;
+    EXPECT_TRUE(bytes.ends_with(".CHT\r\n#-------------------------------\r\n#EOF\r\n") ||
+                bytes.ends_with(".CHTX\r\n#-------------------------------\r\n#EOF\r\n") ||
+                bytes.ends_with(".BAK\r\n#-------------------------------\r\n#EOF\r\n"))
+        << name;
+  } else {
+    // A cheat file imported: from a text list, one record of defaults; from
+    // a work file, whose first line is dropped, none.
+    EXPECT_TRUE(bytes == header_bytes(1, 1) + ver1_record_bytes("", 0, 0, 0, 1, 0) || bytes == header_bytes(1, 0))
+        << name;
+  }
 }
 
 struct DriverCase {
@@ -58,11 +74,20 @@ TEST_P(DriverTest, PrintsExactlyAndEndsWithStatus) {
 
   RunResult result = run_chtconv(scratch.path(), c.arguments);
 
-  EXPECT_EQ(result.out, banner() + c.expected_after_banner);
+  EXPECT_EQ(result.out, kBanner + c.expected_after_banner);
   EXPECT_EQ(result.err, "");
   EXPECT_EQ(result.status, c.status);
+  // The whole tree afterwards: what was there, unchanged, and exactly the
+  // new files of the case, each with the bytes its kind gives.
+  std::vector<std::string> expected_tree = c.directories;
+  expected_tree.insert(expected_tree.end(), c.files.begin(), c.files.end());
+  expected_tree.insert(expected_tree.end(), c.expected_new_files.begin(), c.expected_new_files.end());
+  std::sort(expected_tree.begin(), expected_tree.end());
+  EXPECT_EQ(tree_entries(scratch.path()), expected_tree);
+  for (const std::string& file : c.files)
+    EXPECT_EQ(read_file(scratch / file), kEmptyVer1) << file;
   for (const std::string& file : c.expected_new_files)
-    EXPECT_TRUE(file_exists(scratch / file)) << file;
+    expect_output_bytes(file, read_file(scratch / file));
 }
 
 // One table of every case, kept whole so that it reads as a list.
@@ -84,7 +109,7 @@ std::vector<DriverCase> driver_cases() {  // NOLINT(readability-function-size)
        {}},
       {"QuestionMarkIsLiteral", {"data1.cht"}, {}, {"data?.cht"}, 255, not_found(), {}},
       {"ShortExtension", {"game.ch"}, {}, {"game.ch"}, 0, usage(), {}},
-      {"SecondDotDecides", {"a.b.cht"}, {}, {"a.b.cht"}, 0, usage(), {}},
+      {"FirstDotMakesTheExtension", {"a.b.cht"}, {}, {"a.b.cht"}, 0, usage(), {}},
       {"NoDotAtAll", {"game"}, {}, {"game"}, 0, usage(), {}},
       {"UnknownExtension", {"game.bin"}, {}, {"game.bin"}, 0, usage(), {}},
       {"CheatFileMixedCase",
@@ -139,6 +164,14 @@ std::vector<DriverCase> driver_cases() {  // NOLINT(readability-function-size)
        0,
        exported("sub/../game.CHT", "sub/../game"),
        {"game__1.wrk", "game__1.txt"}},
+      // The text list the walk writes is not imported in turn.
+      {"PatternNeverMeetsFilesCreatedDuringTheWalk",
+       {"game.cht"},
+       {},
+       {"*"},
+       0,
+       exported("game.CHT", "game"),
+       {"game__1.wrk", "game__1.txt"}},
       {"PatternWithoutMatch", {"game.cht"}, {}, {"*.zzz"}, 0, usage(), {}},
       {"PatternInMissingDirectory", {}, {}, {"nowhere/*.cht"}, 0, usage(), {}},
       {"PatternMatchesWithoutCase",
@@ -147,8 +180,9 @@ std::vector<DriverCase> driver_cases() {  // NOLINT(readability-function-size)
        {"*.cht"},
        0,
        exported("a.CHT", "a") + exported("b.CHT", "b"),
-       {"a__1.wrk", "b__1.txt"}},
-      {"PatternWithQuestionMark", {"ab.cht", "abc.cht"}, {}, {"a?.*"}, 0, exported("ab.CHT", "ab"), {"ab__1.wrk"}},
+       {"a__1.wrk", "a__1.txt", "b__1.wrk", "b__1.txt"}},
+      {"PatternWithQuestionMark", {"ab.cht", "abc.cht"}, {}, {"a?.*"}, 0, exported("ab.CHT", "ab"),
+       {"ab__1.wrk", "ab__1.txt"}},
       {"PatternWithDirectoryPart",
        {"sub/game.cht", "game2.cht"},
        {"sub"},
@@ -156,7 +190,13 @@ std::vector<DriverCase> driver_cases() {  // NOLINT(readability-function-size)
        0,
        exported("sub/game.CHT", "sub/game"),
        {"sub/game__1.wrk", "sub/game__1.txt"}},
-      {"PatternUnrecognisedAndRecognised", {"x.bin", "y.cht", "z"}, {}, {"*"}, 0, exported("y.CHT", "y"), {}},
+      {"PatternUnrecognisedAndRecognised",
+       {"x.bin", "y.cht", "z"},
+       {},
+       {"*"},
+       0,
+       exported("y.CHT", "y"),
+       {"y__1.wrk", "y__1.txt"}},
       {"PatternPassesOverDotNames", {".a.cht", "..b.cht"}, {}, {"*"}, 0, usage(), {}},
       {"PatternCountsDirectory", {}, {"old.cht"}, {"*"}, 0, "", {}},
   };
@@ -166,23 +206,6 @@ INSTANTIATE_TEST_SUITE_P(Runs, DriverTest, ::testing::ValuesIn(driver_cases()),
                          [](const ::testing::TestParamInfo<DriverCase>& info) {
                            return std::string(info.param.title);
                          });
-
-TEST(DriverWalk, NeverMeetsFilesCreatedDuringTheWalk) {
-  ScratchDirectory scratch;
-  write_file(scratch / "game.cht", kEmptyVer1);
-  RunResult result = run_chtconv(scratch.path(), {"*"});
-  EXPECT_EQ(result.out, banner() + exported("game.CHT", "game"));
-  // The text list the walk wrote was not imported in turn.
-  EXPECT_EQ(directory_entries(scratch.path()), (std::vector<std::string>{"game.cht", "game__1.txt", "game__1.wrk"}));
-}
-
-TEST(DriverWalk, TwoArgumentsConvertNothing) {
-  ScratchDirectory scratch;
-  write_file(scratch / "a.cht", kEmptyVer1);
-  write_file(scratch / "b.cht", kEmptyVer1);
-  run_chtconv(scratch.path(), {"a.cht", "b.cht"});
-  EXPECT_EQ(directory_entries(scratch.path()), (std::vector<std::string>{"a.cht", "b.cht"}));
-}
 
 }  // namespace
 

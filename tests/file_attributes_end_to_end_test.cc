@@ -15,7 +15,6 @@
 
 namespace {
 
-const std::string kBanner = "Quorlin - cheat file converter   v0.21 (WIN32) 2002.12.01.\n";
 const std::string kWork = crlf("#VER1\nA\n1\n0x01\n010\n");
 const std::string kImported = header_bytes(1, 1) + ver1_record_bytes("A", 1, 1, 0, 1, 0);
 const std::string kOld = example_cheat_file();

@@ -146,6 +146,28 @@ int shell_status(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : 
 
 }  // namespace
 
+namespace {
+
+void add_tree_entries(const std::string& root, const std::string& relative, std::vector<std::string>& entries) {
+  std::string path = relative.empty() ? root : root + "/" + relative;
+  for (const std::string& name : directory_entries(path)) {
+    std::string entry = relative.empty() ? name : relative + "/" + name;
+    entries.push_back(entry);
+    struct stat info {};
+    if (lstat((root + "/" + entry).c_str(), &info) == 0 && S_ISDIR(info.st_mode))
+      add_tree_entries(root, entry, entries);
+  }
+}
+
+}  // namespace
+
+std::vector<std::string> tree_entries(const std::string& path) {
+  std::vector<std::string> entries;
+  add_tree_entries(path, "", entries);
+  std::sort(entries.begin(), entries.end());
+  return entries;
+}
+
 RunResult run_chtconv(const std::string& directory, const std::vector<std::string>& arguments, RunAs run_as) {
   int out_pipe[2];
   int err_pipe[2];

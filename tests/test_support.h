@@ -61,6 +61,8 @@ void write_file(const std::string& path, std::string_view bytes);
 std::string read_file(const std::string& path);
 bool file_exists(const std::string& path);
 void make_directory(const std::string& path);
+// Every entry below the directory, as paths relative to it, sorted.
+std::vector<std::string> tree_entries(const std::string& path);
 // Names in the directory, sorted, without "." and "..".
 std::vector<std::string> directory_entries(const std::string& path);
 
