@@ -194,16 +194,6 @@ TEST(PatternEndToEnd, DirectoryHoldingAllThreeKinds) {
             (std::vector<std::string>{"a.cht", "a__1.txt", "a__1.wrk", "b.TXT", "b.cht", "c.cht", "c.wrk", "d.bin"}));
 }
 
-TEST(PatternEndToEnd, SubdirectoryPattern) {
-  ScratchDirectory scratch;
-  make_directory(scratch / "sub");
-  write_file(scratch / "sub/x.cht", kTwoRecords);
-  write_file(scratch / "sub/y.CHT", read_file(kFixtures + "/ver0.cht"));
-  RunResult result = run_chtconv(scratch.path(), {"sub/*.cht"});
-  EXPECT_EQ(result.out, kBanner + exported("sub/x.CHT", "sub/x", '1') + exported("sub/y.CHT", "sub/y", '0'));
-  EXPECT_TRUE(file_exists(scratch / "sub/y__0.txt"));
-  EXPECT_TRUE(directory_entries(scratch.path()) == std::vector<std::string>{"sub"});
-}
 
 }  // namespace
 

@@ -96,9 +96,16 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<ImportCase>& info) { return std::string(info.param.title); });
 
 TEST(Import, ProgressLinesNameSourceAndTarget) {
-  Imported imported = import_source(Kind::kTextList, "");
-  EXPECT_NE(imported.console.find(cp932("】")), std::string::npos);
-  EXPECT_NE(imported.console.find("s.cht\n"), std::string::npos);
+  ScratchDirectory scratch;
+  write_file(scratch / "s.txt", "");
+  write_file(scratch / "s.wrk", "");
+  WorkingDirectory inside(scratch.path());
+  ConsoleCapture console;
+  import_text_list({"s.txt", "s.TXT"}, "s.cht");
+  import_work_file({"s.wrk", "s.WRK"}, "s.cht");
+  EXPECT_EQ(console.bytes(), cp932(" 【txt2cht】s.TXT -> s.cht\n"
+                                   " 【wrk2cht】s.WRK -> s.cht\n"
+                                   "　　※バックアップ作成 (s.cht -> s.cht.bak)\n"));
 }
 
 }  // namespace

@@ -48,7 +48,8 @@ TEST(MakeBackup, EmptyTargetGivesEmptyBackup) {
   Backup backup = backup_of(scratch / "e.cht");
   EXPECT_TRUE(backup.result);
   EXPECT_EQ(read_file(scratch / "e.cht.bak"), "");
-  EXPECT_FALSE(backup.console.empty());
+  std::string target = scratch / "e.cht";
+  EXPECT_EQ(backup.console, cp932("　　※バックアップ作成 (" + target + " -> " + target + ".bak)\n"));
 }
 
 TEST(MakeBackup, LargeTargetIsCopiedWhole) {

@@ -143,21 +143,19 @@ TEST(WorkFileGrammar, NameLines) {
       {std::string(30, 'a') + "   \n", std::string(30, 'a') + "   "},
       {std::string(30, 'a') + "      \n", std::string(30, 'a')},
       {std::string(36, 'b') + "\n", std::string(34, 'b')},
-      {"A\rB\n", "A"},
+      {"A\rB\n", std::string("A\0B", 3)},
       {"\n", ""},
       {std::string("ab\0cd\n", 6), "ab"},
+      // Every CR becomes a zero byte, also one behind the first.
+      {"A\rB\rC\n", std::string("A\0B\0C", 5)},
   };
   for (const NameCase& c : cases) {
     auto records = records_from({c.line, "1\n", "1\n", "010\n"});
     ASSERT_EQ(records.size(), 1u);
-    EXPECT_EQ(std::string(name_in_field(records[0].name)), c.name) << c.line;
+    // The field up to the name's length, zero bytes inside it included.
+    std::string field(records[0].name.data(), records[0].name.size());
+    EXPECT_EQ(field.substr(0, field.find_last_not_of('\0') + 1), c.name) << c.line;
   }
-}
-
-TEST(WorkFileGrammar, CarriageReturnAfterZeroTurnsToZeroToo) {
-  auto records = records_from({"A\rB\rC\n", "1\n", "1\n", "010\n"});
-  ASSERT_EQ(records.size(), 1u);
-  EXPECT_EQ(std::string(records[0].name.data(), 6), std::string("A\0B\0C\0", 6));
 }
 
 TEST(WorkFileGrammar, EmptyLineShiftsTheCycle) {

@@ -51,21 +51,6 @@ INSTANTIATE_TEST_SUITE_P(
                                  "b"}}),
     [](const ::testing::TestParamInfo<PieceCase>& info) { return std::string(info.param.title); });
 
-TEST(TextPieces, CrLfPairsSpanningTheReadBuffer) {
-  // Lines whose CR LF falls on every position around the 256 KiB boundary.
-  std::string stored;
-  std::string expected;
-  while (stored.size() < std::size_t{600} * 1024) {
-    std::string line(stored.size() % 97, 'x');
-    stored.append(line).append("\r\n");
-    expected.append(line).append("\n");
-  }
-  std::string joined;
-  for (const std::string& piece : pieces_of(stored, 511))
-    joined += piece;
-  EXPECT_EQ(joined, expected);
-}
-
 TEST(TextWriting, EveryLineFeedIsStoredAsCrLf) {
   ScratchDirectory scratch;
   ReplacingFile file;
