@@ -102,6 +102,23 @@ TEST(ExportEndToEnd, DirectoryPartAndOpeningUnderTheTypedName) {
   EXPECT_NE(read_file(scratch / "sub/game__1.wrk").find("#cht=sub/game.CHT\r\n"), std::string::npos);
 }
 
+TEST(RoundTripEndToEnd, Ver0TextFormsImportBackIntoVer1) {
+  const struct {
+    const char* form;
+    const char* expected;
+  } cases[] = {{"ver0__0.wrk", "ver0_from_work_file.cht"}, {"ver0__0.txt", "ver0_from_text_list.cht"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.form);
+    ScratchDirectory scratch;
+    write_file(scratch / "ver0.cht", fixture("ver0.cht"));
+    run_chtconv(scratch.path(), {"ver0.cht"});
+    EXPECT_EQ(read_file(scratch / c.form), fixture(c.form));
+    RunResult result = run_chtconv(scratch.path(), {c.form});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(read_file(scratch / "ver0__0.cht"), fixture(c.expected));
+  }
+}
+
 TEST(RoundTripEndToEnd, WorkFileGivesBackTheCheatFile) {
   ScratchDirectory scratch;
   write_file(scratch / "game.cht", kTwoRecords);

@@ -21,7 +21,7 @@ int import_unguarded(const SourceName& source, const std::string& target, std::i
     print_write_error(target);
     return -1;
   }
-  read_records(input, output);
+  read_records(input, [&output](const CheatRecordV1& record) { output.write_record(record); });
   // A source that fails part way is not taken for a short one: the target
   // keeps what it held.
   if (input.failed()) {

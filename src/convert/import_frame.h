@@ -11,8 +11,10 @@
 #include "formats/cheat_file.h"
 #include "platform/input_file.h"
 
-// Reads the records of a source into the cheat file being written.
-using RecordReader = std::function<void(InputFile& source, CheatFileWriter& target)>;
+// Takes each record a reader finds, in order.
+using RecordSink = std::function<void(const CheatRecordV1& record)>;
+// Reads the records of a source, handing each to the sink.
+using RecordReader = std::function<void(InputFile& source, const RecordSink& sink)>;
 
 // Runs after the import's progress line.  0 when the target was written;
 // -1 when the backup, the source or the target failed.

@@ -5,18 +5,15 @@
 #include "convert/messages.h"
 #include "platform/text_stream.h"
 
-namespace {
-
-void read_text_list_records(InputFile& source, CheatFileWriter& target) {
+void read_text_list_records(InputFile& source, const RecordSink& sink) {
   TextPieces pieces;
   for (std::string_view piece; !(piece = read_text_piece(source, kTextListPieceLimit, pieces)).empty();) {
     std::string_view line = line_as_seen(piece, pieces);
     if (!is_skipped_text_line(line))
-      target.write_record(parse_text_line(line));
+      sink(parse_text_line(line));
   }
 }
 
-}  // namespace
 
 int import_text_list(const SourceName& source, const std::string& target) {
   print_text_import_progress(source.shown, target);

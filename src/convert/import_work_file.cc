@@ -10,18 +10,19 @@ namespace {
 // Stands in the header until the records are counted.
 constexpr std::int32_t kProvisionalCount = -1;
 
-void read_work_file_records(InputFile& source, CheatFileWriter& target) {
+}  // namespace
+
+void read_work_file_records(InputFile& source, const RecordSink& sink) {
   TextPieces pieces;
   // The first line is the version line; what it says does not matter.
   read_text_piece(source, kWorkFilePieceLimit, pieces);
   WorkFileCycle cycle;
   for (std::string_view piece; !(piece = read_text_piece(source, kWorkFilePieceLimit, pieces)).empty();) {
     if (take_work_file_line(cycle, piece, line_as_seen(piece, pieces)))
-      target.write_record(cycle.record);
+      sink(cycle.record);
   }
 }
 
-}  // namespace
 
 int import_work_file(const SourceName& source, const std::string& target) {
   print_work_import_progress(source.shown, target);

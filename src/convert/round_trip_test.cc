@@ -1,14 +1,18 @@
 // Properties over many random records and random bytes: what the writers
 // render, the readers give back; and no input makes a reader misbehave.
 
+#include <algorithm>
 #include <random>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "convert/import_text_list.h"
+#include "convert/import_work_file.h"
 #include "formats/cheat_name.h"
 #include "formats/text_list.h"
 #include "formats/work_file.h"
+#include "test_support.h"
 
 namespace {
 
@@ -38,38 +42,28 @@ CheatRecordV1 random_usual_record(std::mt19937& random) {
   return record;
 }
 
-// Cuts text as the readers receive it: pieces of at most max bytes.
-std::vector<std::string> pieces(const std::string& text, std::size_t max) {
-  std::vector<std::string> cut;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find('\n', start);
-    std::size_t length = std::min(max, (end == std::string::npos ? text.size() : end + 1) - start);
-    cut.push_back(text.substr(start, length));
-    start += length;
-  }
-  return cut;
+// The records the real reader finds in text stored in a file.
+std::vector<CheatRecordV1> read_stored(const std::string& text,
+                                       void (*read_records)(InputFile& source, const RecordSink& sink)) {
+  ScratchDirectory scratch;
+  write_file(scratch / "f", text);
+  InputFile source;
+  EXPECT_TRUE(source.open(scratch / "f", StreamMode::kText));
+  std::vector<CheatRecordV1> records;
+  read_records(source, [&records](const CheatRecordV1& record) { records.push_back(record); });
+  return records;
 }
 
 std::vector<CheatRecordV1> read_work_text(const std::string& text) {
-  std::vector<std::string> lines = pieces(text, kWorkFilePieceLimit);
-  WorkFileCycle cycle;
-  std::vector<CheatRecordV1> records;
-  for (std::size_t i = 1; i < lines.size(); ++i) {
-    if (take_work_file_line(cycle, lines[i]))
-      records.push_back(cycle.record);
-  }
-  return records;
+  return read_stored(text, read_work_file_records);
 }
 
 std::vector<CheatRecordV1> read_text_list(const std::string& text) {
-  std::vector<CheatRecordV1> records;
-  for (const std::string& line : pieces(text, kTextListPieceLimit)) {
-    std::string_view seen = std::string_view(line).substr(0, line.find('\0'));
-    if (!is_skipped_text_line(seen))
-      records.push_back(parse_text_line(seen));
-  }
-  return records;
+  return read_stored(text, read_text_list_records);
+}
+
+std::size_t line_count(const std::string& text) {
+  return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
 }
 
 TEST(RoundTrip, WorkFileGivesBackEveryUsualRecord) {
@@ -111,10 +105,10 @@ TEST(RoundTrip, RandomBytesNeverBreakTheReaders) {
     }
     std::vector<CheatRecordV1> from_work = read_work_text(text);
     std::vector<CheatRecordV1> from_list = read_text_list(text);
-    // A record needs a line of its own, and a work record four of them.
-    std::size_t lines = pieces(text, kWorkFilePieceLimit).size();
-    EXPECT_LE(from_work.size() * 4, lines);
-    EXPECT_LE(from_list.size(), pieces(text, kTextListPieceLimit).size());
+    // A record needs a piece of a line of its own, and a work record four
+    // of them; text of 700 bytes has at most 9 pieces of 79 bytes per line.
+    EXPECT_LE(from_work.size() * 4, line_count(text) + text.size() / kWorkFilePieceLimit);
+    EXPECT_LE(from_list.size(), line_count(text) + text.size() / kTextListPieceLimit);
     for (const CheatRecordV1& record : from_work) {
       EXPECT_EQ(record.reserved_end, 0);
       EXPECT_EQ(record.reserved[0] | record.reserved[1], 0);
