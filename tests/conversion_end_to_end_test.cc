@@ -15,7 +15,6 @@ namespace {
 
 const std::string kFixtures = CHTCONV_FIXTURES;
 
-
 const std::string kTwoRecords = example_cheat_file();
 
 std::string fixture(const std::string& name) { return read_file(kFixtures + "/" + name); }
@@ -210,7 +209,6 @@ TEST(PatternEndToEnd, DirectoryHoldingAllThreeKinds) {
   EXPECT_EQ(directory_entries(scratch.path()),
             (std::vector<std::string>{"a.cht", "a__1.txt", "a__1.wrk", "b.TXT", "b.cht", "c.cht", "c.wrk", "d.bin"}));
 }
-
 
 }  // namespace
 

@@ -14,7 +14,6 @@ namespace {
 
 const std::string kEmptyVer1 = hex_bytes("01000000 00000000 00000000 00000000");
 
-
 std::string usage() { return cp932(kUsageUtf8); }
 
 std::string not_found() { return cp932(" 【指定のファイルは存在しません】\n"); }
@@ -22,7 +21,6 @@ std::string not_found() { return cp932(" 【指定のファイルは存在しま
 std::string no_extension(const std::string& argument) {
   return cp932(" 【ファイル判別エラー】ファイル [" + argument + "] には拡張子が含まれていません。\n");
 }
-
 
 std::string text_imported(const std::string& shown, const std::string& target) {
   return cp932(" 【txt2cht】" + shown + " -> " + target + "\n");
@@ -181,7 +179,12 @@ std::vector<DriverCase> driver_cases() {  // NOLINT(readability-function-size)
        0,
        exported("a.CHT", "a") + exported("b.CHT", "b"),
        {"a__1.wrk", "a__1.txt", "b__1.wrk", "b__1.txt"}},
-      {"PatternWithQuestionMark", {"ab.cht", "abc.cht"}, {}, {"a?.*"}, 0, exported("ab.CHT", "ab"),
+      {"PatternWithQuestionMark",
+       {"ab.cht", "abc.cht"},
+       {},
+       {"a?.*"},
+       0,
+       exported("ab.CHT", "ab"),
        {"ab__1.wrk", "ab__1.txt"}},
       {"PatternWithDirectoryPart",
        {"sub/game.cht", "game2.cht"},

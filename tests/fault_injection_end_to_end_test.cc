@@ -150,9 +150,9 @@ TEST(FaultMessages, ExhaustedMemoryFailsEachConversionWithItsLine) {
     dispatch_file(name, stem_length(name));
   fail_buffer_allocations(false);
   EXPECT_EQ(console.bytes(), cp932(" 【読み込みエラー】ファイル [g.CHT] を開けません。\n"
-                           " 【読み込みエラー】ファイル [g.CHT] を開けません。\n"
-                           " 【txt2cht】h.TXT -> h.cht\n"
-                           " 【書き込みエラー】ファイル [h.cht] を書き込めませんでした。\n"));
+                                   " 【読み込みエラー】ファイル [g.CHT] を開けません。\n"
+                                   " 【txt2cht】h.TXT -> h.cht\n"
+                                   " 【書き込みエラー】ファイル [h.cht] を書き込めませんでした。\n"));
   EXPECT_EQ(directory_entries(scratch.path()), (std::vector<std::string>{"g.cht", "h.cht", "h.txt"}));
   EXPECT_EQ(read_file(scratch / "h.cht"), "old target");
 }

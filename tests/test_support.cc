@@ -4,8 +4,10 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <iconv.h>
+#include <pty.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 #include <algorithm>
 #include <cerrno>
@@ -189,6 +191,28 @@ RunResult run_chtconv(const std::string& directory, const std::vector<std::strin
   result.err = drain(err_pipe[0]);
   close(out_pipe[0]);
   close(err_pipe[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  result.status = shell_status(status);
+  return result;
+}
+
+RunResult run_chtconv_on_terminal(const std::string& directory, const std::vector<std::string>& arguments,
+                                  const std::string& locale) {
+  RunResult result;
+  struct termios raw {};
+  cfmakeraw(&raw);
+  int terminal = -1;
+  pid_t child = forkpty(&terminal, nullptr, &raw, nullptr);
+  if (child < 0)
+    return result;
+  if (child == 0) {
+    setenv("LC_ALL", locale.c_str(), 1);
+    exec_chtconv(directory, arguments, RunAs::kSelf);
+  }
+  // The terminal reports EIO once the program has ended and closed it.
+  result.out = drain(terminal);
+  close(terminal);
   int status = 0;
   waitpid(child, &status, 0);
   result.status = shell_status(status);

@@ -83,6 +83,11 @@ enum class RunAs {
 RunResult run_chtconv(const std::string& directory, const std::vector<std::string>& arguments,
                       RunAs run_as = RunAs::kSelf);
 
+// Runs the converter with its standard output on a pseudo-terminal (in raw
+// mode, so that the bytes arrive as written) and LC_ALL set to locale.
+RunResult run_chtconv_on_terminal(const std::string& directory, const std::vector<std::string>& arguments,
+                                  const std::string& locale);
+
 // The converter started in the background; its standard output is a pipe.
 struct RunningChtconv {
   int pid = -1;

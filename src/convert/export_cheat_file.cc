@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <new>
 
+#include "convert/messages.h"
 #include "formats/cheat_name.h"
 #include "formats/text_list.h"
 #include "formats/work_file.h"
-#include "convert/messages.h"
 #include "platform/replacing_file.h"
 #include "platform/text_stream.h"
 

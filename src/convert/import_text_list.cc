@@ -1,8 +1,8 @@
 #include "convert/import_text_list.h"
 
 #include "convert/import_frame.h"
-#include "formats/text_list.h"
 #include "convert/messages.h"
+#include "formats/text_list.h"
 #include "platform/text_stream.h"
 
 void read_text_list_records(InputFile& source, const RecordSink& sink) {
@@ -13,7 +13,6 @@ void read_text_list_records(InputFile& source, const RecordSink& sink) {
       sink(parse_text_line(line));
   }
 }
-
 
 int import_text_list(const SourceName& source, const std::string& target) {
   print_text_import_progress(source.shown, target);

@@ -1,8 +1,8 @@
 #include "convert/import_work_file.h"
 
 #include "convert/import_frame.h"
-#include "formats/work_file.h"
 #include "convert/messages.h"
+#include "formats/work_file.h"
 #include "platform/text_stream.h"
 
 namespace {
@@ -22,7 +22,6 @@ void read_work_file_records(InputFile& source, const RecordSink& sink) {
       sink(cycle.record);
   }
 }
-
 
 int import_work_file(const SourceName& source, const std::string& target) {
   print_work_import_progress(source.shown, target);

@@ -54,13 +54,9 @@ std::vector<CheatRecordV1> read_stored(const std::string& text,
   return records;
 }
 
-std::vector<CheatRecordV1> read_work_text(const std::string& text) {
-  return read_stored(text, read_work_file_records);
-}
+std::vector<CheatRecordV1> read_work_text(const std::string& text) { return read_stored(text, read_work_file_records); }
 
-std::vector<CheatRecordV1> read_text_list(const std::string& text) {
-  return read_stored(text, read_text_list_records);
-}
+std::vector<CheatRecordV1> read_text_list(const std::string& text) { return read_stored(text, read_text_list_records); }
 
 std::size_t line_count(const std::string& text) {
   return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1;

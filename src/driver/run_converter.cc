@@ -2,9 +2,9 @@
 
 #include <new>
 
+#include "driver/messages.h"
 #include "driver/select_inputs.h"
 #include "platform/console.h"
-#include "driver/messages.h"
 
 namespace {
 constexpr int kFatalStatus = -1;
