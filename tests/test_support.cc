@@ -151,12 +151,12 @@ int shell_status(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : 
 namespace {
 
 void add_tree_entries(const std::string& root, const std::string& relative, std::vector<std::string>& entries) {
-  std::string path = relative.empty() ? root : root + "/" + relative;
+  std::string path = relative.empty() ? root : std::string(root).append("/").append(relative);
   for (const std::string& name : directory_entries(path)) {
-    std::string entry = relative.empty() ? name : relative + "/" + name;
+    std::string entry = relative.empty() ? name : std::string(relative).append("/").append(name);
     entries.push_back(entry);
     struct stat info {};
-    if (lstat((root + "/" + entry).c_str(), &info) == 0 && S_ISDIR(info.st_mode))
+    if (lstat(std::string(root).append("/").append(entry).c_str(), &info) == 0 && S_ISDIR(info.st_mode))
       add_tree_entries(root, entry, entries);
   }
 }

@@ -36,12 +36,12 @@ inline char* write_decimal(char* out, std::int32_t value) {
   char* first = digits + sizeof digits;
   while (magnitude >= 100) {
     first -= 2;
-    std::memcpy(first, kPairs + 2 * (magnitude % 100), 2);
+    std::memcpy(first, kPairs + std::size_t{2} * (magnitude % 100), 2);
     magnitude /= 100;
   }
   if (magnitude >= 10) {
     first -= 2;
-    std::memcpy(first, kPairs + 2 * magnitude, 2);
+    std::memcpy(first, kPairs + std::size_t{2} * magnitude, 2);
   } else {
     *--first = static_cast<char>('0' + magnitude);
   }
@@ -54,7 +54,7 @@ inline char* write_decimal(char* out, std::int32_t value) {
 // in front; at most 8 bytes.
 inline char* write_hexadecimal(char* out, std::uint32_t value, int min_digits) {
   static constexpr char kDigits[] = "0123456789abcdef";
-  int count = (std::bit_width(value | 1U) + 3) / 4;
+  int count = (static_cast<int>(std::bit_width(value | 1U)) + 3) / 4;
   if (count < min_digits)
     count = min_digits;
   for (int i = count - 1; i >= 0; --i) {
