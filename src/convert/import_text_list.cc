@@ -7,7 +7,7 @@
 
 void read_text_list_records(InputFile& source, const RecordSink& sink) {
   TextPieces pieces;
-  for (std::string_view piece; !(piece = read_text_piece(source, kTextListPieceLimit, pieces)).empty();) {
+  for (std::string_view piece; !(piece = next_text_piece(source, kTextListPieceLimit, pieces)).empty();) {
     std::string_view line = line_as_seen(piece, pieces);
     if (!is_skipped_text_line(line))
       sink(parse_text_line(line));

@@ -38,12 +38,15 @@ TextLineFields cut_into_fields(std::string_view line) {
 // Zeros in front of a value field shorter than twice its width code plus
 // two, so that a short hand-typed value lines up with its width.
 std::uint32_t read_zero_filled_value(std::string_view field, std::int8_t width_code) {
-  std::string filled;
-  int target = 2 * width_code + 2;
-  if (static_cast<int>(field.size()) < target)
-    filled.assign(static_cast<std::size_t>(target) - field.size(), '0');
-  filled.append(field);
-  return read_hexadecimal(filled).value_or(0);
+  auto target = static_cast<std::size_t>(std::max(2 * width_code + 2, 0));
+  if (field.size() >= target)
+    return read_hexadecimal(field).value_or(0);
+  // At most 2 x 127 + 2 characters.
+  std::array<char, 256> filled{};
+  std::size_t zeros = target - field.size();
+  std::fill_n(filled.begin(), zeros, '0');
+  std::copy(field.begin(), field.end(), filled.begin() + static_cast<std::ptrdiff_t>(zeros));
+  return read_hexadecimal({filled.data(), target}).value_or(0);
 }
 
 char* write_address_and_count(char* out, std::int32_t address, int byte_count) {

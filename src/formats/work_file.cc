@@ -63,13 +63,16 @@ std::uint8_t flag_byte(char c) { return static_cast<std::uint8_t>(static_cast<un
 
 char char_at(std::string_view line, std::size_t index) { return index < line.size() ? line[index] : '\0'; }
 
+std::string_view value_text(const WorkFileCycle& cycle) { return {cycle.value_text.data(), cycle.value_length}; }
+
 void take_name_line(WorkFileCycle& cycle, std::string_view line) {
   cycle.record = CheatRecordV1();
   std::size_t length = std::min(line.size(), kNameSizeV1);
   std::memcpy(cycle.record.name.data(), line.data(), length);
-  for (char& c : cycle.record.name) {
-    if (c == '\r' || c == '\n')
-      c = '\0';
+  // Only the bytes copied can be CR or LF; the rest of the field is zero.
+  for (std::size_t i = 0; i < length; ++i) {
+    char c = cycle.record.name[i];
+    cycle.record.name[i] = (c == '\r' || c == '\n') ? '\0' : c;
   }
   trim_name_tail(cycle.record.name);
 }
@@ -84,7 +87,7 @@ void take_flags_line(WorkFileCycle& cycle, std::string_view line) {
   // Hexadecimal exactly when the record is shown in hexadecimal, as the
   // writer chose the form.
   std::optional<std::uint32_t> value =
-      hex_flag == '1' ? read_hexadecimal(cycle.value_text) : read_decimal(cycle.value_text);
+      hex_flag == '1' ? read_hexadecimal(value_text(cycle)) : read_decimal(value_text(cycle));
   record.value = static_cast<std::int32_t>(value.value_or(0));
 }
 
@@ -172,7 +175,8 @@ bool take_work_file_line(WorkFileCycle& cycle, std::string_view piece, std::stri
       cycle.position = WorkFilePosition::kValue;
       return false;
     case WorkFilePosition::kValue:
-      cycle.value_text.assign(line.substr(0, kValueTextLimit));
+      cycle.value_length = std::min(line.size(), kValueTextLimit);
+      std::memcpy(cycle.value_text.data(), line.data(), cycle.value_length);
       cycle.position = WorkFilePosition::kFlags;
       return false;
     case WorkFilePosition::kFlags:

@@ -55,7 +55,9 @@ enum class WorkFilePosition { kName, kAddress, kValue, kFlags };
 struct WorkFileCycle {
   WorkFilePosition position = WorkFilePosition::kName;
   CheatRecordV1 record;
-  std::string value_text;
+  // The value line, kept until the flags line.
+  std::array<char, kValueTextLimit> value_text{};
+  std::size_t value_length = 0;
 };
 
 // Takes the next piece after the first line, as read and as seen (up to its

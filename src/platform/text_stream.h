@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -28,6 +30,32 @@ struct TextPieces {
 // the file has failed: ask file.failed()).  The piece stays valid until the
 // next read.
 std::string_view read_text_piece(InputFile& file, std::size_t max, TextPieces& pieces);
+
+// The same for the common case, a line that lies whole in what was read
+// ahead, without a call: the rest goes to read_text_piece.
+inline std::string_view next_text_piece(InputFile& file, std::size_t max, TextPieces& pieces) {
+  std::span<char> ahead = file.peek_buffered();
+  // One byte more than the piece may take: a CR LF pair that ends the piece
+  // takes only one place in it.
+  if (ahead.size() <= max + 1)
+    return read_text_piece(file, max, pieces);
+  auto* line_feed = static_cast<char*>(std::memchr(ahead.data(), '\n', max + 1));
+  std::size_t take = max;
+  std::size_t consumed = max;
+  if (line_feed != nullptr) {
+    auto at = static_cast<std::size_t>(line_feed - ahead.data());
+    bool after_cr = at > 0 && ahead[at - 1] == '\r';
+    if (at + 1 - static_cast<std::size_t>(after_cr) <= max) {
+      if (after_cr)
+        ahead[at - 1] = '\n';
+      take = at + 1 - static_cast<std::size_t>(after_cr);
+      consumed = at + 1;
+    }
+  }
+  file.consume(consumed);
+  pieces.may_hold_zero = file.buffer_may_hold_zero();
+  return {ahead.data(), take};
+}
 
 // What a reader sees of a piece: its bytes up to the first zero byte, as in
 // a zero-terminated buffer.
