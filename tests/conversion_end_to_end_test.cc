@@ -4,9 +4,6 @@
 #include <string>
 #include <vector>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include "test_support.h"
@@ -228,34 +225,6 @@ TEST(WriteFailureEndToEnd, OutputNameTooLongForTheFileSystem) {
                       stem + "__1.wrk] を書き込めませんでした。\n" + " 【cht2txt " + stem + ".CHT】 -> " + stem +
                       "__1.txt\n" + " 【書き込みエラー】ファイル [" + stem + "__1.txt] を書き込めませんでした。\n"));
   EXPECT_EQ(directory_entries(scratch.path()), std::vector<std::string>{stem + ".cht"});
-}
-
-TEST(WriteFailureEndToEnd, ImportIntoReadOnlyDirectoryKeepsTheTarget) {
-  ScratchDirectory scratch;
-  open_to_everyone(scratch.path());
-  make_directory(scratch / "ro");
-  write_file(scratch / "ro/g.txt", "1-1-1-A\n");
-  chmod((scratch / "ro").c_str(), 0555);
-  RunResult result = run_chtconv(scratch.path(), {"ro/g.txt"}, RunAs::kUnprivileged);
-  EXPECT_EQ(result.out, kBanner + cp932(" 【txt2cht】ro/g.TXT -> ro/g.cht\n"
-                                        " 【書き込みエラー】ファイル [ro/g.cht] を書き込めませんでした。\n"));
-  chmod((scratch / "ro").c_str(), 0755);
-  EXPECT_EQ(directory_entries(scratch / "ro"), std::vector<std::string>{"g.txt"});
-}
-
-}  // namespace
-
-namespace {
-
-TEST(SpecialFilesEndToEnd, NamedPipeWithoutWriterReadsAsEmpty) {
-  ScratchDirectory scratch;
-  ASSERT_EQ(mkfifo((scratch / "pipe.cht").c_str(), 0644), 0);
-  write_file(scratch / "game.cht", kTwoRecords);
-  // Walked by a pattern, the pipe is an empty cheat file and the walk goes on.
-  RunResult result = run_chtconv(scratch.path(), {"*.cht"});
-  EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(result.out, kBanner + exported("game.CHT", "game", '1') + exported("pipe.CHT", "pipe", '0'));
-  EXPECT_EQ(read_file(scratch / "pipe__0.txt"), "");
 }
 
 }  // namespace

@@ -211,17 +211,3 @@ INSTANTIATE_TEST_SUITE_P(Runs, DriverTest, ::testing::ValuesIn(driver_cases()),
                          });
 
 }  // namespace
-
-namespace {
-
-TEST(DriverConsole, ClosedConsoleDoesNotStopTheConversions) {
-  ScratchDirectory scratch;
-  for (int i = 0; i < 200; ++i)
-    write_file(scratch / ("f" + std::to_string(i) + ".cht"), kEmptyVer1);
-  // The console is a pipe that nobody reads: every file is still converted.
-  std::string command = "cd '" + scratch.path() + "' && '" + CHTCONV_BINARY + "' '*.cht' | true";
-  ASSERT_EQ(std::system(command.c_str()), 0);
-  EXPECT_EQ(directory_entries(scratch.path()).size(), 600u);
-}
-
-}  // namespace

@@ -7,6 +7,7 @@
 #include "formats/cheat_name.h"
 #include "formats/text_list.h"
 #include "formats/work_file.h"
+#include "platform/recorded_name.h"
 #include "platform/replacing_file.h"
 #include "platform/text_stream.h"
 
@@ -50,7 +51,7 @@ void export_to(const SourceName& source, ExportTarget target, std::string& outpu
     return;
   }
   if (target == ExportTarget::kWorkFile)
-    write_text(output, work_file_head(version, source.shown));
+    write_text(output, work_file_head(version, recorded_name(source.shown)));
   if (version == 0)
     render_records<CheatRecordV0>(reader, output, target);
   else

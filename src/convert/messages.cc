@@ -8,23 +8,23 @@ void print_import_progress(std::string_view kind, std::string_view source, std::
   console_text(" 【");
   console_text(kind);
   console_text("】");
-  console_bytes(source);
+  console_name(source);
   console_text(" -> ");
-  console_bytes(target);
+  console_name(target);
   console_text("\n");
 }
 
 void print_backup_line(std::string_view note, std::string_view target) {
   console_text(note);
-  console_bytes(target);
+  console_name(target);
   console_text(" -> ");
-  console_bytes(target);
+  console_name(target);
   console_text(".bak)\n");
 }
 
 void print_file_error(std::string_view head, std::string_view name, std::string_view tail) {
   console_text(head);
-  console_bytes(name);
+  console_name(name);
   console_text(tail);
 }
 
@@ -34,9 +34,9 @@ void print_export_progress(std::string_view tag, std::string_view input, std::st
   // The tag runs straight into the input name; the closing bracket follows it.
   console_text(" 【cht2");
   console_text(tag);
-  console_bytes(input);
+  console_name(input);
   console_text("】 -> ");
-  console_bytes(output);
+  console_name(output);
   console_text("\n");
 }
 

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/recorded_name.h"
 #include "test_support.h"
 
 namespace {
@@ -44,12 +45,13 @@ INSTANTIATE_TEST_SUITE_P(
                                " 【読み込みエラー】ファイル [a.TXT] を開けません。\n"}),
     [](const ::testing::TestParamInfo<TextCase>& info) { return std::string(info.param.title); });
 
-TEST(ConversionText, NamesPassThroughByteForByte) {
-  // A name in Shift-JIS bytes is not re-encoded on its way to the console.
-  std::string name = "\x83Q\x81[\x83\x80.CHT";
+TEST(ConversionText, NamesAreWrittenAsTheSystemRecordsThem) {
+  // Not as a text of the program: on POSIX systems the bytes as they are,
+  // on Windows the Unicode name in code page 932.
+  std::string name = "\xe3\x82\xb2\xe3\x83\xbc\xe3\x83\xa0.CHT";
   ConsoleCapture console;
   print_export_progress("wrk1", name, "x");
-  EXPECT_EQ(console.bytes(), cp932(" 【cht2wrk1") + name + cp932("】 -> x\n"));
+  EXPECT_EQ(console.bytes(), cp932(" 【cht2wrk1") + recorded_name(name) + cp932("】 -> x\n"));
 }
 
 }  // namespace

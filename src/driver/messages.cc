@@ -26,6 +26,6 @@ void print_file_not_found() { console_text(" 【指定のファイルは存在�
 
 void print_classification_error(std::string_view argument) {
   console_text(" 【ファイル判別エラー】ファイル [");
-  console_bytes(argument);
+  console_name(argument);
   console_text("] には拡張子が含まれていません。\n");
 }

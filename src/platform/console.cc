@@ -4,6 +4,7 @@
 
 #include "platform/console_output.h"
 #include "platform/cp932.h"
+#include "platform/recorded_name.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ void console_text(std::string_view utf8) {
   }
 }
 
-void console_bytes(std::string_view bytes) { write_out(bytes); }
+void console_name(std::string_view name) { write_out(recorded_name(name)); }
 
 void capture_console(std::string* sink) {
   flush_standard_output();

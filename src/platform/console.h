@@ -17,8 +17,8 @@ void prepare_console();
 // One of the program's own texts, given in UTF-8.
 void console_text(std::string_view utf8);
 
-// Bytes as they are: a file name.
-void console_bytes(std::string_view bytes);
+// A file name, as the program records names for a person.
+void console_name(std::string_view name);
 
 // Sends console output to sink instead of standard output (nullptr: back to
 // standard output), always in code page 932.  For tests that run

@@ -1,0 +1,79 @@
+// What replacing a file does that only POSIX systems have: signals that end
+// the program part way, unnamed temporary files, symbolic links.
+#include <csignal>
+#include <string>
+#include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "platform/fault_injection.h"
+#include "platform/replacing_file.h"
+#include "test_support.h"
+
+namespace {
+
+struct InterruptCase {
+  const char* title;
+  bool unnamed;
+  int signal;
+};
+
+class ReplacingFileInterruptTest : public ::testing::TestWithParam<InterruptCase> {};
+
+// A child process writes a file and is ended by the signal part way: the
+// handler removes a named temporary file, and an unnamed one never
+// appears, whatever ends the process.
+TEST_P(ReplacingFileInterruptTest, LeavesNoTemporaryFile) {
+  const InterruptCase& c = GetParam();
+  ScratchDirectory scratch;
+  write_file(scratch / "out", "old");
+  pid_t child = fork();
+  if (child == 0) {
+    refuse_unnamed_temporary_files(!c.unnamed);
+    ReplacingFile file;
+    if (!file.create(scratch / "out"))
+      _exit(3);
+    file.write(std::string(300000, 'x'));
+    raise(c.signal);
+    _exit(4);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << WEXITSTATUS(status);
+  EXPECT_EQ(WTERMSIG(status), c.signal);
+  EXPECT_EQ(directory_entries(scratch.path()), std::vector<std::string>{"out"});
+  EXPECT_EQ(read_file(scratch / "out"), "old");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Signals, ReplacingFileInterruptTest,
+    ::testing::Values(InterruptCase{"NamedInt", false, SIGINT}, InterruptCase{"NamedTerm", false, SIGTERM},
+                      InterruptCase{"NamedHup", false, SIGHUP}, InterruptCase{"UnnamedKill", true, SIGKILL}),
+    [](const ::testing::TestParamInfo<InterruptCase>& info) { return std::string(info.param.title); });
+
+TEST(ReplacingFileTest, NamedTemporaryFileIsRenamedIntoPlace) {
+  ScratchDirectory scratch;
+  refuse_unnamed_temporary_files(true);
+  ReplacingFile file;
+  ASSERT_TRUE(file.create(scratch / "out"));
+  file.write("named");
+  EXPECT_EQ(directory_entries(scratch.path()).size(), 1u) << "the hidden temporary file";
+  EXPECT_TRUE(file.commit(Durability::kSynced));
+  refuse_unnamed_temporary_files(false);
+  EXPECT_EQ(directory_entries(scratch.path()), std::vector<std::string>{"out"});
+  EXPECT_EQ(read_file(scratch / "out"), "named");
+}
+
+TEST(ReplacingFileTest, LoopOfLinksIsAFailure) {
+  ScratchDirectory scratch;
+  ASSERT_EQ(symlink("b", (scratch / "a").c_str()), 0);
+  ASSERT_EQ(symlink("a", (scratch / "b").c_str()), 0);
+  ReplacingFile file;
+  EXPECT_FALSE(file.create(scratch / "a"));
+  EXPECT_EQ(directory_entries(scratch.path()), (std::vector<std::string>{"a", "b"}));
+}
+
+}  // namespace

@@ -1,0 +1,13 @@
+// Names between the program, which keeps them in UTF-8, and the Windows
+// API, which takes them in UTF-16.  Windows build only.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+std::wstring wide_from_utf8(std::string_view utf8);
+std::string utf8_from_wide(std::wstring_view wide);
+// Code page 932, with '?' for a character it cannot hold.
+std::string cp932_from_wide(std::wstring_view wide);
+// What the console shows of code page 932 bytes.
+std::wstring wide_from_cp932(std::string_view bytes);

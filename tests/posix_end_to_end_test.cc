@@ -1,0 +1,54 @@
+// What only POSIX systems have: directories a user may not write, named
+// pipes, and a console that is a pipe nobody reads.
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "test_support.h"
+
+namespace {
+
+const std::string kTwoRecords = example_cheat_file();
+const std::string kEmptyVer1 = header_bytes(1, 0);
+
+TEST(WriteFailureEndToEnd, ImportIntoReadOnlyDirectoryKeepsTheTarget) {
+  ScratchDirectory scratch;
+  open_to_everyone(scratch.path());
+  make_directory(scratch / "ro");
+  write_file(scratch / "ro/g.txt", "1-1-1-A\n");
+  chmod((scratch / "ro").c_str(), 0555);
+  RunResult result = run_chtconv(scratch.path(), {"ro/g.txt"}, RunAs::kUnprivileged);
+  EXPECT_EQ(result.out, kBanner + cp932(" 【txt2cht】ro/g.TXT -> ro/g.cht\n"
+                                        " 【書き込みエラー】ファイル [ro/g.cht] を書き込めませんでした。\n"));
+  chmod((scratch / "ro").c_str(), 0755);
+  EXPECT_EQ(directory_entries(scratch / "ro"), std::vector<std::string>{"g.txt"});
+}
+
+TEST(SpecialFilesEndToEnd, NamedPipeWithoutWriterReadsAsEmpty) {
+  ScratchDirectory scratch;
+  ASSERT_EQ(mkfifo((scratch / "pipe.cht").c_str(), 0644), 0);
+  write_file(scratch / "game.cht", kTwoRecords);
+  // Walked by a pattern, the pipe is an empty cheat file and the walk goes on.
+  RunResult result = run_chtconv(scratch.path(), {"*.cht"});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.out, kBanner + exported("game.CHT", "game", '1') + exported("pipe.CHT", "pipe", '0'));
+  EXPECT_EQ(read_file(scratch / "pipe__0.txt"), "");
+}
+
+TEST(DriverConsole, ClosedConsoleDoesNotStopTheConversions) {
+  ScratchDirectory scratch;
+  for (int i = 0; i < 200; ++i)
+    write_file(scratch / ("f" + std::to_string(i) + ".cht"), kEmptyVer1);
+  // The console is a pipe that nobody reads: every file is still converted.
+  std::string command = "cd '" + scratch.path() + "' && '" + CHTCONV_BINARY + "' '*.cht' | true";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  EXPECT_EQ(directory_entries(scratch.path()).size(), 600u);
+}
+
+}  // namespace

@@ -1,0 +1,229 @@
+// The test support on POSIX systems: files, directories and the program run
+// as a child process, with fork and exec; the console encoding by iconv.
+#include <dirent.h>
+#include <fcntl.h>
+#include <grp.h>
+#include <iconv.h>
+#include <pty.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <stdexcept>
+
+#include <gtest/gtest.h>
+
+#include "test_support.h"
+
+namespace {
+
+void remove_tree(const std::string& path) {
+  struct stat info {};
+  if (lstat(path.c_str(), &info) != 0)
+    return;
+  if (S_ISDIR(info.st_mode)) {
+    chmod(path.c_str(), 0700);
+    for (const std::string& name : directory_entries(path))
+      remove_tree(std::string(path).append("/").append(name));
+    rmdir(path.c_str());
+  } else {
+    unlink(path.c_str());
+  }
+}
+
+std::string drain(int fd) {
+  std::string bytes;
+  char block[4096];
+  for (;;) {
+    ssize_t got = read(fd, block, sizeof block);
+    if (got < 0 && errno == EINTR)
+      continue;
+    if (got <= 0)
+      break;
+    bytes.append(block, static_cast<std::size_t>(got));
+  }
+  return bytes;
+}
+
+}  // namespace
+ScratchDirectory::ScratchDirectory() {
+  const char* base = std::getenv("TMPDIR");
+  std::string templ = std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/chtconv-test-XXXXXX";
+  if (mkdtemp(templ.data()) == nullptr)
+    throw std::runtime_error("mkdtemp failed");
+  path_ = templ;
+}
+
+ScratchDirectory::~ScratchDirectory() { remove_tree(path_); }
+WorkingDirectory::WorkingDirectory(const std::string& path) {
+  previous_ = std::filesystem::current_path().string();
+  if (chdir(path.c_str()) != 0)
+    throw std::runtime_error("chdir failed: " + path);
+}
+
+WorkingDirectory::~WorkingDirectory() { (void)chdir(previous_.c_str()); }
+
+void write_file(const std::string& path, std::string_view bytes) {
+  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  ASSERT_GE(fd, 0) << path;
+  ASSERT_EQ(write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  close(fd);
+}
+
+std::string read_file(const std::string& path) {
+  int fd = open(path.c_str(), O_RDONLY);
+  if (fd < 0)
+    return "<missing " + path + ">";
+  std::string bytes = drain(fd);
+  close(fd);
+  return bytes;
+}
+
+bool file_exists(const std::string& path) {
+  struct stat info {};
+  return lstat(path.c_str(), &info) == 0;
+}
+
+void make_directory(const std::string& path) { ASSERT_EQ(mkdir(path.c_str(), 0755), 0) << path; }
+
+std::vector<std::string> directory_entries(const std::string& path) {
+  std::vector<std::string> names;
+  DIR* directory = opendir(path.c_str());
+  if (directory == nullptr)
+    return names;
+  while (const dirent* entry = readdir(directory)) {
+    std::string name = entry->d_name;
+    if (name != "." && name != "..")
+      names.push_back(name);
+  }
+  closedir(directory);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+namespace {
+
+constexpr uid_t kNobody = 65534;
+
+[[noreturn]] void exec_chtconv(const std::string& directory, const std::vector<std::string>& arguments, RunAs run_as) {
+  if (chdir(directory.c_str()) != 0)
+    _exit(126);
+  if (run_as == RunAs::kUnprivileged && geteuid() == 0) {
+    if (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0)
+      _exit(125);
+  }
+  std::vector<char*> argv;
+  std::string program = CHTCONV_BINARY;
+  argv.push_back(program.data());
+  std::vector<std::string> copies = arguments;
+  for (std::string& argument : copies)
+    argv.push_back(argument.data());
+  argv.push_back(nullptr);
+  execv(program.c_str(), argv.data());
+  _exit(127);
+}
+
+int shell_status(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status); }
+
+}  // namespace
+RunResult run_chtconv(const std::string& directory, const std::vector<std::string>& arguments, RunAs run_as) {
+  int out_pipe[2];
+  int err_pipe[2];
+  RunResult result;
+  if (pipe(out_pipe) != 0 || pipe(err_pipe) != 0)
+    return result;
+  pid_t child = fork();
+  if (child == 0) {
+    dup2(out_pipe[1], 1);
+    dup2(err_pipe[1], 2);
+    close(out_pipe[0]);
+    close(err_pipe[0]);
+    exec_chtconv(directory, arguments, run_as);
+  }
+  close(out_pipe[1]);
+  close(err_pipe[1]);
+  // Standard error is small or empty; read standard output first.
+  result.out = drain(out_pipe[0]);
+  result.err = drain(err_pipe[0]);
+  close(out_pipe[0]);
+  close(err_pipe[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  result.status = shell_status(status);
+  return result;
+}
+
+RunResult run_chtconv_on_terminal(const std::string& directory, const std::vector<std::string>& arguments,
+                                  const std::string& locale) {
+  RunResult result;
+  struct termios raw {};
+  cfmakeraw(&raw);
+  int terminal = -1;
+  pid_t child = forkpty(&terminal, nullptr, &raw, nullptr);
+  if (child < 0)
+    return result;
+  if (child == 0) {
+    setenv("LC_ALL", locale.c_str(), 1);
+    exec_chtconv(directory, arguments, RunAs::kSelf);
+  }
+  // The terminal reports EIO once the program has ended and closed it.
+  result.out = drain(terminal);
+  close(terminal);
+  int status = 0;
+  waitpid(child, &status, 0);
+  result.status = shell_status(status);
+  return result;
+}
+
+RunningChtconv start_chtconv(const std::string& directory, const std::vector<std::string>& arguments) {
+  int out_pipe[2];
+  RunningChtconv running;
+  if (pipe(out_pipe) != 0)
+    return running;
+  pid_t child = fork();
+  if (child == 0) {
+    dup2(out_pipe[1], 1);
+    close(out_pipe[0]);
+    exec_chtconv(directory, arguments, RunAs::kSelf);
+  }
+  close(out_pipe[1]);
+  running.pid = child;
+  running.out = out_pipe[0];
+  return running;
+}
+
+RunResult finish_chtconv(RunningChtconv& running) {
+  RunResult result;
+  result.out = drain(running.out);
+  close(running.out);
+  int status = 0;
+  waitpid(running.pid, &status, 0);
+  result.status = shell_status(status);
+  running = RunningChtconv();
+  return result;
+}
+
+void open_to_everyone(const std::string& directory) { ASSERT_EQ(chmod(directory.c_str(), 0777), 0) << directory; }
+std::string cp932(std::string_view utf8) {
+  iconv_t converter = iconv_open("CP932", "UTF-8");
+  // iconv_open reports failure as (iconv_t)-1.
+  if (converter == reinterpret_cast<iconv_t>(-1))  // NOLINT(performance-no-int-to-ptr)
+    throw std::runtime_error("iconv cannot convert to CP932");
+  std::string input(utf8);
+  std::string output(input.size() * 2 + 16, '\0');
+  char* in = input.data();
+  std::size_t in_left = input.size();
+  char* out = output.data();
+  std::size_t out_left = output.size();
+  std::size_t done = iconv(converter, &in, &in_left, &out, &out_left);
+  iconv_close(converter);
+  if (done == static_cast<std::size_t>(-1))
+    throw std::runtime_error("text not convertible to CP932");
+  output.resize(output.size() - out_left);
+  return output;
+}

@@ -1,0 +1,150 @@
+// The test support on Windows: files and directories through the standard
+// library, the program run as a child process with CreateProcessW, the
+// console encoding by the system's own code page 932.  What only POSIX
+// systems have (pseudo-terminals, other users, signals) is not offered.
+#include <windows.h>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <stdexcept>
+
+#include <gtest/gtest.h>
+
+#include "platform/win32_text.h"
+#include "test_support.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string drain(HANDLE pipe) {
+  std::string bytes;
+  char block[4096];
+  DWORD got = 0;
+  while (ReadFile(pipe, block, sizeof block, &got, nullptr) != 0 && got > 0)
+    bytes.append(block, got);
+  return bytes;
+}
+
+// One argument as the C runtime splits a command line.
+std::wstring quoted(const std::string& argument) {
+  std::wstring wide = wide_from_utf8(argument);
+  std::wstring out = L"\"";
+  std::size_t backslashes = 0;
+  for (wchar_t c : wide) {
+    if (c == L'\\') {
+      ++backslashes;
+      continue;
+    }
+    out.append(c == L'"' ? 2 * backslashes + 1 : backslashes, L'\\');
+    backslashes = 0;
+    out += c;
+  }
+  out.append(2 * backslashes, L'\\');
+  return out + L"\"";
+}
+
+}  // namespace
+
+ScratchDirectory::ScratchDirectory() {
+  std::random_device seed;
+  for (int tries = 0; tries < 100 && path_.empty(); ++tries) {
+    fs::path candidate = fs::temp_directory_path() / ("chtconv-test-" + std::to_string(seed()));
+    if (fs::create_directory(candidate))
+      path_ = candidate.string();
+  }
+  if (path_.empty())
+    throw std::runtime_error("no scratch directory");
+}
+
+ScratchDirectory::~ScratchDirectory() {
+  std::error_code error;
+  // Read-only files of a test go too.
+  for (const auto& entry : fs::recursive_directory_iterator(path_, error))
+    fs::permissions(entry.path(), fs::perms::owner_write, fs::perm_options::add, error);
+  fs::remove_all(path_, error);
+}
+
+WorkingDirectory::WorkingDirectory(const std::string& path) {
+  previous_ = fs::current_path().string();
+  fs::current_path(path);
+}
+
+WorkingDirectory::~WorkingDirectory() {
+  std::error_code error;
+  fs::current_path(previous_, error);
+}
+
+void write_file(const std::string& path, std::string_view bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  ASSERT_TRUE(out) << path;
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string read_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in || fs::is_directory(path))
+    return "<missing " + path + ">";
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+bool file_exists(const std::string& path) {
+  std::error_code error;
+  return fs::exists(fs::symlink_status(path, error));
+}
+
+void make_directory(const std::string& path) { ASSERT_TRUE(fs::create_directory(path)) << path; }
+
+std::vector<std::string> directory_entries(const std::string& path) {
+  std::vector<std::string> names;
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator(path, error))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+RunResult run_chtconv(const std::string& directory, const std::vector<std::string>& arguments, RunAs /*run_as*/) {
+  RunResult result;
+  SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+  HANDLE out_read = nullptr;
+  HANDLE out_write = nullptr;
+  HANDLE err_read = nullptr;
+  HANDLE err_write = nullptr;
+  if (CreatePipe(&out_read, &out_write, &inherit, 0) == 0 || CreatePipe(&err_read, &err_write, &inherit, 0) == 0)
+    return result;
+  SetHandleInformation(out_read, HANDLE_FLAG_INHERIT, 0);
+  SetHandleInformation(err_read, HANDLE_FLAG_INHERIT, 0);
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+  startup.hStdOutput = out_write;
+  startup.hStdError = err_write;
+  std::wstring command = quoted(CHTCONV_BINARY);
+  for (const std::string& argument : arguments)
+    command += L" " + quoted(argument);
+  PROCESS_INFORMATION process{};
+  std::wstring where = wide_from_utf8(directory);
+  BOOL started =
+      CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, where.c_str(), &startup, &process);
+  CloseHandle(out_write);
+  CloseHandle(err_write);
+  if (started != 0) {
+    result.out = drain(out_read);
+    result.err = drain(err_read);
+    WaitForSingleObject(process.hProcess, INFINITE);
+    DWORD code = 0;
+    GetExitCodeProcess(process.hProcess, &code);
+    // As a shell on the other systems sees it: the low eight bits.
+    result.status = static_cast<int>(code & 0xff);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+  }
+  CloseHandle(out_read);
+  CloseHandle(err_read);
+  return result;
+}
+
+std::string cp932(std::string_view utf8) { return cp932_from_wide(wide_from_utf8(utf8)); }
