@@ -1,0 +1,86 @@
+#!/usr/bin/env bash
+# Runs the Windows program (under wine) and the Linux one on the same
+# scenarios, each in a fresh copy of the same folder, and checks that they
+# print the same bytes, end with the same status and leave the same files.
+#
+#   compare_builds.sh SOURCE_DIR WINDOWS_EXE WINE_RUNNER REFERENCE_BUILD_DIR
+set -euo pipefail
+source_dir=$1
+windows_exe=$2
+wine_run=$3
+reference=$4
+
+# The Linux program, built from the same sources.
+cmake -S "$source_dir" -B "$reference" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCHTCONV_BUILD_TESTS=OFF > /dev/null
+cmake --build "$reference" --target chtconv > /dev/null
+linux_exe=$reference/chtconv
+
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+fixtures=$source_dir/tests/fixtures
+failures=0
+passed=0
+
+# setup_NAME fills the folder given as $1.
+setup_ver1() { cp "$fixtures/ver1.cht" "$1/game.cht"; }
+setup_ver0() { cp "$fixtures/ver0.cht" "$1/classic.cht"; }
+setup_imports() {
+  cp "$fixtures/ver1__1.wrk" "$1/game.wrk"
+  cp "$fixtures/ver1__1.txt" "$1/list.txt"
+  cp "$fixtures/ver0.cht" "$1/game.cht"
+  cp "$fixtures/ver1.cht" "$1/list.cht"
+  printf 'older backup' > "$1/game.cht.bak"
+}
+setup_mixed_case() {
+  cp "$fixtures/ver1.cht" "$1/a.CHT"
+  cp "$fixtures/ver0.cht" "$1/b.Cht"
+  cp "$fixtures/ver1.cht" "$1/c.chtx"
+  cp "$fixtures/ver1__1.txt" "$1/d.TxT"
+  printf 'not a cheat' > "$1/e.bin"
+}
+setup_subfolder() { mkdir "$1/sub"; cp "$fixtures/ver1.cht" "$1/sub/game.cht"; cp "$fixtures/ver1__1.wrk" "$1/sub/w.wrk"; }
+setup_empty() { :; }
+
+# compare TITLE SETUP WINDOWS_ARGUMENTS LINUX_ARGUMENTS
+compare() {
+  local title=$1 setup=$2 windows_args=$3 linux_args=$4
+  local w=$scratch/$title.windows l=$scratch/$title.linux
+  mkdir -p "$w" "$l"
+  "setup_$setup" "$w"
+  "setup_$setup" "$l"
+  local w_status=0 l_status=0
+  # shellcheck disable=SC2086
+  (cd "$w" && "$wine_run" "$windows_exe" $windows_args > "$scratch/$title.windows.out" 2> "$scratch/$title.windows.err") ||
+    w_status=$?
+  # shellcheck disable=SC2086
+  (cd "$l" && "$linux_exe" $linux_args > "$scratch/$title.linux.out" 2> "$scratch/$title.linux.err") || l_status=$?
+  # A folder given with '\' on Windows is given with '/' on Linux; the
+  # console shows each as it was given.
+  local w_out
+  w_out=$(tr '\\' '/' < "$scratch/$title.windows.out" | od -An -tx1)
+  local ok=1
+  [ "$w_status" = "$l_status" ] || { echo "$title: status $w_status on Windows, $l_status on Linux"; ok=0; }
+  [ "$w_out" = "$(od -An -tx1 < "$scratch/$title.linux.out")" ] || { echo "$title: console bytes differ"; ok=0; }
+  [ -s "$scratch/$title.windows.err" ] && { echo "$title: Windows wrote to standard error"; ok=0; }
+  # So does the source line of a work file.
+  if [[ $windows_args == *\\* ]]; then
+    find "$w" -name '*.wrk' -exec sed -i 's|\\|/|g' {} +
+  fi
+  diff -r "$w" "$l" > /dev/null || { echo "$title: files differ"; diff -r "$w" "$l" | head -5; ok=0; }
+  if [ "$ok" = 1 ]; then passed=$((passed + 1)); else failures=$((failures + 1)); fi
+}
+
+compare export ver1 "game.cht" "game.cht"
+compare ver0 ver0 "classic.cht" "classic.cht"
+compare imports_work imports "game.wrk" "game.wrk"
+compare imports_text imports "list.txt" "list.txt"
+compare mixed_case mixed_case "*.cht" "*.cht"
+compare everything mixed_case "*" "*"
+compare subfolder subfolder 'sub\game.cht' "sub/game.cht"
+compare subfolder_pattern subfolder 'sub\*.wrk' "sub/*.wrk"
+compare missing empty "nothing.cht" "nothing.cht"
+compare usage empty "" ""
+compare two_arguments ver1 "game.cht game.cht" "game.cht game.cht"
+
+echo "compare: $passed passed, $failures failed"
+[ "$failures" = 0 ]
