@@ -15,7 +15,8 @@ constexpr std::array<unsigned char, 256> make_digit_values() {
     values[static_cast<std::size_t>(c)] = static_cast<unsigned char>(c - '0');
   for (int c = 'a'; c <= 'f'; ++c) {
     values[static_cast<std::size_t>(c)] = static_cast<unsigned char>(c - 'a' + 10);
-    values[static_cast<std::size_t>(c - 'a' + 'A')] = static_cast<unsigned char>(c - 'a' + 10);
+    int upper = c - 'a' + 'A';
+    values[static_cast<std::size_t>(upper)] = static_cast<unsigned char>(c - 'a' + 10);
   }
   return values;
 }
