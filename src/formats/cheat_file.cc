@@ -63,7 +63,9 @@ const unsigned char* next_record_bytes(CheatFileReader& reader, std::size_t size
     ++reader.taken;
     return reinterpret_cast<const unsigned char*>(bytes);
   }
-  std::span<char> ahead = reader.input.buffered();
+  std::span<char> ahead = reader.input.peek_buffered();
+  if (ahead.size() < size)
+    ahead = reader.input.buffered();
   const unsigned char* bytes = reader.spare.data();
   if (ahead.size() >= size) {
     bytes = reinterpret_cast<const unsigned char*>(ahead.data());
@@ -182,7 +184,7 @@ CheatReadResult read_cheat_file(const std::string& path, CheatFile* file) {
 
 bool CheatFileWriter::create(const std::string& path, std::int32_t provisional_count) {
   count_ = 0;
-  if (!file_.create(path))
+  if (!file_.create(path, nullptr, Durability::kSynced))
     return false;
   CheatHeader header;
   header.version = 1;

@@ -53,14 +53,27 @@ inline char* write_decimal(char* out, std::int32_t value) {
 // Lower-case hexadecimal with at least min_digits digits (at most 8), zeros
 // in front; at most 8 bytes.
 inline char* write_hexadecimal(char* out, std::uint32_t value, int min_digits) {
-  static constexpr char kDigits[] = "0123456789abcdef";
+  static constexpr std::array<char, 512> kPairs = [] {
+    std::array<char, 512> pairs{};
+    constexpr char kDigits[] = "0123456789abcdef";
+    for (std::size_t i = 0; i < 256; ++i) {
+      pairs[2 * i] = kDigits[i >> 4];
+      pairs[2 * i + 1] = kDigits[i & 0xf];
+    }
+    return pairs;
+  }();
   int count = (static_cast<int>(std::bit_width(value | 1U)) + 3) / 4;
   if (count < min_digits)
     count = min_digits;
-  for (int i = count - 1; i >= 0; --i) {
-    out[i] = kDigits[value & 0xfU];
-    value >>= 4;
+  // Two digits at a time from the end; the zeros in front come of the value
+  // running out.
+  int i = count;
+  for (; i >= 2; i -= 2) {
+    std::memcpy(out + i - 2, kPairs.data() + std::size_t{2} * (value & 0xffU), 2);
+    value >>= 8;
   }
+  if (i == 1)
+    out[0] = kPairs[std::size_t{2} * (value & 0xfU) + 1];
   return out + count;
 }
 

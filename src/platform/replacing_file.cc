@@ -8,14 +8,15 @@
 #include "platform/input_file.h"
 
 namespace {
-constexpr std::size_t kBufferSize = std::size_t{128} * 1024;
+constexpr std::size_t kBufferSize = std::size_t{1024} * 1024;
 }  // namespace
 
 ReplacingFile::~ReplacingFile() { discard(); }
 
-bool ReplacingFile::create(const std::string& final_name, const InputFile* model) {
+bool ReplacingFile::create(const std::string& final_name, const InputFile* model, Durability durability) {
   discard();
   failed_ = false;
+  write_back_early_ = durability == Durability::kSynced;
   used_ = 0;
   if (file_operation_should_fail())
     return false;
@@ -26,6 +27,8 @@ bool ReplacingFile::create(const std::string& final_name, const InputFile* model
 bool ReplacingFile::flush_buffer() {
   if (used_ > 0 && !write_to_disk(buffer_.get(), used_))
     failed_ = true;
+  else if (used_ > 0 && write_back_early_)
+    start_writeback();
   used_ = 0;
   return !failed_;
 }

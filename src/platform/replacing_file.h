@@ -38,7 +38,10 @@ class ReplacingFile {
   // Creates the temporary file beside the file that final_name names.  It
   // takes the attributes of that file, or of `model` when given (a copy
   // takes those of its original); a new file those of the user's defaults.
-  bool create(const std::string& final_name, const InputFile* model = nullptr);
+  // A file to be committed kSynced starts its way to the disk as it is
+  // written, so that the flush at the end has little left to wait for.
+  bool create(const std::string& final_name, const InputFile* model = nullptr,
+              Durability durability = Durability::kWritten);
 
   // Appends bytes.  A failure is remembered and ends all further writing.
   void write(std::string_view bytes);
@@ -66,6 +69,7 @@ class ReplacingFile {
   bool write_to_disk(const char* data, std::size_t size) const;
   bool copy_by_system(InputFile& input, bool* copied) const;
   bool seek_to(long long offset) const;
+  void start_writeback() const;
   bool close_and_name(Durability durability);
   bool link_to_temporary_name(const std::string& self);
   void discard();
@@ -82,6 +86,7 @@ class ReplacingFile {
   bool anonymous_ = false;
   std::intptr_t handle_ = -1;
   bool failed_ = false;
+  bool write_back_early_ = false;
   // Allocated without initialisation: a page is touched only when written.
   std::unique_ptr<char[]> buffer_;
   std::size_t used_ = 0;

@@ -221,6 +221,11 @@ bool ReplacingFile::link_to_temporary_name(const std::string& self) {
   return false;
 }
 
+void ReplacingFile::start_writeback() const {
+  // Only asks the kernel to begin writing what is there; never waits.
+  (void)sync_file_range(descriptor(handle_), 0, 0, SYNC_FILE_RANGE_WRITE);
+}
+
 bool ReplacingFile::close_and_name(Durability durability) {
   int fd = descriptor(handle_);
   bool ok = durability != Durability::kSynced || (!file_operation_should_fail() && fsync(fd) == 0);

@@ -137,6 +137,9 @@ bool ReplacingFile::seek_to(long long offset) const {
 
 bool ReplacingFile::link_to_temporary_name(const std::string& /*self*/) { return false; }
 
+// Windows writes back on its own; the flush at the end waits for it.
+void ReplacingFile::start_writeback() const {}
+
 bool ReplacingFile::close_and_name(Durability durability) {
   HANDLE file = handle_of(handle_);
   bool ok = durability != Durability::kSynced || (!file_operation_should_fail() && FlushFileBuffers(file) != 0);
