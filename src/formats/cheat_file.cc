@@ -125,17 +125,21 @@ CheatRecordV0 decode_record_v0(const RecordV0Bytes& bytes) { return decode_recor
 
 CheatRecordV1 decode_record_v1(const RecordV1Bytes& bytes) { return decode_record_v1(bytes.data()); }
 
-RecordV1Bytes encode_record_v1(const CheatRecordV1& record) {
-  RecordV1Bytes bytes{};
-  std::memcpy(bytes.data(), record.name.data(), kNameSizeV1);
+void encode_record_v1(const CheatRecordV1& record, unsigned char* bytes) {
+  std::memcpy(bytes, record.name.data(), kNameSizeV1);
   bytes[34] = record.reserved[0];
   bytes[35] = record.reserved[1];
-  store_u32(bytes.data() + 36, static_cast<std::uint32_t>(record.address));
-  store_u32(bytes.data() + 40, static_cast<std::uint32_t>(record.value));
+  store_u32(bytes + 36, static_cast<std::uint32_t>(record.address));
+  store_u32(bytes + 40, static_cast<std::uint32_t>(record.value));
   bytes[44] = static_cast<unsigned char>(record.option);
   bytes[45] = static_cast<unsigned char>(record.hex_view);
   bytes[46] = static_cast<unsigned char>(record.width_code);
   bytes[47] = record.reserved_end;
+}
+
+RecordV1Bytes encode_record_v1(const CheatRecordV1& record) {
+  RecordV1Bytes bytes{};
+  encode_record_v1(record, bytes.data());
   return bytes;
 }
 
@@ -195,8 +199,12 @@ bool CheatFileWriter::create(const std::string& path, std::int32_t provisional_c
 }
 
 void CheatFileWriter::write_record(const CheatRecordV1& record) {
-  RecordV1Bytes bytes = encode_record_v1(record);
-  file_.write(as_chars(bytes.data(), bytes.size()));
+  // Straight into the file's buffer.
+  char* out = file_.writable(kRecordV1Size);
+  if (out != nullptr) {
+    encode_record_v1(record, reinterpret_cast<unsigned char*>(out));
+    file_.advance(kRecordV1Size);
+  }
   ++count_;
 }
 

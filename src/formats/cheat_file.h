@@ -60,6 +60,8 @@ CheatRecordV1 decode_record_v1(const RecordV1Bytes& bytes);
 CheatRecordV0 decode_record_v0(const unsigned char* bytes);
 CheatRecordV1 decode_record_v1(const unsigned char* bytes);
 RecordV1Bytes encode_record_v1(const CheatRecordV1& record);
+// The same, written at bytes (48 of them).
+void encode_record_v1(const CheatRecordV1& record, unsigned char* bytes);
 
 // Reading a cheat file record by record, in bounded memory.
 struct CheatFileReader {
