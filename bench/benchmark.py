@@ -153,13 +153,17 @@ def main():
 
         print(f"chtconv benchmark: {os.cpu_count()} cores, {runs} pairs of runs, medians\n")
         print("| case (1,000,000 VER1 records) | baseline | chtconv | baseline time | ratio | target "
-              "| peak memory |")
-        print("|---|---|---|---|---|---|---|")
+              "| met | peak memory |")
+        print("|---|---|---|---|---|---|---|---|")
         for title, baseline, (seconds, base, kib), target in rows:
+            met = "yes" if seconds / base <= target and kib <= 8 * 1024 else "no"
             print(f"| {title} | {baseline} | {seconds:.3f} s | {base:.3f} s | {seconds / base:.2f} "
-                  f"| at most {target} | {kib / 1024:.1f} MiB |")
-        print(f"\nTen times the records take {export[0] / small_export[0]:.1f} x as long to export and "
-              f"{work_import[0] / small_import[0]:.1f} x as long to import (target: at most 11 x); "
+                  f"| at most {target} | {met} | {kib / 1024:.1f} MiB |")
+        export_growth = export[0] / small_export[0]
+        import_growth = work_import[0] / small_import[0]
+        met = "met" if max(export_growth, import_growth) <= 11 else "not met"
+        print(f"\nTen times the records take {export_growth:.1f} x as long to export and "
+              f"{import_growth:.1f} x as long to import (target: at most 11 x, {met}); "
               f"memory target: at most 8 MiB.")
     finally:
         shutil.rmtree(work, ignore_errors=True)
