@@ -71,7 +71,6 @@ class ReplacingFile {
   bool seek_to(long long offset) const;
   void start_writeback() const;
   bool close_and_name(Durability durability);
-  bool link_to_temporary_name(const std::string& self);
   void discard();
 
   bool flush_buffer();

@@ -131,6 +131,23 @@ bool take_attributes(int fd, const struct stat& like) {
 
 int descriptor(std::intptr_t handle) { return static_cast<int>(handle); }
 
+// Gives the unnamed file self (its /proc path) a hidden name beside
+// final_name, kept in *name for the rename; false, with *name empty, when
+// no name could be given.
+bool link_to_temporary_name(const std::string& self, const std::string& final_name, std::string* name) {
+  for (int tries = 0; tries < 1000; ++tries) {
+    *name = temporary_name(directory_of(final_name));
+    remember_temporary(*name);
+    if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name->c_str(), AT_SYMLINK_FOLLOW) == 0)
+      return true;
+    forget_temporary(*name);
+    if (errno != EEXIST)
+      break;
+  }
+  name->clear();
+  return false;
+}
+
 }  // namespace
 
 bool ReplacingFile::open_temporary(const std::string& final_name, const InputFile* model) {
@@ -207,20 +224,6 @@ bool ReplacingFile::seek_to(long long offset) const {
   return at >= 0;
 }
 
-bool ReplacingFile::link_to_temporary_name(const std::string& self) {
-  for (int tries = 0; tries < 1000; ++tries) {
-    temp_name_ = temporary_name(directory_of(final_name_));
-    remember_temporary(temp_name_);
-    if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temp_name_.c_str(), AT_SYMLINK_FOLLOW) == 0)
-      return true;
-    forget_temporary(temp_name_);
-    if (errno != EEXIST)
-      break;
-  }
-  temp_name_.clear();
-  return false;
-}
-
 void ReplacingFile::start_writeback() const {
   // Only asks the kernel to begin writing what is there; never waits.
   (void)sync_file_range(descriptor(handle_), 0, 0, SYNC_FILE_RANGE_WRITE);
@@ -239,7 +242,7 @@ bool ReplacingFile::close_and_name(Durability durability) {
     named_final =
         ok && !final_exists_ && linkat(AT_FDCWD, self.c_str(), AT_FDCWD, final_name_.c_str(), AT_SYMLINK_FOLLOW) == 0;
     if (ok && !named_final)
-      ok = link_to_temporary_name(self);
+      ok = link_to_temporary_name(self, final_name_, &temp_name_);
   }
   bool closed = !file_operation_should_fail();
   if (::close(fd) != 0)

@@ -135,8 +135,6 @@ bool ReplacingFile::seek_to(long long offset) const {
   return SetFilePointerEx(handle_of(handle_), at, nullptr, offset < 0 ? FILE_END : FILE_BEGIN) != 0;
 }
 
-bool ReplacingFile::link_to_temporary_name(const std::string& /*self*/) { return false; }
-
 // Windows writes back on its own; the flush at the end waits for it.
 void ReplacingFile::start_writeback() const {}
 
