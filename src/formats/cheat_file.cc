@@ -97,19 +97,18 @@ HeaderBytes encode_header(const CheatHeader& header) {
   return bytes;
 }
 
-CheatRecordV0 decode_record_v0(const unsigned char* bytes) {
-  CheatRecordV0 record;
+// Field by field into the record itself: a record built aside and then
+// copied whole would be read back wider than it was written, which stalls.
+void decode_record_v0(const unsigned char* bytes, CheatRecordV0& record) {
   std::memcpy(record.name.data(), bytes, kNameSizeV0);
   record.address = load_i32(bytes + 16);
   record.value = bytes[20];
   record.option = static_cast<std::int8_t>(bytes[21]);
   record.hex_view = static_cast<std::int8_t>(bytes[22]);
   record.reserved = bytes[23];
-  return record;
 }
 
-CheatRecordV1 decode_record_v1(const unsigned char* bytes) {
-  CheatRecordV1 record;
+void decode_record_v1(const unsigned char* bytes, CheatRecordV1& record) {
   std::memcpy(record.name.data(), bytes, kNameSizeV1);
   record.reserved = {bytes[34], bytes[35]};
   record.address = load_i32(bytes + 36);
@@ -118,12 +117,19 @@ CheatRecordV1 decode_record_v1(const unsigned char* bytes) {
   record.hex_view = static_cast<std::int8_t>(bytes[45]);
   record.width_code = static_cast<std::int8_t>(bytes[46]);
   record.reserved_end = bytes[47];
+}
+
+CheatRecordV0 decode_record_v0(const RecordV0Bytes& bytes) {
+  CheatRecordV0 record;
+  decode_record_v0(bytes.data(), record);
   return record;
 }
 
-CheatRecordV0 decode_record_v0(const RecordV0Bytes& bytes) { return decode_record_v0(bytes.data()); }
-
-CheatRecordV1 decode_record_v1(const RecordV1Bytes& bytes) { return decode_record_v1(bytes.data()); }
+CheatRecordV1 decode_record_v1(const RecordV1Bytes& bytes) {
+  CheatRecordV1 record;
+  decode_record_v1(bytes.data(), record);
+  return record;
+}
 
 void encode_record_v1(const CheatRecordV1& record, unsigned char* bytes) {
   std::memcpy(bytes, record.name.data(), kNameSizeV1);
@@ -159,14 +165,14 @@ CheatReadResult open_cheat_file(const std::string& path, CheatFileReader& reader
 bool next_record(CheatFileReader& reader, CheatRecordV0& record) {
   const unsigned char* bytes = next_record_bytes(reader, kRecordV0Size);
   if (bytes != nullptr)
-    record = decode_record_v0(bytes);
+    decode_record_v0(bytes, record);
   return bytes != nullptr;
 }
 
 bool next_record(CheatFileReader& reader, CheatRecordV1& record) {
   const unsigned char* bytes = next_record_bytes(reader, kRecordV1Size);
   if (bytes != nullptr)
-    record = decode_record_v1(bytes);
+    decode_record_v1(bytes, record);
   return bytes != nullptr;
 }
 

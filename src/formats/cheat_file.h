@@ -56,9 +56,9 @@ CheatHeader decode_header(const HeaderBytes& bytes);
 HeaderBytes encode_header(const CheatHeader& header);
 CheatRecordV0 decode_record_v0(const RecordV0Bytes& bytes);
 CheatRecordV1 decode_record_v1(const RecordV1Bytes& bytes);
-// The same from the record's first byte.
-CheatRecordV0 decode_record_v0(const unsigned char* bytes);
-CheatRecordV1 decode_record_v1(const unsigned char* bytes);
+// The same from the record's first byte, into a record of the caller's.
+void decode_record_v0(const unsigned char* bytes, CheatRecordV0& record);
+void decode_record_v1(const unsigned char* bytes, CheatRecordV1& record);
 RecordV1Bytes encode_record_v1(const CheatRecordV1& record);
 // The same, written at bytes (48 of them).
 void encode_record_v1(const CheatRecordV1& record, unsigned char* bytes);

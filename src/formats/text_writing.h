@@ -17,7 +17,16 @@ inline char* write_bytes(char* out, std::string_view bytes) {
   return out + bytes.size();
 }
 
-// At most 11 bytes.
+// Digits of a number, 1 to 10.
+inline int decimal_digits(std::uint32_t magnitude) {
+  int digits = 1;
+  for (std::uint32_t bound = 10; digits < 10 && magnitude >= bound; bound *= 10)
+    ++digits;
+  return digits;
+}
+
+// At most 11 bytes.  The digits go straight to their places, two at a time
+// from the last.
 inline char* write_decimal(char* out, std::int32_t value) {
   static constexpr char kPairs[] =
       "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
@@ -28,26 +37,19 @@ inline char* write_decimal(char* out, std::int32_t value) {
     *out++ = '-';
     magnitude = 0U - magnitude;
   }
-  if (magnitude < 10) {
-    *out = static_cast<char>('0' + magnitude);
-    return out + 1;
-  }
-  char digits[10];
-  char* first = digits + sizeof digits;
+  char* end = out + decimal_digits(magnitude);
+  char* at = end;
   while (magnitude >= 100) {
-    first -= 2;
-    std::memcpy(first, kPairs + std::size_t{2} * (magnitude % 100), 2);
+    at -= 2;
+    std::memcpy(at, kPairs + std::size_t{2} * (magnitude % 100), 2);
     magnitude /= 100;
   }
   if (magnitude >= 10) {
-    first -= 2;
-    std::memcpy(first, kPairs + std::size_t{2} * magnitude, 2);
+    std::memcpy(at - 2, kPairs + std::size_t{2} * magnitude, 2);
   } else {
-    *--first = static_cast<char>('0' + magnitude);
+    at[-1] = static_cast<char>('0' + magnitude);
   }
-  auto count = static_cast<std::size_t>(digits + sizeof digits - first);
-  std::memcpy(out, first, count);
-  return out + count;
+  return end;
 }
 
 // Lower-case hexadecimal with at least min_digits digits (at most 8), zeros
