@@ -103,6 +103,8 @@ def main():
     runs = max(5, options.runs)
     subprocess.run(["cmake", "--workflow", "--preset", "release"], cwd=ROOT, check=True, stdout=subprocess.DEVNULL)
 
+    if options.dir:
+        Path(options.dir).mkdir(parents=True, exist_ok=True)
     work = Path(tempfile.mkdtemp(prefix="chtconv-bench-", dir=options.dir))
     try:
         b = lambda name: work / name  # noqa: E731

@@ -7,21 +7,28 @@
 
 namespace {
 
+// The backup is put in place before the target is replaced, and before any
+// later line, so the console reads as if it had been made first; its copy
+// reaches the disk while the source is read.
 int import_unguarded(const SourceName& source, const std::string& target, std::int32_t provisional_count,
-                     const RecordReader& read_records) {
-  if (!make_backup(target))
+                     const RecordReader& read_records, Backup& backup) {
+  if (!backup.begin(target))
     return -1;
   InputFile input;
   if (!input.open(source.opened, StreamMode::kText)) {
+    backup.finish();
     print_read_error(source.shown);
     return -1;
   }
   CheatFileWriter output;
   if (!output.create(target, provisional_count)) {
+    backup.finish();
     print_write_error(target);
     return -1;
   }
   read_records(input, [&output](const CheatRecordV1& record) { output.write_record(record); });
+  if (!backup.finish())
+    return -1;
   // A source that fails part way is not taken for a short one: the target
   // keeps what it held.
   if (input.failed()) {
@@ -39,10 +46,12 @@ int import_unguarded(const SourceName& source, const std::string& target, std::i
 
 int import_records(const SourceName& source, const std::string& target, std::int32_t provisional_count,
                    const RecordReader& read_records) {
+  Backup backup;
   try {
-    return import_unguarded(source, target, provisional_count, read_records);
+    return import_unguarded(source, target, provisional_count, read_records, backup);
   } catch (const std::bad_alloc&) {
     // The target keeps what it held, and the batch goes on.
+    backup.finish();
     print_write_error(target);
     return -1;
   }

@@ -4,24 +4,9 @@
 
 #include "convert/messages.h"
 #include "platform/input_file.h"
-#include "platform/replacing_file.h"
 
-namespace {
-
-bool copy_file(InputFile& input, const std::string& backup_name) {
-  ReplacingFile backup;
-  // The copy takes the original's permission bits: a private cheat file
-  // keeps a private backup.
-  if (!backup.create(backup_name, &input))
-    return false;
-  if (!backup.append_rest_of(input))
-    return false;
-  return backup.commit(Durability::kSynced);
-}
-
-}  // namespace
-
-bool make_backup(const std::string& target) {
+bool Backup::begin(const std::string& target) {
+  target_ = target;
   InputFile input;
   if (!input.open(target)) {
     if (errno == ENOENT || errno == ENOTDIR)
@@ -30,12 +15,26 @@ bool make_backup(const std::string& target) {
     print_backup_failed(target);
     return false;
   }
-  bool copied = copy_file(input, target + ".bak");
+  // The copy takes the original's permission bits: a private cheat file
+  // keeps a private backup.
+  bool copied = copy_.create(target + ".bak", &input, Durability::kSynced) && copy_.append_rest_of(input);
   input.close();
   if (!copied) {
     print_backup_failed(target);
     return false;
   }
-  print_backup_made(target);
+  pending_ = true;
+  return true;
+}
+
+bool Backup::finish() {
+  if (!pending_)
+    return true;
+  pending_ = false;
+  if (!copy_.commit(Durability::kSynced)) {
+    print_backup_failed(target_);
+    return false;
+  }
+  print_backup_made(target_);
   return true;
 }

@@ -3,8 +3,24 @@
 
 #include <string>
 
-// Copies an existing target to the target name followed by ".bak", whole or
-// not at all, and says so on the console.  True when there was nothing to
-// back up or the backup is made; false when an existing target could not be
-// copied, in which case the import must leave the target alone.
-bool make_backup(const std::string& target);
+#include "platform/replacing_file.h"
+
+// The copy of an existing target, under the target name followed by
+// ".bak", made in two steps: the copy is written first and put in place,
+// forced to the disk, only when the import is ready to replace the target.
+// Meanwhile the disk writes the copy while the import reads its source.
+class Backup {
+ public:
+  // Copies the target, if there is one.  False, said on the console, when
+  // an existing target could not be copied: the import must leave it alone.
+  bool begin(const std::string& target);
+  // Puts the copy in place and says so.  False, said on the console, when
+  // that failed: the import must leave the target alone.  True when there
+  // was nothing to back up.
+  bool finish();
+
+ private:
+  std::string target_;
+  ReplacingFile copy_;
+  bool pending_ = false;
+};

@@ -7,22 +7,23 @@
 
 namespace {
 
-struct Backup {
+struct BackupRun {
   bool result = false;
   std::string console;
 };
 
-Backup backup_of(const std::string& target) {
-  Backup backup;
+BackupRun backup_of(const std::string& target) {
+  BackupRun run;
   ConsoleCapture console;
-  backup.result = make_backup(target);
-  backup.console = console.bytes();
-  return backup;
+  Backup backup;
+  run.result = backup.begin(target) && backup.finish();
+  run.console = console.bytes();
+  return run;
 }
 
 TEST(MakeBackup, NoTargetDoesNothingSilently) {
   ScratchDirectory scratch;
-  Backup backup = backup_of(scratch / "game.cht");
+  BackupRun backup = backup_of(scratch / "game.cht");
   EXPECT_TRUE(backup.result);
   EXPECT_EQ(backup.console, "");
   EXPECT_TRUE(directory_entries(scratch.path()).empty());
@@ -34,7 +35,7 @@ TEST(MakeBackup, ReplacesAnOlderBackupWithTheTargetsBytes) {
   std::string bytes("\x01\0\0\0\r\n\x1a\xff", 8);
   write_file(target, bytes);
   write_file(target + ".bak", "an older backup, longer than the target");
-  Backup backup = backup_of(target);
+  BackupRun backup = backup_of(target);
   EXPECT_TRUE(backup.result);
   EXPECT_EQ(read_file(target + ".bak"), bytes);
   EXPECT_EQ(read_file(target), bytes);
@@ -45,7 +46,7 @@ TEST(MakeBackup, ReplacesAnOlderBackupWithTheTargetsBytes) {
 TEST(MakeBackup, EmptyTargetGivesEmptyBackup) {
   ScratchDirectory scratch;
   write_file(scratch / "e.cht", "");
-  Backup backup = backup_of(scratch / "e.cht");
+  BackupRun backup = backup_of(scratch / "e.cht");
   EXPECT_TRUE(backup.result);
   EXPECT_EQ(read_file(scratch / "e.cht.bak"), "");
   std::string target = scratch / "e.cht";
@@ -65,11 +66,31 @@ TEST(MakeBackup, LargeTargetIsCopiedWhole) {
 TEST(MakeBackup, TargetThatCannotBeReadIsNotReportedAsBackedUp) {
   ScratchDirectory scratch;
   make_directory(scratch / "dir.cht");
-  Backup backup = backup_of(scratch / "dir.cht");
+  BackupRun backup = backup_of(scratch / "dir.cht");
   EXPECT_FALSE(backup.result);
   std::string target = scratch / "dir.cht";
   EXPECT_EQ(backup.console, cp932("　　※バックアップ作成失敗 (" + target + " -> " + target + ".bak)\n"));
   EXPECT_FALSE(file_exists(target + ".bak"));
+}
+
+TEST(MakeBackup, CopyTakesTheBackupNameOnlyWhenFinished) {
+  ScratchDirectory scratch;
+  std::string target = scratch / "game.cht";
+  write_file(target, "target");
+  write_file(target + ".bak", "older backup");
+  ConsoleCapture console;
+  {
+    Backup abandoned;
+    ASSERT_TRUE(abandoned.begin(target));
+  }
+  EXPECT_EQ(read_file(target + ".bak"), "older backup");
+  Backup backup;
+  ASSERT_TRUE(backup.begin(target));
+  EXPECT_EQ(read_file(target + ".bak"), "older backup");
+  EXPECT_EQ(console.bytes(), "");
+  EXPECT_TRUE(backup.finish());
+  EXPECT_EQ(read_file(target + ".bak"), "target");
+  EXPECT_EQ(directory_entries(scratch.path()), (std::vector<std::string>{"game.cht", "game.cht.bak"}));
 }
 
 }  // namespace

@@ -77,6 +77,8 @@ bool ReplacingFile::append_rest_of(InputFile& input) {
     failed_ = true;
   if (!copied && !failed_)
     copy_through_buffer(input);
+  else if (copied && !failed_ && write_back_early_)
+    start_writeback();
   return !failed_ && !input.failed();
 }
 
