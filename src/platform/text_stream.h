@@ -2,7 +2,9 @@
 // back as a line feed.  A lone CR stays as it is; no other byte is special.
 #pragma once
 
+#include <bit>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <span>
 #include <string>
@@ -31,6 +33,29 @@ struct TextPieces {
 // next read.
 std::string_view read_text_piece(InputFile& file, std::size_t max, TextPieces& pieces);
 
+// The first line feed among the size bytes at bytes, or nullptr.  Lines are
+// short, a dozen bytes: eight at a time in a word beats a call to memchr.
+inline const char* find_line_feed(const char* bytes, std::size_t size) {
+  if constexpr (std::endian::native != std::endian::little)
+    return static_cast<const char*>(std::memchr(bytes, '\n', size));
+  constexpr std::uint64_t kOnes = 0x0101010101010101U;
+  std::size_t at = 0;
+  for (; at + 8 <= size; at += 8) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, bytes + at, 8);
+    word ^= kOnes * '\n';
+    // The lowest high bit set marks the first zero byte, the line feed.
+    std::uint64_t zeros = (word - kOnes) & ~word & (kOnes << 7);
+    if (zeros != 0)
+      return bytes + at + std::countr_zero(zeros) / 8;
+  }
+  for (; at < size; ++at) {
+    if (bytes[at] == '\n')
+      return bytes + at;
+  }
+  return nullptr;
+}
+
 // The same for the common case, a line that lies whole in what was read
 // ahead, without a call: the rest goes to read_text_piece.
 inline std::string_view next_text_piece(InputFile& file, std::size_t max, TextPieces& pieces) {
@@ -39,7 +64,7 @@ inline std::string_view next_text_piece(InputFile& file, std::size_t max, TextPi
   // takes only one place in it.
   if (ahead.size() <= max + 1)
     return read_text_piece(file, max, pieces);
-  auto* line_feed = static_cast<char*>(std::memchr(ahead.data(), '\n', max + 1));
+  const char* line_feed = find_line_feed(ahead.data(), max + 1);
   std::size_t take = max;
   std::size_t consumed = max;
   if (line_feed != nullptr) {

@@ -66,6 +66,23 @@ TEST(TextReading, LineAsSeenEndsAtZeroByte) {
   EXPECT_EQ(line_as_seen("abc\n"), "abc\n");
 }
 
+TEST(TextReading, FindsTheFirstLineFeedWhereverItStands) {
+  // Bytes next to a line feed in value, or that borrow or carry in a word.
+  for (char filler : {'\x0b', '\x09', '\x8a', '\xff', '\0', '\x01'}) {
+    for (std::size_t size = 0; size <= 24; ++size) {
+      for (std::size_t at = 0; at <= size; ++at) {
+        std::string bytes(size, filler);
+        if (at < size)
+          bytes[at] = '\n';
+        if (at + 3 < size)
+          bytes[at + 3] = '\n';
+        const char* found = find_line_feed(bytes.data(), size);
+        EXPECT_EQ(found, at < size ? bytes.data() + at : nullptr) << "size " << size << " at " << at;
+      }
+    }
+  }
+}
+
 TEST(TextPieces, CrAtTheEndOfEveryReadWaitsForItsLineFeed) {
   // A file larger than the read buffer whose CR LF pairs straddle every
   // read boundary, with lone CRs beside them.
