@@ -11,7 +11,9 @@ Baselines:
 - export: cp of the two files that the export writes;
 - imports: the same I/O done as durably by the standard tools: the source
   read (cat), the old cheat file copied and synced (the backup), a cheat file
-  of the result's size copied and synced (the new file);
+  of the result's size copied and synced (the new file); the copies go to an
+  emptied folder, and once more over the copies of the run before, as the
+  import's files replace the old backup and the old target;
 - pattern: cp -r of the folder.
 
     python3 bench/benchmark.py [--runs N] [--dir DIR]
@@ -134,6 +136,12 @@ def main():
                              None, clear_copy)
         rows.append(("import of the text list over an existing cheat file", "cat, cp and sync of the same I/O",
                      text_import, 1.5))
+        # The same baselines with their copies replacing the copies of the
+        # run before, as the import replaces the old target and the old
+        # backup: freeing the replaced files is then in both times.
+        clear_copy()
+        replacing = [paired([BINARY, source], durable_import_baseline(source, target), work, runs)
+                     for source, target in (("w.wrk", "w.cht"), ("t.txt", "t.cht"))]
 
         # A pattern over a folder of 10,000 small cheat files.
         many = b("many")
@@ -161,6 +169,9 @@ def main():
             met = "yes" if seconds / base <= target and kib <= 8 * 1024 else "no"
             print(f"| {title} | {baseline} | {seconds:.3f} s | {base:.3f} s | {seconds / base:.2f} "
                   f"| at most {target} | {met} | {kib / 1024:.1f} MiB |")
+        print("\nAgainst baselines whose copies replace files, as the import's do: "
+              f"work file import {replacing[0][0] / replacing[0][1]:.2f}, "
+              f"text list import {replacing[1][0] / replacing[1][1]:.2f}.")
         export_growth = export[0] / small_export[0]
         import_growth = work_import[0] / small_import[0]
         met = "met" if max(export_growth, import_growth) <= 11 else "not met"
