@@ -14,7 +14,8 @@ printf 'old target' > big.cht
 "$wine_run" "$exe" big.txt > console 2>&1 &
 caught=0
 for _ in $(seq 1 2000); do
-  if ls -a | grep -q '^\.chtconv-' && [ -e big.cht.bak ]; then caught=1; break; fi
+  # Two temporary files: the backup's copy and the new cheat file.
+  if [ "$(ls -a | grep -c '^\.chtconv-')" -ge 2 ]; then caught=1; break; fi
   sleep 0.005
 done
 pid=$(pgrep -f "chtconv.exe big.txt" | head -n 1 || true)
@@ -24,4 +25,5 @@ wait || true
 left=$(ls -a | grep '^\.chtconv-' || true)
 [ -z "$left" ] || { echo "temporary file left: $left"; exit 1; }
 [ "$(cat big.cht)" = "old target" ] || { echo "the target was changed"; exit 1; }
+[ ! -e big.cht.bak ] || { echo "a backup was put in place for an import that did not happen"; exit 1; }
 echo "interrupt: 1 passed, 0 failed"
