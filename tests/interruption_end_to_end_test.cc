@@ -24,21 +24,21 @@ Files files_in(const std::string& directory) {
   return files;
 }
 
-// True once the process holds a file open for writing in the directory
-// that is not one of the files there: its temporary file, named or not.
-bool writes_temporary_file(int pid, const std::string& directory) {
+// The files the process holds open for writing in the directory that are
+// not among the files there: its temporary files, named or not.
+int temporary_files_written(int pid, const std::string& directory) {
   std::string fds = "/proc/" + std::to_string(pid) + "/fd";
   DIR* listing = opendir(fds.c_str());
   if (listing == nullptr)
-    return false;
-  bool found = false;
+    return 0;
+  int found = 0;
   while (const dirent* entry = readdir(listing)) {
     char target[4096];
     ssize_t length = readlink((fds + "/" + entry->d_name).c_str(), target, sizeof target);
     std::string path(target, length > 0 ? static_cast<std::size_t>(length) : 0);
     if (path.starts_with(directory + "/") &&
         (path.ends_with(" (deleted)") || path.find("/.chtconv-") != std::string::npos))
-      found = true;
+      ++found;
   }
   closedir(listing);
   return found;
@@ -77,13 +77,17 @@ TEST_P(InterruptTest, LeavesTheFilesAsTheyWere) {
   } else {
     write_file(scratch / "g.txt", large_text_list());
     write_file(scratch / "g.cht", example_cheat_file());
+    write_file(scratch / "g.cht.bak", "older backup");
   }
   Files before = files_in(scratch.path());
 
   RunningChtconv running = start_chtconv(scratch.path(), {c.export_run ? "g.cht" : "g.txt"});
+  // An import is caught while it reads its source: the backup's copy and
+  // the new cheat file are both being written.
+  int temporaries = c.export_run ? 1 : 2;
   bool caught = false;
   for (int tries = 0; tries < 200000 && !caught; ++tries)
-    caught = writes_temporary_file(running.pid, scratch.path());
+    caught = temporary_files_written(running.pid, scratch.path()) >= temporaries;
   if (caught)
     kill(running.pid, c.signal);
   RunResult result = finish_chtconv(running);
