@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "convert/make_backup.h"
+#include "convert/backup.h"
 #include "convert/messages.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "convert/make_backup.h"
+#include "convert/backup.h"
 
 #include <cerrno>
 

@@ -1,4 +1,4 @@
-#include "convert/make_backup.h"
+#include "convert/backup.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +21,7 @@ BackupRun backup_of(const std::string& target) {
   return run;
 }
 
-TEST(MakeBackup, NoTargetDoesNothingSilently) {
+TEST(Backup, NoTargetDoesNothingSilently) {
   ScratchDirectory scratch;
   BackupRun backup = backup_of(scratch / "game.cht");
   EXPECT_TRUE(backup.result);
@@ -29,7 +29,7 @@ TEST(MakeBackup, NoTargetDoesNothingSilently) {
   EXPECT_TRUE(directory_entries(scratch.path()).empty());
 }
 
-TEST(MakeBackup, ReplacesAnOlderBackupWithTheTargetsBytes) {
+TEST(Backup, ReplacesAnOlderBackupWithTheTargetsBytes) {
   ScratchDirectory scratch;
   std::string target = scratch / "game.cht";
   std::string bytes("\x01\0\0\0\r\n\x1a\xff", 8);
@@ -43,7 +43,7 @@ TEST(MakeBackup, ReplacesAnOlderBackupWithTheTargetsBytes) {
   EXPECT_EQ(directory_entries(scratch.path()), (std::vector<std::string>{"game.cht", "game.cht.bak"}));
 }
 
-TEST(MakeBackup, EmptyTargetGivesEmptyBackup) {
+TEST(Backup, EmptyTargetGivesEmptyBackup) {
   ScratchDirectory scratch;
   write_file(scratch / "e.cht", "");
   BackupRun backup = backup_of(scratch / "e.cht");
@@ -53,7 +53,7 @@ TEST(MakeBackup, EmptyTargetGivesEmptyBackup) {
   EXPECT_EQ(backup.console, cp932("　　※バックアップ作成 (" + target + " -> " + target + ".bak)\n"));
 }
 
-TEST(MakeBackup, LargeTargetIsCopiedWhole) {
+TEST(Backup, LargeTargetIsCopiedWhole) {
   ScratchDirectory scratch;
   std::string bytes;
   for (int i = 0; i < 700000; ++i)
@@ -63,7 +63,7 @@ TEST(MakeBackup, LargeTargetIsCopiedWhole) {
   EXPECT_EQ(read_file(scratch / "big.cht.bak"), bytes);
 }
 
-TEST(MakeBackup, TargetThatCannotBeReadIsNotReportedAsBackedUp) {
+TEST(Backup, TargetThatCannotBeReadIsNotReportedAsBackedUp) {
   ScratchDirectory scratch;
   make_directory(scratch / "dir.cht");
   BackupRun backup = backup_of(scratch / "dir.cht");
@@ -73,7 +73,7 @@ TEST(MakeBackup, TargetThatCannotBeReadIsNotReportedAsBackedUp) {
   EXPECT_FALSE(file_exists(target + ".bak"));
 }
 
-TEST(MakeBackup, CopyTakesTheBackupNameOnlyWhenFinished) {
+TEST(Backup, CopyTakesTheBackupNameOnlyWhenFinished) {
   ScratchDirectory scratch;
   std::string target = scratch / "game.cht";
   write_file(target, "target");
