@@ -93,8 +93,13 @@ TEST_P(FaultTest, EveryFailureLeavesWholeFiles) {
     if (faulty.after == clean.after) {
       EXPECT_EQ(faulty.console, clean.console);
     }
+    // A failed backup stops the import: the target keeps its bytes, and the
+    // backup holds the older one, or a whole copy of the target when only
+    // the flush of its folder failed.
     if (mentions(faulty.console, "バックアップ作成失敗") && scenario.before.contains("g.cht.bak")) {
-      EXPECT_EQ(faulty.after.at("g.cht.bak"), scenario.before.at("g.cht.bak"));
+      EXPECT_EQ(faulty.after.at("g.cht"), scenario.before.at("g.cht"));
+      EXPECT_TRUE(faulty.after.at("g.cht.bak") == scenario.before.at("g.cht.bak") ||
+                  faulty.after.at("g.cht.bak") == scenario.before.at("g.cht"));
     }
     // A target is never replaced without a backup of it.
     if (scenario.before.contains("g.cht") && faulty.after.at("g.cht") != scenario.before.at("g.cht")) {

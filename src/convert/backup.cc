@@ -17,7 +17,7 @@ bool Backup::begin(const std::string& target) {
   }
   // The copy takes the original's permission bits: a private cheat file
   // keeps a private backup.
-  bool copied = copy_.create(target + ".bak", &input, Durability::kSynced) && copy_.append_rest_of(input);
+  bool copied = copy_.create(target + ".bak", &input) && copy_.append_rest_of(input);
   input.close();
   if (!copied) {
     print_backup_failed(target);
@@ -31,7 +31,7 @@ bool Backup::finish() {
   if (!pending_)
     return true;
   pending_ = false;
-  if (!copy_.commit(Durability::kSynced)) {
+  if (!copy_.commit() || !make_names_durable()) {
     print_backup_failed(target_);
     return false;
   }

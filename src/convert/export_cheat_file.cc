@@ -63,7 +63,7 @@ void export_to(const SourceName& source, ExportTarget target, std::string& outpu
     print_read_error(source.shown);
     return;
   }
-  if (!output.commit(Durability::kWritten))
+  if (!output.commit())
     print_write_error(output_name);
 }
 

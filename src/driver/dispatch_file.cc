@@ -6,8 +6,11 @@
 #include "convert/import_text_list.h"
 #include "convert/import_work_file.h"
 #include "driver/file_name.h"
+#include "platform/replacing_file.h"
 
-int dispatch_file(std::string& name, std::size_t stem_length) {
+namespace {
+
+int convert(std::string& name, std::size_t stem_length) {
   SourceName source{name, {}};
   upper_case_ascii_from(name, stem_length);
   source.shown = name;
@@ -28,4 +31,14 @@ int dispatch_file(std::string& name, std::size_t stem_length) {
     return 1;
   }
   return 0;
+}
+
+}  // namespace
+
+int dispatch_file(std::string& name, std::size_t stem_length) {
+  int recognised = convert(name, stem_length);
+  // What the conversion named survives a power cut from here on; the
+  // folder of both outputs of an export is flushed once for the two.
+  make_names_durable();
+  return recognised;
 }

@@ -194,7 +194,7 @@ CheatReadResult read_cheat_file(const std::string& path, CheatFile* file) {
 
 bool CheatFileWriter::create(const std::string& path, std::int32_t provisional_count) {
   count_ = 0;
-  if (!file_.create(path, nullptr, Durability::kSynced))
+  if (!file_.create(path))
     return false;
   CheatHeader header;
   header.version = 1;
@@ -218,5 +218,5 @@ bool CheatFileWriter::finish() {
   unsigned char count_bytes[4];
   store_u32(count_bytes, static_cast<std::uint32_t>(count_));
   file_.overwrite_at(4, as_chars(count_bytes, sizeof count_bytes));
-  return file_.commit(Durability::kSynced);
+  return file_.commit();
 }

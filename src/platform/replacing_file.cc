@@ -13,10 +13,9 @@ constexpr std::size_t kBufferSize = std::size_t{1024} * 1024;
 
 ReplacingFile::~ReplacingFile() { discard(); }
 
-bool ReplacingFile::create(const std::string& final_name, const InputFile* model, Durability durability) {
+bool ReplacingFile::create(const std::string& final_name, const InputFile* model) {
   discard();
   failed_ = false;
-  write_back_early_ = durability == Durability::kSynced;
   used_ = 0;
   if (file_operation_should_fail())
     return false;
@@ -27,7 +26,7 @@ bool ReplacingFile::create(const std::string& final_name, const InputFile* model
 bool ReplacingFile::flush_buffer() {
   if (used_ > 0 && !write_to_disk(buffer_.get(), used_))
     failed_ = true;
-  else if (used_ > 0 && write_back_early_)
+  else if (used_ > 0)
     start_writeback();
   used_ = 0;
   return !failed_;
@@ -77,7 +76,7 @@ bool ReplacingFile::append_rest_of(InputFile& input) {
     failed_ = true;
   if (!copied && !failed_)
     copy_through_buffer(input);
-  else if (copied && !failed_ && write_back_early_)
+  else if (copied && !failed_)
     start_writeback();
   return !failed_ && !input.failed();
 }
@@ -91,17 +90,17 @@ void ReplacingFile::overwrite_at(long long offset, std::string_view bytes) {
   }
   failed_ = !write_to_disk(bytes.data(), bytes.size());
   // Back to the end, so that what is written next is appended.
-  if (!failed_ && (file_operation_should_fail() || !seek_to(-1)))
+  if (!failed_ && (file_operation_should_fail() || !seek_to_end()))
     failed_ = true;
 }
 
-bool ReplacingFile::commit(Durability durability) {
+bool ReplacingFile::commit() {
   if (handle_ < 0)
     return false;
   bool ok = !failed_;
   if (ok && used_ > 0)
     ok = !file_operation_should_fail() && flush_buffer();
-  ok = ok && close_and_name(durability);
+  ok = ok && close_and_name();
   discard();
   buffer_.reset();
   return ok;

@@ -1,19 +1,24 @@
 // The system's part of ReplacingFile on POSIX systems: an unnamed temporary
-// file (Linux O_TMPFILE) linked to its name when complete, or a hidden named
-// one where the file system has no unnamed files; attributes taken over
-// with fchown and fchmod; signal handlers that remove a named temporary
-// file when the program is interrupted.
+// file (where the system has them) linked to its name when complete, or a
+// hidden named one renamed onto it; each flushed to the disk before it is
+// named, and its folder flushed after.  Attributes are taken over with
+// fchown, the extended attributes (the access ACL among them) and fchmod.
+// Signal handlers remove a named temporary file when the program is
+// interrupted.
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <vector>
 
 #include "platform/fault_injection.h"
+#include "platform/file_extras.h"
 #include "platform/input_file.h"
 #include "platform/path.h"
 #include "platform/replacing_file.h"
@@ -21,10 +26,14 @@
 namespace {
 
 constexpr int kMostLinksFollowed = 40;
+constexpr mode_t kSetIdBits = S_ISUID | S_ISGID;
 
 // The names of the temporary files being written, for the signal handler.
 // Only lock-free atomics and async-signal-safe calls are used there.
 std::array<std::atomic<const char*>, 4> g_temporary_names{};
+
+// Folders in which a file was named since they were last flushed.
+std::vector<std::string> g_unflushed_folders;
 
 void remove_temporaries_and_end(int signal) {
   for (auto& slot : g_temporary_names) {
@@ -101,44 +110,39 @@ std::string temporary_name(const std::string& directory) {
   return directory + ".chtconv-" + std::to_string(getpid()) + "-" + std::to_string(attempt++);
 }
 
+// The name is handed to the signal handler before the file exists, so that
+// no moment leaves a file of that name behind.  The names hold this
+// process's id: one that is there already is a leftover of a process gone.
 int open_named_temporary(const std::string& directory, std::string* name) {
   for (int tries = 0; tries < 1000; ++tries) {
     *name = temporary_name(directory);
+    remember_temporary(*name);
     int fd = ::open(name->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0 || errno != EEXIST)
+    if (fd >= 0)
       return fd;
+    forget_temporary(*name);
+    if (errno != EEXIST)
+      break;
   }
+  name->clear();
   return -1;
 }
 
-bool can_link_unnamed_files() {
-  static const bool available = access("/proc/self/fd", X_OK) == 0;
-  return available;
-}
-
 int open_unnamed_temporary(const std::string& directory) {
-  if (!can_link_unnamed_files() || unnamed_temporary_files_refused())
+  if (unnamed_temporary_files_refused())
     return -1;
-  return ::open(directory.empty() ? "." : directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
-}
-
-// Permission bits and owner of `like`; the set-id bits only with the owner.
-bool take_attributes(int fd, const struct stat& like) {
-  bool owner_kept = fchown(fd, like.st_uid, like.st_gid) == 0;
-  mode_t mode = like.st_mode & (owner_kept ? 07777 : 0777);
-  return fchmod(fd, mode) == 0;
+  return open_unnamed_file(directory);
 }
 
 int descriptor(std::intptr_t handle) { return static_cast<int>(handle); }
 
-// Gives the unnamed file self (its /proc path) a hidden name beside
-// final_name, kept in *name for the rename; false, with *name empty, when
-// no name could be given.
-bool link_to_temporary_name(const std::string& self, const std::string& final_name, std::string* name) {
+// Gives the unnamed file fd a hidden name beside final_name, kept in *name
+// for the rename; false, with *name empty, when no name could be given.
+bool link_to_temporary_name(int fd, const std::string& final_name, std::string* name) {
   for (int tries = 0; tries < 1000; ++tries) {
     *name = temporary_name(directory_of(final_name));
     remember_temporary(*name);
-    if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name->c_str(), AT_SYMLINK_FOLLOW) == 0)
+    if (link_unnamed_file(fd, *name))
       return true;
     forget_temporary(*name);
     if (errno != EEXIST)
@@ -148,11 +152,82 @@ bool link_to_temporary_name(const std::string& self, const std::string& final_na
   return false;
 }
 
+void note_named_in(const std::string& folder) {
+  if (std::find(g_unflushed_folders.begin(), g_unflushed_folders.end(), folder) == g_unflushed_folders.end())
+    g_unflushed_folders.push_back(folder);
+}
+
+bool flush_folder(const std::string& folder) {
+  int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0)
+    return false;
+  // A file system that cannot flush a folder (EINVAL) keeps its names as it
+  // keeps them; there is nothing more to ask of it.
+  bool flushed = fsync(fd) == 0 || errno == EINVAL;
+  ::close(fd);
+  return flushed;
+}
+
+// The attributes of `like`, the file replaced or the original of a copy:
+// owner and group where this process may set them, extended attributes,
+// and permission bits, never wider than the file had.  The set-id bits,
+// which writing clears, are kept in *mode_after_writes, to be set again
+// once the data is written (-1: nothing to set then).
+bool take_attributes(int fd, const struct stat& like, int like_fd, const std::string& like_name,
+                     int* mode_after_writes) {
+  bool owner_kept = fchown(fd, like.st_uid, like.st_gid) == 0;
+  if (!copy_extended_attributes(like_fd, like_name, fd))
+    return false;
+  mode_t mode = like.st_mode & 0777;
+  // A backup stays writable by its owner, so that the next import can
+  // replace it even when the cheat file it copies was read-only.
+  if (like_fd >= 0)
+    mode |= S_IWUSR;
+  mode_t special = like.st_mode & (kSetIdBits | S_ISVTX);
+  *mode_after_writes = owner_kept && special != 0 ? static_cast<int>(mode | special) : -1;
+  return fchmod(fd, mode) == 0;
+}
+
 }  // namespace
+
+bool make_names_durable() {
+  bool ok = true;
+  for (const std::string& folder : g_unflushed_folders)
+    ok = !file_operation_should_fail() && flush_folder(folder) && ok;
+  g_unflushed_folders.clear();
+  return ok;
+}
+
+bool ReplacingFile::open_in_place() {
+  // Not blocking in open(): a named pipe that nothing reads would hold the
+  // program forever.
+  int fd = ::open(final_name_.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0)
+    return false;
+  int flags = fcntl(fd, F_GETFL);
+  if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) < 0) {
+    ::close(fd);
+    return false;
+  }
+  handle_ = fd;
+  in_place_ = true;
+  return true;
+}
+
+bool ReplacingFile::open_replacement(const std::string& directory) {
+  int fd = open_unnamed_temporary(directory);
+  anonymous_ = fd >= 0;
+  if (!anonymous_)
+    fd = open_named_temporary(directory, &temp_name_);
+  handle_ = fd;
+  return fd >= 0;
+}
 
 bool ReplacingFile::open_temporary(const std::string& final_name, const InputFile* model) {
   install_interrupt_cleanup();
   final_name_ = final_name;
+  in_place_ = false;
+  mode_after_writes_ = -1;
   if (!follow_links(final_name_))
     return false;
   struct stat replaced {};
@@ -164,21 +239,16 @@ bool ReplacingFile::open_temporary(const std::string& final_name, const InputFil
   // What the user may not write is not replaced behind their back.
   if (final_exists_ && faccessat(AT_FDCWD, final_name_.c_str(), W_OK, AT_EACCESS) != 0)
     return false;
-  std::string directory = directory_of(final_name_);
-  int fd = open_unnamed_temporary(directory);
-  anonymous_ = fd >= 0;
-  if (!anonymous_) {
-    fd = open_named_temporary(directory, &temp_name_);
-    if (fd < 0) {
-      temp_name_.clear();
-      return false;
-    }
-    remember_temporary(temp_name_);
-  }
-  handle_ = fd;
+  // A device or a named pipe is written as it is, never replaced by a file.
+  if (final_exists_ && !S_ISREG(replaced.st_mode))
+    return open_in_place();
+  if (!open_replacement(directory_of(final_name_)))
+    return false;
+  int model_fd = model != nullptr ? descriptor(model->handle_) : -1;
   struct stat like = replaced;
-  bool have_model = model != nullptr && fstat(descriptor(model->handle_), &like) == 0;
-  if ((have_model || final_exists_) && !take_attributes(fd, like)) {
+  bool have_model = model_fd >= 0 && fstat(model_fd, &like) == 0;
+  if ((have_model || final_exists_) &&
+      !take_attributes(descriptor(handle_), like, have_model ? model_fd : -1, final_name_, &mode_after_writes_)) {
     discard();
     return false;
   }
@@ -202,61 +272,64 @@ bool ReplacingFile::write_to_disk(const char* data, std::size_t size) const {
 
 bool ReplacingFile::copy_by_system(InputFile& input, bool* copied) const {
   *copied = false;
-  constexpr std::size_t kMostAtOnce = std::size_t{1} << 30;
-  for (;;) {
-    if (file_operation_should_fail())
-      return false;
-    ssize_t done = copy_file_range(descriptor(input.handle_), nullptr, descriptor(handle_), nullptr, kMostAtOnce, 0);
-    if (done < 0 && errno == EINTR)
-      continue;
-    if (done < 0 && !*copied && (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP))
-      return true;  // this pair of files cannot be copied so: the caller reads and writes
-    if (done < 0)
-      return false;
-    *copied = true;
-    if (done == 0)
-      return true;
-  }
+  if (file_operation_should_fail())
+    return false;
+  SystemCopy result = copy_rest_by_system(descriptor(input.handle_), descriptor(handle_));
+  *copied = result == SystemCopy::kDone;
+  return result != SystemCopy::kFailed;
 }
 
-bool ReplacingFile::seek_to(long long offset) const {
-  off_t at = offset < 0 ? lseek(descriptor(handle_), 0, SEEK_END) : lseek(descriptor(handle_), offset, SEEK_SET);
-  return at >= 0;
-}
+bool ReplacingFile::seek_to(long long offset) const { return lseek(descriptor(handle_), offset, SEEK_SET) >= 0; }
+
+bool ReplacingFile::seek_to_end() const { return lseek(descriptor(handle_), 0, SEEK_END) >= 0; }
 
 void ReplacingFile::start_writeback() const {
-  // Only asks the kernel to begin writing what is there; never waits.
-  (void)sync_file_range(descriptor(handle_), 0, 0, SYNC_FILE_RANGE_WRITE);
+  if (!in_place_)
+    ::start_writeback(descriptor(handle_));
 }
 
-bool ReplacingFile::close_and_name(Durability durability) {
+// The data on the disk, and the set-id bits that writing cleared, before
+// the file gets its name.
+bool ReplacingFile::make_data_durable(int fd) const {
+  if (file_operation_should_fail())
+    return false;
+  if (mode_after_writes_ >= 0 && fchmod(fd, static_cast<mode_t>(mode_after_writes_)) != 0)
+    return false;
+  return fsync(fd) == 0;
+}
+
+// A final name that is not there yet is given at once, straight to an
+// unnamed file: the file is complete the moment it appears.  One that is
+// there is replaced by a rename, from a name given just for that.  fd is
+// the unnamed file's descriptor, -1 for a named file.
+bool ReplacingFile::give_final_name(int fd) {
+  if (fd >= 0 && !final_exists_ && !file_operation_should_fail() && link_unnamed_file(fd, final_name_))
+    return true;
+  if (fd >= 0 && !link_to_temporary_name(fd, final_name_, &temp_name_))
+    return false;
+  if (file_operation_should_fail() || std::rename(temp_name_.c_str(), final_name_.c_str()) != 0)
+    return false;
+  forget_temporary(temp_name_);
+  temp_name_.clear();
+  return true;
+}
+
+bool ReplacingFile::close_and_name() {
   int fd = descriptor(handle_);
-  bool ok = durability != Durability::kSynced || (!file_operation_should_fail() && fsync(fd) == 0);
-  bool named_final = false;
-  if (ok && anonymous_) {
-    // A final name that is not there yet is given at once: the file is
-    // complete the moment it appears.  One that is there is replaced by a
-    // rename, from a name given just for that.
-    std::string self = "/proc/self/fd/" + std::to_string(fd);
-    ok = !file_operation_should_fail();
-    named_final =
-        ok && !final_exists_ && linkat(AT_FDCWD, self.c_str(), AT_FDCWD, final_name_.c_str(), AT_SYMLINK_FOLLOW) == 0;
-    if (ok && !named_final)
-      ok = link_to_temporary_name(self, final_name_, &temp_name_);
-  }
-  bool closed = !file_operation_should_fail();
-  if (::close(fd) != 0)
-    closed = false;
   handle_ = -1;
-  if (named_final && !closed)
-    ::unlink(final_name_.c_str());
-  ok = ok && closed;
-  if (ok && !named_final)
-    ok = !file_operation_should_fail() && std::rename(temp_name_.c_str(), final_name_.c_str()) == 0;
-  if (ok) {
-    forget_temporary(temp_name_);
-    temp_name_.clear();
+  if (in_place_)
+    return ::close(fd) == 0;
+  bool ok = make_data_durable(fd);
+  if (anonymous_) {
+    // Named through its descriptor, then closed: the flush has already
+    // reported any failure of the data.
+    ok = ok && give_final_name(fd);
+    ::close(fd);
+  } else {
+    ok = ::close(fd) == 0 && ok && give_final_name(-1);
   }
+  if (ok)
+    note_named_in(directory_of(final_name_));
   return ok;
 }
 

@@ -61,7 +61,7 @@ TEST(ReplacingFileTest, NamedTemporaryFileIsRenamedIntoPlace) {
   ASSERT_TRUE(file.create(scratch / "out"));
   file.write("named");
   EXPECT_EQ(directory_entries(scratch.path()).size(), 1u) << "the hidden temporary file";
-  EXPECT_TRUE(file.commit(Durability::kSynced));
+  EXPECT_TRUE(file.commit());
   refuse_unnamed_temporary_files(false);
   EXPECT_EQ(directory_entries(scratch.path()), std::vector<std::string>{"out"});
   EXPECT_EQ(read_file(scratch / "out"), "named");

@@ -27,7 +27,7 @@ TEST(ReplacingFileTest, OldContentStaysUntilCommitAndNoTemporaryRemains) {
   file.write("new content");
   file.overwrite_at(0, "N");
   file.write(" appended");
-  ASSERT_TRUE(file.commit(Durability::kSynced));
+  ASSERT_TRUE(file.commit());
   EXPECT_EQ(read_file(scratch / "out"), "New content appended");
   EXPECT_EQ(directory_entries(scratch.path()), std::vector<std::string>{"out"});
 }
@@ -41,7 +41,7 @@ TEST(ReplacingFileTest, WritesLargerThanTheBuffer) {
   file.write("a");
   file.write(big);
   file.write("b");
-  ASSERT_TRUE(file.commit(Durability::kWritten));
+  ASSERT_TRUE(file.commit());
   EXPECT_EQ(read_file(scratch / "big"), "a" + big + "b");
 }
 

@@ -131,16 +131,21 @@ bool ReplacingFile::copy_by_system(InputFile& /*input*/, bool* copied) const {
 
 bool ReplacingFile::seek_to(long long offset) const {
   LARGE_INTEGER at{};
-  at.QuadPart = offset < 0 ? 0 : offset;
-  return SetFilePointerEx(handle_of(handle_), at, nullptr, offset < 0 ? FILE_END : FILE_BEGIN) != 0;
+  at.QuadPart = offset;
+  return SetFilePointerEx(handle_of(handle_), at, nullptr, FILE_BEGIN) != 0;
+}
+
+bool ReplacingFile::seek_to_end() const {
+  LARGE_INTEGER at{};
+  return SetFilePointerEx(handle_of(handle_), at, nullptr, FILE_END) != 0;
 }
 
 // Windows writes back on its own; the flush at the end waits for it.
 void ReplacingFile::start_writeback() const {}
 
-bool ReplacingFile::close_and_name(Durability durability) {
+bool ReplacingFile::close_and_name() {
   HANDLE file = handle_of(handle_);
-  bool ok = durability != Durability::kSynced || (!file_operation_should_fail() && FlushFileBuffers(file) != 0);
+  bool ok = !file_operation_should_fail() && FlushFileBuffers(file) != 0;
   bool closed = !file_operation_should_fail();
   if (CloseHandle(file) == 0)
     closed = false;
@@ -161,6 +166,10 @@ bool ReplacingFile::close_and_name(Durability durability) {
   }
   return ok;
 }
+
+// A name given with MOVEFILE_WRITE_THROUGH or ReplaceFileW is on the disk
+// when the call returns: there is no folder to flush.
+bool make_names_durable() { return true; }
 
 void ReplacingFile::discard() {
   if (handle_ >= 0) {

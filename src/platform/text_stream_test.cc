@@ -57,7 +57,7 @@ TEST(TextWriting, EveryLineFeedIsStoredAsCrLf) {
   ASSERT_TRUE(file.create(scratch / "out"));
   write_text(file, "a\n\nb\rc\n");
   write_text(file, "tail");
-  ASSERT_TRUE(file.commit(Durability::kWritten));
+  ASSERT_TRUE(file.commit());
   EXPECT_EQ(read_file(scratch / "out"), "a\r\n\r\nb\rc\r\ntail");
 }
 

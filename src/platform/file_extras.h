@@ -1,0 +1,35 @@
+// What Linux offers beyond POSIX for writing files well, behind plain
+// functions: each has a portable fallback for a system (or a build) without
+// it, and the callers work either way, only slower or with less kept.
+// Used by the POSIX part of the platform layer alone.
+#pragma once
+
+#include <string>
+
+// A file without a name in `directory` ("" for the current one), open for
+// writing, or -1 (errno set) where the system or its file system has none.
+int open_unnamed_file(const std::string& directory);
+
+// Gives the unnamed file fd the name `name`, which must not exist yet.
+bool link_unnamed_file(int fd, const std::string& name);
+
+enum class SystemCopy {
+  kDone,
+  // Not possible for this pair of files: the caller reads and writes.
+  kNotPossible,
+  kFailed,
+};
+
+// Copies the rest of `from` to the end of `to` inside the system.
+SystemCopy copy_rest_by_system(int from, int to);
+
+// Asks the system to begin writing what the file holds to the disk, without
+// waiting: the flush before it is named then has little left to do.
+void start_writeback(int fd);
+
+// Copies the extended attributes of `from` (an open file) or, when from is
+// -1, of the file named `from_name`, to the open file `to`; the access ACL
+// is one of them.  What the file system or this process may not set is
+// left out.  False only when an access ACL could not be copied: the new
+// file's permission bits would then not say who may use it.
+bool copy_extended_attributes(int from, const std::string& from_name, int to);

@@ -1,0 +1,112 @@
+// The Linux part of file_extras.h: O_TMPFILE files linked through
+// /proc/self/fd, copy_file_range, sync_file_range and the xattr calls.
+
+#include <fcntl.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+#include <cerrno>
+#include <cstring>
+#include <string_view>
+#include <vector>
+
+#include "platform/file_extras.h"
+
+namespace {
+
+constexpr const char* kAccessAcl = "system.posix_acl_access";
+
+bool can_link_unnamed_files() {
+  static const bool available = access("/proc/self/fd", X_OK) == 0;
+  return available;
+}
+
+std::vector<char> attribute_names(int from, const std::string& from_name) {
+  std::vector<char> names;
+  for (int tries = 0; tries < 4; ++tries) {
+    ssize_t size = from >= 0 ? flistxattr(from, nullptr, 0) : listxattr(from_name.c_str(), nullptr, 0);
+    if (size <= 0)
+      return {};
+    names.resize(static_cast<std::size_t>(size));
+    size = from >= 0 ? flistxattr(from, names.data(), names.size())
+                     : listxattr(from_name.c_str(), names.data(), names.size());
+    if (size >= 0) {
+      names.resize(static_cast<std::size_t>(size));
+      return names;
+    }
+    if (errno != ERANGE)
+      return {};
+  }
+  return {};
+}
+
+bool attribute_value(int from, const std::string& from_name, const char* name, std::vector<char>& value) {
+  for (int tries = 0; tries < 4; ++tries) {
+    ssize_t size = from >= 0 ? fgetxattr(from, name, nullptr, 0) : getxattr(from_name.c_str(), name, nullptr, 0);
+    if (size < 0)
+      return false;
+    value.resize(static_cast<std::size_t>(size));
+    size = from >= 0 ? fgetxattr(from, name, value.data(), value.size())
+                     : getxattr(from_name.c_str(), name, value.data(), value.size());
+    if (size >= 0) {
+      value.resize(static_cast<std::size_t>(size));
+      return true;
+    }
+    if (errno != ERANGE)
+      return false;
+  }
+  return false;
+}
+
+}  // namespace
+
+int open_unnamed_file(const std::string& directory) {
+  if (!can_link_unnamed_files()) {
+    errno = EOPNOTSUPP;
+    return -1;
+  }
+  return ::open(directory.empty() ? "." : directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+}
+
+bool link_unnamed_file(int fd, const std::string& name) {
+  std::string self = "/proc/self/fd/" + std::to_string(fd);
+  return linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
+}
+
+SystemCopy copy_rest_by_system(int from, int to) {
+  constexpr std::size_t kMostAtOnce = std::size_t{1} << 30;
+  bool copied = false;
+  for (;;) {
+    ssize_t done = copy_file_range(from, nullptr, to, nullptr, kMostAtOnce, 0);
+    if (done < 0 && errno == EINTR)
+      continue;
+    if (done < 0 && !copied && (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP))
+      return SystemCopy::kNotPossible;
+    if (done < 0)
+      return SystemCopy::kFailed;
+    if (done == 0)
+      return SystemCopy::kDone;
+    copied = true;
+  }
+}
+
+void start_writeback(int fd) { (void)sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE); }
+
+bool copy_extended_attributes(int from, const std::string& from_name, int to) {
+  std::vector<char> names = attribute_names(from, from_name);
+  std::vector<char> value;
+  bool had_acl = false;
+  bool acl_kept = true;
+  for (std::size_t at = 0; at < names.size(); at += std::strlen(names.data() + at) + 1) {
+    const char* name = names.data() + at;
+    bool is_acl = std::string_view(name) == kAccessAcl;
+    bool set = attribute_value(from, from_name, name, value) && fsetxattr(to, name, value.data(), value.size(), 0) == 0;
+    had_acl = had_acl || is_acl;
+    if (is_acl && !set)
+      acl_kept = false;
+  }
+  // A file without an ACL stays without one, whatever the folder's default
+  // ACL gave the new file.
+  if (!had_acl)
+    (void)fremovexattr(to, kAccessAcl);
+  return acl_kept;
+}
