@@ -31,6 +31,12 @@ class InputFile;
 // replaced, and every conversion's names before it ends.
 bool make_names_durable();
 
+// Whether files in `directory` ("" for the current one) are written without
+// a name until complete, so that not even a kill that no handler sees can
+// leave a temporary file there.  False where the system, the file system or
+// the build has no such files.
+bool writes_unnamed_files_in(const std::string& directory);
+
 class ReplacingFile {
  public:
   ReplacingFile() = default;

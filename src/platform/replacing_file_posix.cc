@@ -190,6 +190,14 @@ bool take_attributes(int fd, const struct stat& like, int like_fd, const std::st
 
 }  // namespace
 
+bool writes_unnamed_files_in(const std::string& directory) {
+  int fd = open_unnamed_temporary(directory);
+  if (fd < 0)
+    return false;
+  ::close(fd);
+  return true;
+}
+
 bool make_names_durable() {
   bool ok = true;
   for (const std::string& folder : g_unflushed_folders)

@@ -171,6 +171,8 @@ bool ReplacingFile::close_and_name() {
 // when the call returns: there is no folder to flush.
 bool make_names_durable() { return true; }
 
+bool writes_unnamed_files_in(const std::string& /*directory*/) { return false; }
+
 void ReplacingFile::discard() {
   if (handle_ >= 0) {
     CloseHandle(handle_of(handle_));
