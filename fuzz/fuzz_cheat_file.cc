@@ -11,6 +11,7 @@
 #include "formats/cheat_name.h"
 #include "fuzz_support.h"
 #include "platform/console.h"
+#include "platform/file_system.h"
 
 namespace {
 
@@ -48,8 +49,12 @@ void check_round_trips(const std::string& directory, std::int32_t version, std::
   fuzz_check(!work.empty(), "work file written");
   put_file(directory + "/w.wrk", reinterpret_cast<const std::uint8_t*>(work.data()), work.size());
   put_file(directory + "/t.txt", reinterpret_cast<const std::uint8_t*>(list.data()), list.size());
-  fuzz_check(import_work_file({directory + "/w.wrk", directory + "/w.WRK"}, directory + "/w.cht") == 0, "work import");
-  fuzz_check(import_text_list({directory + "/t.txt", directory + "/t.TXT"}, directory + "/t.cht") == 0, "text import");
+  fuzz_check(
+      import_work_file(system_file_system(), {directory + "/w.wrk", directory + "/w.WRK"}, directory + "/w.cht") == 0,
+      "work import");
+  fuzz_check(
+      import_text_list(system_file_system(), {directory + "/t.txt", directory + "/t.TXT"}, directory + "/t.cht") == 0,
+      "text import");
   std::string from_work = take_file(directory + "/w.cht");
   std::string from_list = take_file(directory + "/t.cht");
   std::uint32_t work_count = check_imported_cheat_file(from_work);
@@ -81,7 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   put_file(path, data, size);
 
   CheatFile file;
-  CheatReadResult result = read_cheat_file(path, &file);
+  CheatReadResult result = read_cheat_file(system_file_system(), path, &file);
   std::size_t read = file.records_v0.size() + file.records_v1.size();
   if (result == CheatReadResult::kRead) {
     std::size_t record_size = file.header.version == 0 ? kRecordV0Size : kRecordV1Size;
@@ -90,8 +95,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   SourceName source{path, directory + "/f.CHT"};
-  export_cheat_file(source, ExportTarget::kWorkFile);
-  export_cheat_file(source, ExportTarget::kTextList);
+  export_cheat_file(system_file_system(), source, ExportTarget::kWorkFile);
+  export_cheat_file(system_file_system(), source, ExportTarget::kTextList);
   if (result == CheatReadResult::kRead) {
     if (file.header.version == 0)
       check_round_trips(directory, 0, file.records_v0);

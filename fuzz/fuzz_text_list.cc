@@ -4,6 +4,7 @@
 #include "convert/import_text_list.h"
 #include "fuzz_support.h"
 #include "platform/console.h"
+#include "platform/file_system.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static std::string console;
@@ -11,7 +12,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   capture_console(&console);
   const std::string& directory = fuzz_directory();
   put_file(directory + "/f.txt", data, size);
-  fuzz_check(import_text_list({directory + "/f.txt", directory + "/f.TXT"}, directory + "/f.cht") == 0, "import");
+  fuzz_check(
+      import_text_list(system_file_system(), {directory + "/f.txt", directory + "/f.TXT"}, directory + "/f.cht") == 0,
+      "import");
   std::string cheat = take_file(directory + "/f.cht");
   std::uint32_t count = check_imported_cheat_file(cheat);
   fuzz_check(count <= size, "a record needs a line");

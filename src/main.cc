@@ -1,3 +1,5 @@
 #include "driver/run_converter.h"
 
-int main(int argc, char** argv) { return run_converter(argc, argv); }
+#include "platform/file_system.h"
+
+int main(int argc, char** argv) { return run_converter(system_file_system(), argc, argv); }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "driver/run_converter.h"
+#include "platform/file_system.h"
 #include "platform/win32_text.h"
 
 int wmain(int argc, wchar_t** argv) {
@@ -13,5 +14,5 @@ int wmain(int argc, wchar_t** argv) {
   std::vector<const char*> pointers;
   for (const std::string& argument : arguments)
     pointers.push_back(argument.c_str());
-  return run_converter(argc, pointers.data());
+  return run_converter(system_file_system(), argc, pointers.data());
 }

@@ -5,10 +5,11 @@
 #include "convert/messages.h"
 #include "platform/input_file.h"
 
-bool Backup::begin(const std::string& target) {
+bool Backup::begin(FileSystem& files, const std::string& target) {
+  files_ = &files;
   target_ = target;
   InputFile input;
-  if (!input.open(target)) {
+  if (!input.open(files, target)) {
     if (errno == ENOENT || errno == ENOTDIR)
       return true;
     // The target is there but cannot be read: replacing it would lose it.
@@ -17,7 +18,7 @@ bool Backup::begin(const std::string& target) {
   }
   // The copy takes the original's permission bits: a private cheat file
   // keeps a private backup.
-  bool copied = copy_.create(target + ".bak", &input) && copy_.append_rest_of(input);
+  bool copied = copy_.create(files, target + ".bak", &input) && copy_.append_rest_of(input);
   input.close();
   if (!copied) {
     print_backup_failed(target);
@@ -31,7 +32,7 @@ bool Backup::finish() {
   if (!pending_)
     return true;
   pending_ = false;
-  if (!copy_.commit() || !make_names_durable()) {
+  if (!copy_.commit() || !files_->make_names_durable()) {
     print_backup_failed(target_);
     return false;
   }

@@ -13,13 +13,14 @@ class Backup {
  public:
   // Copies the target, if there is one.  False, said on the console, when
   // an existing target could not be copied: the import must leave it alone.
-  bool begin(const std::string& target);
+  bool begin(FileSystem& files, const std::string& target);
   // Puts the copy in place and says so.  False, said on the console, when
   // that failed: the import must leave the target alone.  True when there
   // was nothing to back up.
   bool finish();
 
  private:
+  FileSystem* files_ = nullptr;
   std::string target_;
   ReplacingFile copy_;
   bool pending_ = false;

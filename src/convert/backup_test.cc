@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/console.h"
+#include "platform/file_system.h"
 #include "test_support.h"
 
 namespace {
@@ -16,7 +17,7 @@ BackupRun backup_of(const std::string& target) {
   BackupRun run;
   ConsoleCapture console;
   Backup backup;
-  run.result = backup.begin(target) && backup.finish();
+  run.result = backup.begin(system_file_system(), target) && backup.finish();
   run.console = console.bytes();
   return run;
 }
@@ -81,11 +82,11 @@ TEST(Backup, CopyTakesTheBackupNameOnlyWhenFinished) {
   ConsoleCapture console;
   {
     Backup abandoned;
-    ASSERT_TRUE(abandoned.begin(target));
+    ASSERT_TRUE(abandoned.begin(system_file_system(), target));
   }
   EXPECT_EQ(read_file(target + ".bak"), "older backup");
   Backup backup;
-  ASSERT_TRUE(backup.begin(target));
+  ASSERT_TRUE(backup.begin(system_file_system(), target));
   EXPECT_EQ(read_file(target + ".bak"), "older backup");
   EXPECT_EQ(console.bytes(), "");
   EXPECT_TRUE(backup.finish());

@@ -37,16 +37,16 @@ void render_records(CheatFileReader& reader, ReplacingFile& output, ExportTarget
   }
 }
 
-void export_to(const SourceName& source, ExportTarget target, std::string& output_name) {
+void export_to(FileSystem& files, const SourceName& source, ExportTarget target, std::string& output_name) {
   CheatFileReader reader;
-  if (open_cheat_file(source.opened, reader) != CheatReadResult::kRead)
+  if (open_cheat_file(files, source.opened, reader) != CheatReadResult::kRead)
     return;
   std::int32_t version = reader.header.version;
   output_name = export_output_name(source.shown, version, target);
   print_export_progress(progress_tag(version, target), source.shown, output_name);
 
   ReplacingFile output;
-  if (!output.create(output_name)) {
+  if (!output.create(files, output_name)) {
     print_write_error(output_name);
     return;
   }
@@ -93,10 +93,10 @@ void prepare_record(CheatRecordV1& record) {
   trim_name_tail(record.name);
 }
 
-void export_cheat_file(const SourceName& source, ExportTarget target) {
+void export_cheat_file(FileSystem& files, const SourceName& source, ExportTarget target) {
   std::string output_name;
   try {
-    export_to(source, target, output_name);
+    export_to(files, source, target, output_name);
   } catch (const std::bad_alloc&) {
     // Without the memory it needs the output is not written; the files
     // already there stay, and the batch goes on.  Before the output is

@@ -5,6 +5,7 @@
 
 #include "convert/source_name.h"
 #include "formats/cheat_file.h"
+#include "platform/file_system.h"
 
 enum class ExportTarget { kWorkFile, kTextList };
 
@@ -23,4 +24,4 @@ void prepare_record(CheatRecordV1& record);
 
 // Reads the cheat file anew and writes the target form.  A source that
 // cannot be read, or is of no known version, gives no output and no line.
-void export_cheat_file(const SourceName& source, ExportTarget target);
+void export_cheat_file(FileSystem& files, const SourceName& source, ExportTarget target);

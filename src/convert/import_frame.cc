@@ -10,18 +10,18 @@ namespace {
 // The backup is put in place before the target is replaced, and before any
 // later line, so the console reads as if it had been made first; its copy
 // reaches the disk while the source is read.
-int import_unguarded(const SourceName& source, const std::string& target, std::int32_t provisional_count,
-                     const RecordReader& read_records, Backup& backup) {
-  if (!backup.begin(target))
+int import_unguarded(FileSystem& files, const SourceName& source, const std::string& target,
+                     std::int32_t provisional_count, const RecordReader& read_records, Backup& backup) {
+  if (!backup.begin(files, target))
     return -1;
   InputFile input;
-  if (!input.open(source.opened, StreamMode::kText)) {
+  if (!input.open(files, source.opened, StreamMode::kText)) {
     backup.finish();
     print_read_error(source.shown);
     return -1;
   }
   CheatFileWriter output;
-  if (!output.create(target, provisional_count)) {
+  if (!output.create(files, target, provisional_count)) {
     backup.finish();
     print_write_error(target);
     return -1;
@@ -44,11 +44,11 @@ int import_unguarded(const SourceName& source, const std::string& target, std::i
 
 }  // namespace
 
-int import_records(const SourceName& source, const std::string& target, std::int32_t provisional_count,
-                   const RecordReader& read_records) {
+int import_records(FileSystem& files, const SourceName& source, const std::string& target,
+                   std::int32_t provisional_count, const RecordReader& read_records) {
   Backup backup;
   try {
-    return import_unguarded(source, target, provisional_count, read_records, backup);
+    return import_unguarded(files, source, target, provisional_count, read_records, backup);
   } catch (const std::bad_alloc&) {
     // The target keeps what it held, and the batch goes on.
     backup.finish();

@@ -18,5 +18,5 @@ using RecordReader = std::function<void(InputFile& source, const RecordSink& sin
 
 // Runs after the import's progress line.  0 when the target was written;
 // -1 when the backup, the source or the target failed.
-int import_records(const SourceName& source, const std::string& target, std::int32_t provisional_count,
-                   const RecordReader& read_records);
+int import_records(FileSystem& files, const SourceName& source, const std::string& target,
+                   std::int32_t provisional_count, const RecordReader& read_records);

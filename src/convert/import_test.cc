@@ -6,6 +6,7 @@
 #include "convert/import_text_list.h"
 #include "convert/import_work_file.h"
 #include "platform/console.h"
+#include "platform/file_system.h"
 #include "test_support.h"
 
 namespace {
@@ -26,8 +27,8 @@ Imported import_source(Kind kind, const std::string& stored_source) {
   SourceName name{source, source};
   {
     ConsoleCapture console;
-    imported.result =
-        kind == Kind::kTextList ? import_text_list(name, scratch / "s.cht") : import_work_file(name, scratch / "s.cht");
+    imported.result = kind == Kind::kTextList ? import_text_list(system_file_system(), name, scratch / "s.cht")
+                                              : import_work_file(system_file_system(), name, scratch / "s.cht");
     imported.console = console.bytes();
   }
   imported.cheat_file = read_file(scratch / "s.cht");
@@ -101,8 +102,8 @@ TEST(Import, ProgressLinesNameSourceAndTarget) {
   write_file(scratch / "s.wrk", "");
   WorkingDirectory inside(scratch.path());
   ConsoleCapture console;
-  import_text_list({"s.txt", "s.TXT"}, "s.cht");
-  import_work_file({"s.wrk", "s.WRK"}, "s.cht");
+  import_text_list(system_file_system(), {"s.txt", "s.TXT"}, "s.cht");
+  import_work_file(system_file_system(), {"s.wrk", "s.WRK"}, "s.cht");
   EXPECT_EQ(console.bytes(), cp932(" 【txt2cht】s.TXT -> s.cht\n"
                                    " 【wrk2cht】s.WRK -> s.cht\n"
                                    "　　※バックアップ作成 (s.cht -> s.cht.bak)\n"));

@@ -14,7 +14,7 @@ void read_text_list_records(InputFile& source, const RecordSink& sink) {
   }
 }
 
-int import_text_list(const SourceName& source, const std::string& target) {
+int import_text_list(FileSystem& files, const SourceName& source, const std::string& target) {
   print_text_import_progress(source.shown, target);
-  return import_records(source, target, 0, read_text_list_records);
+  return import_records(files, source, target, 0, read_text_list_records);
 }

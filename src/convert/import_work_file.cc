@@ -23,7 +23,7 @@ void read_work_file_records(InputFile& source, const RecordSink& sink) {
   }
 }
 
-int import_work_file(const SourceName& source, const std::string& target) {
+int import_work_file(FileSystem& files, const SourceName& source, const std::string& target) {
   print_work_import_progress(source.shown, target);
-  return import_records(source, target, kProvisionalCount, read_work_file_records);
+  return import_records(files, source, target, kProvisionalCount, read_work_file_records);
 }

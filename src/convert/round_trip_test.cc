@@ -12,6 +12,7 @@
 #include "formats/cheat_name.h"
 #include "formats/text_list.h"
 #include "formats/work_file.h"
+#include "platform/file_system.h"
 #include "test_support.h"
 
 namespace {
@@ -48,7 +49,7 @@ std::vector<CheatRecordV1> read_stored(const std::string& text,
   ScratchDirectory scratch;
   write_file(scratch / "f", text);
   InputFile source;
-  EXPECT_TRUE(source.open(scratch / "f", StreamMode::kText));
+  EXPECT_TRUE(source.open(system_file_system(), scratch / "f", StreamMode::kText));
   std::vector<CheatRecordV1> records;
   read_records(source, [&records](const CheatRecordV1& record) { records.push_back(record); });
   return records;

@@ -6,28 +6,27 @@
 #include "convert/import_text_list.h"
 #include "convert/import_work_file.h"
 #include "driver/file_name.h"
-#include "platform/replacing_file.h"
 
 namespace {
 
-int convert(std::string& name, std::size_t stem_length) {
+int convert(FileSystem& files, std::string& name, std::size_t stem_length) {
   SourceName source{name, {}};
   upper_case_ascii_from(name, stem_length);
   source.shown = name;
   std::string_view extension = std::string_view(name).substr(stem_length);
   if (extension.starts_with(".CHT")) {
-    export_cheat_file(source, ExportTarget::kWorkFile);
-    export_cheat_file(source, ExportTarget::kTextList);
+    export_cheat_file(files, source, ExportTarget::kWorkFile);
+    export_cheat_file(files, source, ExportTarget::kTextList);
     return 1;
   }
   // The stem keeps the case it came in; the target's extension is lower case.
   std::string target = name.substr(0, stem_length) + ".cht";
   if (extension.starts_with(".TXT")) {
-    import_text_list(source, target);
+    import_text_list(files, source, target);
     return 1;
   }
   if (extension.starts_with(".WRK")) {
-    import_work_file(source, target);
+    import_work_file(files, source, target);
     return 1;
   }
   return 0;
@@ -35,10 +34,10 @@ int convert(std::string& name, std::size_t stem_length) {
 
 }  // namespace
 
-int dispatch_file(std::string& name, std::size_t stem_length) {
-  int recognised = convert(name, stem_length);
+int dispatch_file(FileSystem& files, std::string& name, std::size_t stem_length) {
+  int recognised = convert(files, name, stem_length);
   // What the conversion named survives a power cut from here on; the
   // folder of both outputs of an export is flushed once for the two.
-  make_names_durable();
+  files.make_names_durable();
   return recognised;
 }

@@ -10,7 +10,7 @@ namespace {
 constexpr int kFatalStatus = -1;
 }
 
-int run_converter(int argc, const char* const* argv) {
+int run_converter(FileSystem& files, int argc, const char* const* argv) {
   prepare_console();
   print_banner();
   if (argc != 2) {
@@ -19,7 +19,7 @@ int run_converter(int argc, const char* const* argv) {
   }
   Selection selection;
   try {
-    selection = select_inputs(argv[1]);
+    selection = select_inputs(files, argv[1]);
   } catch (const std::bad_alloc&) {
     // Each conversion handles its own lack of memory; this is the walk's
     // own (a listing too large to hold), which ends it where it stands.

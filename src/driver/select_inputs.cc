@@ -8,10 +8,10 @@
 
 namespace {
 
-Selection select_single_name(const std::string& argument) {
+Selection select_single_name(FileSystem& files, const std::string& argument) {
   Selection selection;
   InputFile probe;
-  if (!probe.open(argument)) {
+  if (!probe.open(files, argument)) {
     print_file_not_found();
     selection.fatal_error = true;
     return selection;
@@ -23,26 +23,26 @@ Selection select_single_name(const std::string& argument) {
     return selection;
   }
   std::string name = argument;
-  selection.recognised_count = dispatch_file(name, stem_length(name));
+  selection.recognised_count = dispatch_file(files, name, stem_length(name));
   return selection;
 }
 
-Selection select_by_pattern(const std::string& pattern) {
+Selection select_by_pattern(FileSystem& files, const std::string& pattern) {
   Selection selection;
-  PatternListing listing = list_matching_entries(pattern);
+  PatternListing listing = list_matching_entries(files, pattern);
   for (const std::string& entry : listing.names) {
     if (last_component_begins_with_dot(entry))
       continue;
     std::string name = listing.directory + entry;
-    selection.recognised_count += dispatch_file(name, stem_length(name));
+    selection.recognised_count += dispatch_file(files, name, stem_length(name));
   }
   return selection;
 }
 
 }  // namespace
 
-Selection select_inputs(const std::string& argument) {
+Selection select_inputs(FileSystem& files, const std::string& argument) {
   if (argument.find('*') != std::string::npos)
-    return select_by_pattern(argument);
-  return select_single_name(argument);
+    return select_by_pattern(files, argument);
+  return select_single_name(files, argument);
 }

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "platform/file_system.h"
+
 struct Selection {
   // Names sent to a conversion.
   int recognised_count = 0;
@@ -12,4 +14,4 @@ struct Selection {
   bool fatal_error = false;
 };
 
-Selection select_inputs(const std::string& argument);
+Selection select_inputs(FileSystem& files, const std::string& argument);

@@ -149,8 +149,8 @@ RecordV1Bytes encode_record_v1(const CheatRecordV1& record) {
   return bytes;
 }
 
-CheatReadResult open_cheat_file(const std::string& path, CheatFileReader& reader) {
-  if (!reader.input.open(path))
+CheatReadResult open_cheat_file(FileSystem& files, const std::string& path, CheatFileReader& reader) {
+  if (!reader.input.open(files, path))
     return CheatReadResult::kCannotOpen;
   HeaderBytes header_bytes{};
   reader.input.read(reinterpret_cast<char*>(header_bytes.data()), kHeaderSize);
@@ -176,10 +176,10 @@ bool next_record(CheatFileReader& reader, CheatRecordV1& record) {
   return bytes != nullptr;
 }
 
-CheatReadResult read_cheat_file(const std::string& path, CheatFile* file) {
+CheatReadResult read_cheat_file(FileSystem& files, const std::string& path, CheatFile* file) {
   *file = CheatFile();
   CheatFileReader reader;
-  CheatReadResult result = open_cheat_file(path, reader);
+  CheatReadResult result = open_cheat_file(files, path, reader);
   file->header = reader.header;
   if (result != CheatReadResult::kRead)
     return result;
@@ -192,9 +192,9 @@ CheatReadResult read_cheat_file(const std::string& path, CheatFile* file) {
   return reader.input.failed() ? CheatReadResult::kReadFailed : CheatReadResult::kRead;
 }
 
-bool CheatFileWriter::create(const std::string& path, std::int32_t provisional_count) {
+bool CheatFileWriter::create(FileSystem& files, const std::string& path, std::int32_t provisional_count) {
   count_ = 0;
-  if (!file_.create(path))
+  if (!file_.create(files, path))
     return false;
   CheatHeader header;
   header.version = 1;

@@ -86,7 +86,7 @@ enum class CheatReadResult {
 
 // Opens the cheat file and reads its header.  A file shorter than its
 // header reads as if the missing bytes were zero.
-CheatReadResult open_cheat_file(const std::string& path, CheatFileReader& reader);
+CheatReadResult open_cheat_file(FileSystem& files, const std::string& path, CheatFileReader& reader);
 
 // The next whole record of the version the header names; false after the
 // last one (or when a read fails: ask reader.input.failed()).
@@ -104,14 +104,14 @@ struct CheatFile {
 // Reads the whole cheat file.  A file shorter than its header reads as if the
 // missing bytes were zero; a part of a record at the end is left out.
 // Memory is taken for the records the file holds, never for `count` on trust.
-CheatReadResult read_cheat_file(const std::string& path, CheatFile* file);
+CheatReadResult read_cheat_file(FileSystem& files, const std::string& path, CheatFile* file);
 
 // Writes a VER1 cheat file: the header with a provisional count, each record
 // as it comes, and at the end the final count at byte offset 4.  The file
 // appears under its name complete, forced to the disk, or not at all.
 class CheatFileWriter {
  public:
-  bool create(const std::string& path, std::int32_t provisional_count);
+  bool create(FileSystem& files, const std::string& path, std::int32_t provisional_count);
   void write_record(const CheatRecordV1& record);
   // Completes the count and puts the file in place; false on any failure.
   bool finish();

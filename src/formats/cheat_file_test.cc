@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "formats/cheat_name.h"
+#include "platform/file_system.h"
 #include "test_support.h"
 
 namespace {
@@ -32,7 +33,7 @@ TEST(CheatFileLayout, WritesTheOneRecordExampleByteForByte) {
   record.hex_view = 1;
 
   CheatFileWriter writer;
-  ASSERT_TRUE(writer.create(scratch / "x.cht", -1));
+  ASSERT_TRUE(writer.create(system_file_system(), scratch / "x.cht", -1));
   writer.write_record(record);
   ASSERT_TRUE(writer.finish());
 
@@ -43,7 +44,7 @@ TEST(CheatFileLayout, WritesTheOneRecordExampleByteForByte) {
 TEST(CheatFileLayout, EmptyVer1FileIsSixteenBytes) {
   ScratchDirectory scratch;
   CheatFileWriter writer;
-  ASSERT_TRUE(writer.create(scratch / "x.cht", -1));
+  ASSERT_TRUE(writer.create(system_file_system(), scratch / "x.cht", -1));
   ASSERT_TRUE(writer.finish());
   EXPECT_EQ(read_file(scratch / "x.cht"), hex_bytes("01000000 00000000 00000000 00000000"));
 }
@@ -89,7 +90,7 @@ TEST_P(CheatFileReadTest, ReadsWhatTheFileHolds) {
   ScratchDirectory scratch;
   write_file(scratch / "f.cht", GetParam().bytes);
   CheatFile file;
-  ASSERT_EQ(read_cheat_file(scratch / "f.cht", &file), GetParam().result);
+  ASSERT_EQ(read_cheat_file(system_file_system(), scratch / "f.cht", &file), GetParam().result);
   if (GetParam().result != CheatReadResult::kRead)
     return;
   EXPECT_EQ(file.header.version, GetParam().version);
@@ -121,8 +122,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(CheatFileRead, MissingFileAndDirectoryCannotBeOpened) {
   ScratchDirectory scratch;
   CheatFile file;
-  EXPECT_EQ(read_cheat_file(scratch / "none.cht", &file), CheatReadResult::kCannotOpen);
-  EXPECT_EQ(read_cheat_file(scratch.path(), &file), CheatReadResult::kCannotOpen);
+  EXPECT_EQ(read_cheat_file(system_file_system(), scratch / "none.cht", &file), CheatReadResult::kCannotOpen);
+  EXPECT_EQ(read_cheat_file(system_file_system(), scratch.path(), &file), CheatReadResult::kCannotOpen);
 }
 
 TEST(CheatName, TrimNameTailOnlyClearsBlanksThatReachTheEnd) {

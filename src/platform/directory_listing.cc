@@ -1,7 +1,6 @@
 #include "platform/directory_listing.h"
 
 #include <algorithm>
-#include <utility>
 
 #include "platform/path.h"
 
@@ -41,18 +40,15 @@ bool pattern_matches(std::string_view pattern, std::string_view name) {
   return p == pattern.size();
 }
 
-PatternListing list_matching_entries(const std::string& pattern) {
+PatternListing list_matching_entries(FileSystem& files, const std::string& pattern) {
   PatternListing listing;
   std::size_t split = directory_length(pattern);
   listing.directory = pattern.substr(0, split);
   std::string_view name_pattern = std::string_view(pattern).substr(split);
-  std::vector<std::string> names;
-  if (!read_directory_names(listing.directory, names))
-    return listing;
-  for (std::string& name : names) {
+  files.list_directory(listing.directory, [&](std::string_view name) {
     if (pattern_matches(name_pattern, name))
-      listing.names.push_back(std::move(name));
-  }
+      listing.names.emplace_back(name);
+  });
   std::sort(listing.names.begin(), listing.names.end());
   return listing;
 }

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/file_system.h"
+
 bool pattern_matches(std::string_view pattern, std::string_view name);
 
 struct PatternListing {
@@ -20,8 +22,5 @@ struct PatternListing {
 
 // Reads the whole listing at once, so entries created while the caller works
 // through it are never met.  A directory that cannot be listed has no entry.
-PatternListing list_matching_entries(const std::string& pattern);
-
-// The system's part: the bare names of every entry of the directory ("" for
-// the current one); false when it cannot be listed.
-bool read_directory_names(const std::string& directory, std::vector<std::string>& names);
+// Only the matching names are held, however large the directory.
+PatternListing list_matching_entries(FileSystem& files, const std::string& pattern);

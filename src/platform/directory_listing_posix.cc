@@ -1,13 +1,13 @@
 #include <dirent.h>
 
-#include "platform/directory_listing.h"
+#include "platform/file_system_posix.h"
 
-bool read_directory_names(const std::string& directory, std::vector<std::string>& names) {
+bool read_posix_directory(const std::string& directory, const std::function<void(std::string_view)>& take) {
   DIR* listing = opendir(directory.empty() ? "." : directory.c_str());
   if (listing == nullptr)
     return false;
   while (const dirent* entry = readdir(listing))
-    names.emplace_back(entry->d_name);
+    take(entry->d_name);
   closedir(listing);
   return true;
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/file_system.h"
 #include "test_support.h"
 
 namespace {
@@ -39,17 +40,17 @@ TEST(PatternListing, SortsByBytesKeepsEveryKindAndTheDirectoryPart) {
     write_file(scratch / ("sub/" + std::string(name)), "");
   make_directory(scratch / "sub/dir.cht");
 
-  PatternListing listing = list_matching_entries(scratch / "sub/*.cht");
+  PatternListing listing = list_matching_entries(system_file_system(), scratch / "sub/*.cht");
   EXPECT_EQ(listing.directory, scratch.path() + "/sub/");
   EXPECT_EQ(listing.names, (std::vector<std::string>{".h.cht", "a.CHT", "b.cht", "dir.cht"}));
 
-  PatternListing everything = list_matching_entries(scratch / "sub/*");
+  PatternListing everything = list_matching_entries(system_file_system(), scratch / "sub/*");
   EXPECT_EQ(everything.names.front(), ".");
   EXPECT_EQ(everything.names[1], "..");
 }
 
 TEST(PatternListing, UnlistableDirectoryGivesNothing) {
-  EXPECT_TRUE(list_matching_entries("/nonexistent-chtconv/*").names.empty());
+  EXPECT_TRUE(list_matching_entries(system_file_system(), "/nonexistent-chtconv/*").names.empty());
 }
 
 }  // namespace

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/fault_injection.h"
-
 namespace {
 constexpr std::size_t kBufferSize = std::size_t{256} * 1024;
 // Room for a held-back CR and at least one byte more.
@@ -13,37 +11,35 @@ constexpr std::size_t kSmallestBuffer = 2;
 
 InputFile::~InputFile() { close(); }
 
-bool InputFile::open(const std::string& path, StreamMode mode) {
+bool InputFile::open(FileSystem& files, const std::string& path, StreamMode mode) {
   close();
   mode_ = mode;
   failed_ = false;
   at_end_ = false;
   held_cr_ = false;
   pos_ = end_ = 0;
-  if (file_operation_should_fail() || !open_handle(path))
+  file_ = files.open_for_reading(path);
+  if (file_ == nullptr)
     return false;
+  size_ = file_->regular_file_size();
   // A small file is read whole by the first read and found ended by the next.
   capacity_ = kBufferSize;
   if (size_ >= 0)
     capacity_ = std::clamp<std::size_t>(static_cast<std::size_t>(size_) + 1, kSmallestBuffer, kBufferSize);
-  buffer_ = allocate_buffer(capacity_);
+  buffer_ = files.allocate_buffer(capacity_);
   return true;
 }
 
 bool InputFile::fill() {
   pos_ = end_ = 0;
-  while (handle_ >= 0 && !at_end_ && !failed_) {
+  while (file_ != nullptr && !at_end_ && !failed_) {
     std::size_t start = 0;
     if (held_cr_) {
       buffer_[0] = '\r';
       start = 1;
       held_cr_ = false;
     }
-    if (file_operation_should_fail()) {
-      failed_ = true;
-      return false;
-    }
-    long long got = read_some(buffer_.get() + start, capacity_ - start);
+    long long got = file_->read_some(buffer_.get() + start, capacity_ - start);
     if (got < 0) {
       failed_ = true;
       return false;
@@ -85,13 +81,8 @@ std::size_t InputFile::read(char* out, std::size_t n) {
 }
 
 void InputFile::close() {
-  if (handle_ < 0)
-    return;
-  // Closing a file that was only read cannot lose data, so the outcome
-  // does not matter; the operation still counts for fault injection.
-  (void)file_operation_should_fail();
-  close_handle();
-  handle_ = -1;
+  // Closing a file that was only read cannot lose data: no outcome to tell.
+  file_.reset();
   buffer_.reset();
   capacity_ = 0;
   pos_ = end_ = 0;

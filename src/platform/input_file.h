@@ -8,6 +8,8 @@
 #include <span>
 #include <string>
 
+#include "platform/file_system.h"
+
 enum class StreamMode {
   kBinary,
   // A CR LF pair never straddles two reads: a CR that ends a read waits for
@@ -24,7 +26,7 @@ class InputFile {
 
   // Opens the file for reading.  Fails for a directory: a directory is not
   // a file to convert.  errno tells why.
-  bool open(const std::string& path, StreamMode mode = StreamMode::kBinary);
+  bool open(FileSystem& files, const std::string& path, StreamMode mode = StreamMode::kBinary);
 
   // Reads up to n bytes; fewer only at the end of the file or on a failure.
   std::size_t read(char* out, std::size_t n);
@@ -51,18 +53,12 @@ class InputFile {
 
  private:
   // The writer of a copy takes the original's attributes and contents
-  // straight from the system's handle.
+  // straight from the file.
   friend class ReplacingFile;
 
   bool fill();
 
-  // The system's part, one implementation per system.  read_some returns
-  // the bytes read, 0 at the end, -1 on a failure.
-  bool open_handle(const std::string& path);
-  long long read_some(char* out, std::size_t n) const;
-  void close_handle() const;
-
-  std::intptr_t handle_ = -1;
+  std::unique_ptr<ReadableFile> file_;
   StreamMode mode_ = StreamMode::kBinary;
   bool failed_ = false;
   bool at_end_ = false;

@@ -1,28 +1,28 @@
-// The system's part of InputFile on POSIX systems.
+// Files read on POSIX systems.
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
 
-#include "platform/input_file.h"
+#include "platform/file_system_posix.h"
 
 namespace {
 
-bool fail_with(int fd, int error) {
+std::unique_ptr<PosixReadableFile> fail_with(int fd, int error) {
   ::close(fd);
   errno = error;
-  return false;
+  return nullptr;
 }
 
 }  // namespace
 
-bool InputFile::open_handle(const std::string& path) {
+std::unique_ptr<PosixReadableFile> PosixReadableFile::open(const std::string& path) {
   // Not blocking in open(): a named pipe that nothing writes to would hold
   // the program forever.  Reads block again, and such a pipe reads as empty.
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0)
-    return false;
+    return nullptr;
   int flags = fcntl(fd, F_GETFL);
   if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) < 0)
     return fail_with(fd, errno);
@@ -31,17 +31,15 @@ bool InputFile::open_handle(const std::string& path) {
     return fail_with(fd, errno);
   if (S_ISDIR(info.st_mode))
     return fail_with(fd, EISDIR);
-  handle_ = fd;
-  size_ = S_ISREG(info.st_mode) ? static_cast<long long>(info.st_size) : -1;
-  return true;
+  return std::make_unique<PosixReadableFile>(fd, S_ISREG(info.st_mode) ? static_cast<long long>(info.st_size) : -1);
 }
 
-long long InputFile::read_some(char* out, std::size_t n) const {
+PosixReadableFile::~PosixReadableFile() { ::close(fd_); }
+
+long long PosixReadableFile::read_some(char* out, std::size_t n) {
   for (;;) {
-    ssize_t got = ::read(static_cast<int>(handle_), out, n);
+    ssize_t got = ::read(fd_, out, n);
     if (got >= 0 || errno != EINTR)
       return got;
   }
 }
-
-void InputFile::close_handle() const { ::close(static_cast<int>(handle_)); }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/file_system.h"
 #include "test_support.h"
 
 namespace {
@@ -12,7 +13,7 @@ TEST(InputFileTest, BinaryModeKeepsCrLf) {
   ScratchDirectory scratch;
   write_file(scratch / "b", "a\r\nb\r");
   InputFile input;
-  ASSERT_TRUE(input.open(scratch / "b"));
+  ASSERT_TRUE(input.open(system_file_system(), scratch / "b"));
   char bytes[8];
   EXPECT_EQ(std::string(bytes, input.read(bytes, sizeof bytes)), "a\r\nb\r");
 }
@@ -20,7 +21,7 @@ TEST(InputFileTest, BinaryModeKeepsCrLf) {
 TEST(InputFileTest, DirectoryCannotBeOpened) {
   ScratchDirectory scratch;
   InputFile input;
-  EXPECT_FALSE(input.open(scratch.path()));
+  EXPECT_FALSE(input.open(system_file_system(), scratch.path()));
 }
 
 }  // namespace

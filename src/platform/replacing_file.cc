@@ -1,45 +1,46 @@
 #include "platform/replacing_file.h"
 
 #include <cstring>
-#include <new>
 #include <span>
 
-#include "platform/fault_injection.h"
 #include "platform/input_file.h"
 
 namespace {
 constexpr std::size_t kBufferSize = std::size_t{1024} * 1024;
 }  // namespace
 
-ReplacingFile::~ReplacingFile() { discard(); }
-
-bool ReplacingFile::create(const std::string& final_name, const InputFile* model) {
-  discard();
+bool ReplacingFile::create(FileSystem& files, const std::string& final_name, const InputFile* model) {
+  file_.reset();
   failed_ = false;
   used_ = 0;
-  if (file_operation_should_fail())
-    return false;
-  buffer_ = allocate_buffer(kBufferSize);
-  return open_temporary(final_name, model);
+  buffer_ = files.allocate_buffer(kBufferSize);
+  file_ = files.create_replacing(final_name, model != nullptr ? model->file_.get() : nullptr);
+  return file_ != nullptr;
+}
+
+void ReplacingFile::write_through(const char* data, std::size_t size) {
+  if (!file_->write(data, size))
+    failed_ = true;
 }
 
 bool ReplacingFile::flush_buffer() {
-  if (used_ > 0 && !write_to_disk(buffer_.get(), used_))
-    failed_ = true;
-  else if (used_ > 0)
-    start_writeback();
+  if (used_ > 0) {
+    write_through(buffer_.get(), used_);
+    if (!failed_)
+      file_->start_writeback();
+  }
   used_ = 0;
   return !failed_;
 }
 
 void ReplacingFile::write(std::string_view bytes) {
-  if (handle_ < 0 || failed_)
+  if (file_ == nullptr || failed_)
     return;
   if (bytes.size() > kBufferSize - used_) {
     if (!flush_buffer())
       return;
     if (bytes.size() >= kBufferSize) {
-      failed_ = !write_to_disk(bytes.data(), bytes.size());
+      write_through(bytes.data(), bytes.size());
       return;
     }
   }
@@ -48,7 +49,7 @@ void ReplacingFile::write(std::string_view bytes) {
 }
 
 char* ReplacingFile::writable(std::size_t n) {
-  if (handle_ < 0 || failed_ || n > kBufferSize)
+  if (file_ == nullptr || failed_ || n > kBufferSize)
     return nullptr;
   if (n > kBufferSize - used_ && !flush_buffer())
     return nullptr;
@@ -65,43 +66,34 @@ void ReplacingFile::copy_through_buffer(InputFile& input) {
 }
 
 bool ReplacingFile::append_rest_of(InputFile& input) {
-  if (handle_ < 0 || failed_)
+  if (file_ == nullptr || failed_ || input.file_ == nullptr)
     return false;
   // What the input has read ahead comes first; the system copies the rest.
   std::span<char> ahead = input.peek_buffered();
   write({ahead.data(), ahead.size()});
   input.consume(ahead.size());
   bool copied = false;
-  if (!failed_ && flush_buffer() && !copy_by_system(input, &copied))
+  if (!failed_ && flush_buffer() && !file_->copy_rest_of(*input.file_, &copied))
     failed_ = true;
   if (!copied && !failed_)
     copy_through_buffer(input);
   else if (copied && !failed_)
-    start_writeback();
+    file_->start_writeback();
   return !failed_ && !input.failed();
 }
 
 void ReplacingFile::overwrite_at(long long offset, std::string_view bytes) {
-  if (handle_ < 0 || failed_ || !flush_buffer())
+  if (file_ == nullptr || failed_ || !flush_buffer())
     return;
-  if (file_operation_should_fail() || !seek_to(offset)) {
-    failed_ = true;
-    return;
-  }
-  failed_ = !write_to_disk(bytes.data(), bytes.size());
-  // Back to the end, so that what is written next is appended.
-  if (!failed_ && (file_operation_should_fail() || !seek_to_end()))
-    failed_ = true;
+  // Back to the end afterwards, so that what is written next is appended.
+  failed_ = !file_->seek_to(offset) || !file_->write(bytes.data(), bytes.size()) || !file_->seek_to_end();
 }
 
 bool ReplacingFile::commit() {
-  if (handle_ < 0)
+  if (file_ == nullptr)
     return false;
-  bool ok = !failed_;
-  if (ok && used_ > 0)
-    ok = !file_operation_should_fail() && flush_buffer();
-  ok = ok && close_and_name();
-  discard();
+  bool ok = !failed_ && flush_buffer() && file_->commit();
+  file_.reset();
   buffer_.reset();
   return ok;
 }

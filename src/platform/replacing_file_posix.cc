@@ -1,4 +1,4 @@
-// The system's part of ReplacingFile on POSIX systems: an unnamed temporary
+// Files written to replace others on POSIX systems: an unnamed temporary
 // file (where the system has them) linked to its name when complete, or a
 // hidden named one renamed onto it; each flushed to the disk before it is
 // named, and its folder flushed after.  Attributes are taken over with
@@ -15,13 +15,12 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <utility>
 #include <vector>
 
-#include "platform/fault_injection.h"
 #include "platform/file_extras.h"
-#include "platform/input_file.h"
+#include "platform/file_system_posix.h"
 #include "platform/path.h"
-#include "platform/replacing_file.h"
 
 namespace {
 
@@ -31,9 +30,6 @@ constexpr mode_t kSetIdBits = S_ISUID | S_ISGID;
 // The names of the temporary files being written, for the signal handler.
 // Only lock-free atomics and async-signal-safe calls are used there.
 std::array<std::atomic<const char*>, 4> g_temporary_names{};
-
-// Folders in which a file was named since they were last flushed.
-std::vector<std::string> g_unflushed_folders;
 
 void remove_temporaries_and_end(int signal) {
   for (auto& slot : g_temporary_names) {
@@ -128,14 +124,6 @@ int open_named_temporary(const std::string& directory, std::string* name) {
   return -1;
 }
 
-int open_unnamed_temporary(const std::string& directory) {
-  if (unnamed_temporary_files_refused())
-    return -1;
-  return open_unnamed_file(directory);
-}
-
-int descriptor(std::intptr_t handle) { return static_cast<int>(handle); }
-
 // Gives the unnamed file fd a hidden name beside final_name, kept in *name
 // for the rename; false, with *name empty, when no name could be given.
 bool link_to_temporary_name(int fd, const std::string& final_name, std::string* name) {
@@ -150,11 +138,6 @@ bool link_to_temporary_name(int fd, const std::string& final_name, std::string* 
   }
   name->clear();
   return false;
-}
-
-void note_named_in(const std::string& folder) {
-  if (std::find(g_unflushed_folders.begin(), g_unflushed_folders.end(), folder) == g_unflushed_folders.end())
-    g_unflushed_folders.push_back(folder);
 }
 
 bool flush_folder(const std::string& folder) {
@@ -188,54 +171,68 @@ bool take_attributes(int fd, const struct stat& like, int like_fd, const std::st
   return fchmod(fd, mode) == 0;
 }
 
-}  // namespace
-
-bool writes_unnamed_files_in(const std::string& directory) {
-  int fd = open_unnamed_temporary(directory);
-  if (fd < 0)
-    return false;
-  ::close(fd);
-  return true;
-}
-
-bool make_names_durable() {
-  bool ok = true;
-  for (const std::string& folder : g_unflushed_folders)
-    ok = !file_operation_should_fail() && flush_folder(folder) && ok;
-  g_unflushed_folders.clear();
-  return ok;
-}
-
-bool ReplacingFile::open_in_place() {
+int open_in_place(const std::string& name) {
   // Not blocking in open(): a named pipe that nothing reads would hold the
   // program forever.
-  int fd = ::open(final_name_.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK);
+  int fd = ::open(name.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0)
-    return false;
+    return -1;
   int flags = fcntl(fd, F_GETFL);
   if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) < 0) {
     ::close(fd);
-    return false;
+    return -1;
   }
-  handle_ = fd;
-  in_place_ = true;
-  return true;
+  return fd;
 }
 
-bool ReplacingFile::open_replacement(const std::string& directory) {
-  int fd = open_unnamed_temporary(directory);
-  anonymous_ = fd >= 0;
+class PosixPendingFile final : public PendingFile {
+ public:
+  explicit PosixPendingFile(UnflushedFolders& folders) : folders_(folders) {}
+  ~PosixPendingFile() override { discard(); }
+  PosixPendingFile(const PosixPendingFile&) = delete;
+  PosixPendingFile& operator=(const PosixPendingFile&) = delete;
+
+  bool open(const std::string& final_name, const PosixReadableFile* model, bool unnamed_files);
+  bool write(const char* data, std::size_t size) override;
+  bool copy_rest_of(ReadableFile& source, bool* copied) override;
+  bool seek_to(long long offset) override { return lseek(fd_, offset, SEEK_SET) >= 0; }
+  bool seek_to_end() override { return lseek(fd_, 0, SEEK_END) >= 0; }
+  void start_writeback() override;
+  bool commit() override;
+
+ private:
+  bool open_replacement(bool unnamed_files);
+  bool make_data_durable() const;
+  bool give_final_name(bool unnamed);
+  void discard();
+
+  UnflushedFolders& folders_;
+  // The file actually replaced: final name with its symbolic links followed.
+  std::string final_name_;
+  // The temporary file's name; empty while it has none.
+  std::string temp_name_;
+  bool final_exists_ = false;
+  // The temporary file has no name of its own; it is linked when complete.
+  bool anonymous_ = false;
+  // A device or a pipe, written as it is.
+  bool in_place_ = false;
+  // The permission bits to set once the data is written, -1 for none.
+  int mode_after_writes_ = -1;
+  int fd_ = -1;
+};
+
+bool PosixPendingFile::open_replacement(bool unnamed_files) {
+  std::string directory = directory_of(final_name_);
+  fd_ = unnamed_files ? open_unnamed_file(directory) : -1;
+  anonymous_ = fd_ >= 0;
   if (!anonymous_)
-    fd = open_named_temporary(directory, &temp_name_);
-  handle_ = fd;
-  return fd >= 0;
+    fd_ = open_named_temporary(directory, &temp_name_);
+  return fd_ >= 0;
 }
 
-bool ReplacingFile::open_temporary(const std::string& final_name, const InputFile* model) {
+bool PosixPendingFile::open(const std::string& final_name, const PosixReadableFile* model, bool unnamed_files) {
   install_interrupt_cleanup();
   final_name_ = final_name;
-  in_place_ = false;
-  mode_after_writes_ = -1;
   if (!follow_links(final_name_))
     return false;
   struct stat replaced {};
@@ -248,26 +245,23 @@ bool ReplacingFile::open_temporary(const std::string& final_name, const InputFil
   if (final_exists_ && faccessat(AT_FDCWD, final_name_.c_str(), W_OK, AT_EACCESS) != 0)
     return false;
   // A device or a named pipe is written as it is, never replaced by a file.
-  if (final_exists_ && !S_ISREG(replaced.st_mode))
-    return open_in_place();
-  if (!open_replacement(directory_of(final_name_)))
+  if (final_exists_ && !S_ISREG(replaced.st_mode)) {
+    in_place_ = true;
+    fd_ = open_in_place(final_name_);
+    return fd_ >= 0;
+  }
+  if (!open_replacement(unnamed_files))
     return false;
-  int model_fd = model != nullptr ? descriptor(model->handle_) : -1;
+  int model_fd = model != nullptr ? model->descriptor() : -1;
   struct stat like = replaced;
   bool have_model = model_fd >= 0 && fstat(model_fd, &like) == 0;
-  if ((have_model || final_exists_) &&
-      !take_attributes(descriptor(handle_), like, have_model ? model_fd : -1, final_name_, &mode_after_writes_)) {
-    discard();
-    return false;
-  }
-  return true;
+  return !(have_model || final_exists_) ||
+         take_attributes(fd_, like, have_model ? model_fd : -1, final_name_, &mode_after_writes_);
 }
 
-bool ReplacingFile::write_to_disk(const char* data, std::size_t size) const {
+bool PosixPendingFile::write(const char* data, std::size_t size) {
   while (size > 0) {
-    if (file_operation_should_fail())
-      return false;
-    ssize_t done = ::write(descriptor(handle_), data, size);
+    ssize_t done = ::write(fd_, data, size);
     if (done < 0 && errno == EINTR)
       continue;
     if (done <= 0)
@@ -278,77 +272,100 @@ bool ReplacingFile::write_to_disk(const char* data, std::size_t size) const {
   return true;
 }
 
-bool ReplacingFile::copy_by_system(InputFile& input, bool* copied) const {
+bool PosixPendingFile::copy_rest_of(ReadableFile& source, bool* copied) {
   *copied = false;
-  if (file_operation_should_fail())
-    return false;
-  SystemCopy result = copy_rest_by_system(descriptor(input.handle_), descriptor(handle_));
+  auto* from = dynamic_cast<PosixReadableFile*>(&source);
+  if (from == nullptr)
+    return true;
+  SystemCopy result = copy_rest_by_system(from->descriptor(), fd_);
   *copied = result == SystemCopy::kDone;
   return result != SystemCopy::kFailed;
 }
 
-bool ReplacingFile::seek_to(long long offset) const { return lseek(descriptor(handle_), offset, SEEK_SET) >= 0; }
-
-bool ReplacingFile::seek_to_end() const { return lseek(descriptor(handle_), 0, SEEK_END) >= 0; }
-
-void ReplacingFile::start_writeback() const {
+void PosixPendingFile::start_writeback() {
   if (!in_place_)
-    ::start_writeback(descriptor(handle_));
+    ::start_writeback(fd_);
 }
 
 // The data on the disk, and the set-id bits that writing cleared, before
 // the file gets its name.
-bool ReplacingFile::make_data_durable(int fd) const {
-  if (file_operation_should_fail())
+bool PosixPendingFile::make_data_durable() const {
+  if (mode_after_writes_ >= 0 && fchmod(fd_, static_cast<mode_t>(mode_after_writes_)) != 0)
     return false;
-  if (mode_after_writes_ >= 0 && fchmod(fd, static_cast<mode_t>(mode_after_writes_)) != 0)
-    return false;
-  return fsync(fd) == 0;
+  return fsync(fd_) == 0;
 }
 
 // A final name that is not there yet is given at once, straight to an
 // unnamed file: the file is complete the moment it appears.  One that is
-// there is replaced by a rename, from a name given just for that.  fd is
-// the unnamed file's descriptor, -1 for a named file.
-bool ReplacingFile::give_final_name(int fd) {
-  if (fd >= 0 && !final_exists_ && !file_operation_should_fail() && link_unnamed_file(fd, final_name_))
+// there is replaced by a rename, from a name given just for that.
+bool PosixPendingFile::give_final_name(bool unnamed) {
+  if (unnamed && !final_exists_ && link_unnamed_file(fd_, final_name_))
     return true;
-  if (fd >= 0 && !link_to_temporary_name(fd, final_name_, &temp_name_))
+  if (unnamed && !link_to_temporary_name(fd_, final_name_, &temp_name_))
     return false;
-  if (file_operation_should_fail() || std::rename(temp_name_.c_str(), final_name_.c_str()) != 0)
+  if (std::rename(temp_name_.c_str(), final_name_.c_str()) != 0)
     return false;
   forget_temporary(temp_name_);
   temp_name_.clear();
   return true;
 }
 
-bool ReplacingFile::close_and_name() {
-  int fd = descriptor(handle_);
-  handle_ = -1;
+bool PosixPendingFile::commit() {
   if (in_place_)
-    return ::close(fd) == 0;
-  bool ok = make_data_durable(fd);
+    return ::close(std::exchange(fd_, -1)) == 0;
+  bool ok = make_data_durable();
   if (anonymous_) {
     // Named through its descriptor, then closed: the flush has already
     // reported any failure of the data.
-    ok = ok && give_final_name(fd);
-    ::close(fd);
+    ok = ok && give_final_name(true);
+    ::close(std::exchange(fd_, -1));
   } else {
-    ok = ::close(fd) == 0 && ok && give_final_name(-1);
+    ok = ::close(std::exchange(fd_, -1)) == 0 && ok && give_final_name(false);
   }
   if (ok)
-    note_named_in(directory_of(final_name_));
+    folders_.note(directory_of(final_name_));
   return ok;
 }
 
-void ReplacingFile::discard() {
-  if (handle_ >= 0) {
-    ::close(descriptor(handle_));
-    handle_ = -1;
+void PosixPendingFile::discard() {
+  if (fd_ >= 0) {
+    ::close(fd_);
+    fd_ = -1;
   }
   if (!temp_name_.empty()) {
     ::unlink(temp_name_.c_str());
     forget_temporary(temp_name_);
     temp_name_.clear();
   }
+}
+
+}  // namespace
+
+std::unique_ptr<PendingFile> create_posix_replacing(const std::string& final_name, const PosixReadableFile* model,
+                                                    bool unnamed_files, UnflushedFolders& folders) {
+  auto file = std::make_unique<PosixPendingFile>(folders);
+  if (!file->open(final_name, model, unnamed_files))
+    return nullptr;
+  return file;
+}
+
+bool posix_writes_unnamed_files_in(const std::string& directory) {
+  int fd = open_unnamed_file(directory);
+  if (fd < 0)
+    return false;
+  ::close(fd);
+  return true;
+}
+
+void UnflushedFolders::note(const std::string& folder) {
+  if (std::find(folders_.begin(), folders_.end(), folder) == folders_.end())
+    folders_.push_back(folder);
+}
+
+bool UnflushedFolders::flush_all() {
+  bool ok = true;
+  for (const std::string& folder : folders_)
+    ok = flush_folder(folder) && ok;
+  folders_.clear();
+  return ok;
 }

@@ -9,7 +9,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/fault_injection.h"
+#include "platform/file_system.h"
+#include "platform/file_system_posix.h"
 #include "platform/replacing_file.h"
 #include "test_support.h"
 
@@ -32,9 +33,11 @@ TEST_P(ReplacingFileInterruptTest, LeavesNoTemporaryFile) {
   write_file(scratch / "out", "old");
   pid_t child = fork();
   if (child == 0) {
-    refuse_unnamed_temporary_files(!c.unnamed);
+    std::unique_ptr<FileSystem> files = make_posix_file_system(c.unnamed);
+    if (c.unnamed && !files->writes_unnamed_files_in(scratch.path()))
+      _exit(5);
     ReplacingFile file;
-    if (!file.create(scratch / "out"))
+    if (!file.create(*files, scratch / "out"))
       _exit(3);
     file.write(std::string(300000, 'x'));
     raise(c.signal);
@@ -42,6 +45,8 @@ TEST_P(ReplacingFileInterruptTest, LeavesNoTemporaryFile) {
   }
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 5)
+    GTEST_SKIP() << "the scratch folder's file system has no unnamed files";
   ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << WEXITSTATUS(status);
   EXPECT_EQ(WTERMSIG(status), c.signal);
   EXPECT_EQ(directory_entries(scratch.path()), std::vector<std::string>{"out"});
@@ -56,13 +61,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ReplacingFileTest, NamedTemporaryFileIsRenamedIntoPlace) {
   ScratchDirectory scratch;
-  refuse_unnamed_temporary_files(true);
+  std::unique_ptr<FileSystem> files = make_posix_file_system(false);
   ReplacingFile file;
-  ASSERT_TRUE(file.create(scratch / "out"));
+  ASSERT_TRUE(file.create(*files, scratch / "out"));
   file.write("named");
   EXPECT_EQ(directory_entries(scratch.path()).size(), 1u) << "the hidden temporary file";
   EXPECT_TRUE(file.commit());
-  refuse_unnamed_temporary_files(false);
   EXPECT_EQ(directory_entries(scratch.path()), std::vector<std::string>{"out"});
   EXPECT_EQ(read_file(scratch / "out"), "named");
 }
@@ -72,7 +76,7 @@ TEST(ReplacingFileTest, LoopOfLinksIsAFailure) {
   ASSERT_EQ(symlink("b", (scratch / "a").c_str()), 0);
   ASSERT_EQ(symlink("a", (scratch / "b").c_str()), 0);
   ReplacingFile file;
-  EXPECT_FALSE(file.create(scratch / "a"));
+  EXPECT_FALSE(file.create(system_file_system(), scratch / "a"));
   EXPECT_EQ(directory_entries(scratch.path()), (std::vector<std::string>{"a", "b"}));
 }
 

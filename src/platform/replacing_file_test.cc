@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/fault_injection.h"
+#include "platform/file_system.h"
 #include "test_support.h"
 
 namespace {
@@ -15,7 +15,7 @@ TEST(ReplacingFileTest, OldContentStaysUntilCommitAndNoTemporaryRemains) {
   write_file(scratch / "out", "old");
   {
     ReplacingFile file;
-    ASSERT_TRUE(file.create(scratch / "out"));
+    ASSERT_TRUE(file.create(system_file_system(), scratch / "out"));
     file.write("new");
     EXPECT_EQ(read_file(scratch / "out"), "old");
   }
@@ -23,7 +23,7 @@ TEST(ReplacingFileTest, OldContentStaysUntilCommitAndNoTemporaryRemains) {
   EXPECT_EQ(directory_entries(scratch.path()), std::vector<std::string>{"out"});
 
   ReplacingFile file;
-  ASSERT_TRUE(file.create(scratch / "out"));
+  ASSERT_TRUE(file.create(system_file_system(), scratch / "out"));
   file.write("new content");
   file.overwrite_at(0, "N");
   file.write(" appended");
@@ -37,7 +37,7 @@ TEST(ReplacingFileTest, WritesLargerThanTheBuffer) {
   std::string big(3 * 1024 * 1024 + 17, 'q');
   big[12345] = 'z';
   ReplacingFile file;
-  ASSERT_TRUE(file.create(scratch / "big"));
+  ASSERT_TRUE(file.create(system_file_system(), scratch / "big"));
   file.write("a");
   file.write(big);
   file.write("b");

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/file_system.h"
 #include "test_support.h"
 
 namespace {
@@ -13,7 +14,7 @@ std::vector<std::string> pieces_of(const std::string& stored, std::size_t max) {
   ScratchDirectory scratch;
   write_file(scratch / "f", stored);
   InputFile input;
-  EXPECT_TRUE(input.open(scratch / "f", StreamMode::kText));
+  EXPECT_TRUE(input.open(system_file_system(), scratch / "f", StreamMode::kText));
   std::vector<std::string> pieces;
   TextPieces spill;
   for (std::string_view piece; !(piece = read_text_piece(input, max, spill)).empty();)
@@ -54,7 +55,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(TextWriting, EveryLineFeedIsStoredAsCrLf) {
   ScratchDirectory scratch;
   ReplacingFile file;
-  ASSERT_TRUE(file.create(scratch / "out"));
+  ASSERT_TRUE(file.create(system_file_system(), scratch / "out"));
   write_text(file, "a\n\nb\rc\n");
   write_text(file, "tail");
   ASSERT_TRUE(file.commit());

@@ -1,6 +1,6 @@
-// Every file operation of every conversion made to fail in turn: the files
-// on disk must stay whole (the old content or the complete new one), no
-// temporary file may be left, and the console must say what failed.
+// Every file operation of every conversion made to fail in turn, on a file
+// system in memory: the files must stay whole (the old content or the
+// complete new one), and the console must say what failed.
 
 #include <functional>
 #include <map>
@@ -9,13 +9,13 @@
 
 #include "driver/dispatch_file.h"
 #include "driver/file_name.h"
+#include "memory_file_system.h"
 #include "platform/console.h"
-#include "platform/fault_injection.h"
 #include "test_support.h"
 
 namespace {
 
-using Files = std::map<std::string, std::string>;
+using Files = MemoryFileSystem::Files;
 
 struct Scenario {
   const char* title;
@@ -30,24 +30,15 @@ struct Outcome {
 };
 
 Outcome run_scenario(const Scenario& scenario, long fail_at) {
-  ScratchDirectory scratch;
-  for (const auto& [name, bytes] : scenario.before)
-    write_file(scratch / name, bytes);
-  // Bare names, as typed in the directory, so that every run prints and
-  // writes the same names.
-  WorkingDirectory inside(scratch.path());
+  MemoryFileSystem files(scenario.before);
   std::string name = scenario.input;
   Outcome outcome;
-  {
-    ConsoleCapture console;
-    fail_file_operation_at(fail_at);
-    dispatch_file(name, stem_length(name));
-    outcome.operations = file_operations_counted();
-    fail_file_operation_at(0);
-    outcome.console = console.bytes();
-  }
-  for (const std::string& entry : directory_entries(scratch.path()))
-    outcome.after[entry] = read_file(scratch / entry);
+  ConsoleCapture console;
+  files.fail_operation_at(fail_at);
+  dispatch_file(files, name, stem_length(name));
+  outcome.operations = files.operations_counted();
+  outcome.console = console.bytes();
+  outcome.after = files.files();
   return outcome;
 }
 
@@ -69,7 +60,6 @@ TEST_P(FaultTest, EveryFailureLeavesWholeFiles) {
     SCOPED_TRACE("failing file operation " + std::to_string(n));
     Outcome faulty = run_scenario(scenario, n);
     for (const auto& [name, bytes] : faulty.after) {
-      EXPECT_NE(name.rfind(".chtconv", 0), 0u) << "temporary file left: " << name;
       bool is_new = clean.after.contains(name) && bytes == clean.after.at(name);
       bool is_old = scenario.before.contains(name) && bytes == scenario.before.at(name);
       EXPECT_TRUE(is_new || is_old) << name << " holds a partial or unknown file";
@@ -144,22 +134,41 @@ TEST(FaultMessages, ImportWhoseSourceCannotBeOpenedSaysSo) {
 }
 
 TEST(FaultMessages, ExhaustedMemoryFailsEachConversionWithItsLine) {
-  ScratchDirectory scratch;
-  write_file(scratch / "g.cht", kVer1);
-  write_file(scratch / "h.txt", kList);
-  write_file(scratch / "h.cht", "old target");
-  WorkingDirectory inside(scratch.path());
+  MemoryFileSystem files({{"g.cht", kVer1}, {"h.txt", kList}, {"h.cht", "old target"}});
   ConsoleCapture console;
-  fail_buffer_allocations(true);
+  files.refuse_buffers(true);
   for (std::string name : {"g.cht", "h.txt"})
-    dispatch_file(name, stem_length(name));
-  fail_buffer_allocations(false);
+    dispatch_file(files, name, stem_length(name));
   EXPECT_EQ(console.bytes(), cp932(" 【読み込みエラー】ファイル [g.CHT] を開けません。\n"
                                    " 【読み込みエラー】ファイル [g.CHT] を開けません。\n"
                                    " 【txt2cht】h.TXT -> h.cht\n"
                                    " 【書き込みエラー】ファイル [h.cht] を書き込めませんでした。\n"));
-  EXPECT_EQ(directory_entries(scratch.path()), (std::vector<std::string>{"g.cht", "h.cht", "h.txt"}));
-  EXPECT_EQ(read_file(scratch / "h.cht"), "old target");
+  EXPECT_EQ(files.files(), (Files{{"g.cht", kVer1}, {"h.txt", kList}, {"h.cht", "old target"}}));
+}
+
+// The names a conversion gives reach the disk in an order that never loses
+// a file: the backup's name is durable before its target is replaced, and
+// a conversion ends with its names durable; the two outputs of an export
+// are made durable together.
+TEST(DurableNames, ComeInAnOrderThatKeepsEveryFile) {
+  struct Case {
+    Files before;
+    std::string input;
+    std::vector<std::string> events;
+  };
+  const Case cases[] = {
+      {{{"g.cht", kVer1}}, "g.cht", {"named g__1.wrk", "named g__1.txt", "durable"}},
+      {{{"g.wrk", kWork}}, "g.wrk", {"named g.cht", "durable"}},
+      {{{"g.txt", kList}, {"g.cht", kVer1}}, "g.txt", {"named g.cht.bak", "durable", "named g.cht", "durable"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.input);
+    MemoryFileSystem files(c.before);
+    ConsoleCapture console;
+    std::string name = c.input;
+    dispatch_file(files, name, stem_length(name));
+    EXPECT_EQ(files.events(), c.events);
+  }
 }
 
 }  // namespace

@@ -1,0 +1,46 @@
+// The file system of a POSIX system, made of the readable files, pending
+// files and listing of the POSIX part of the platform layer.
+
+#include "platform/file_system_posix.h"
+
+namespace {
+
+class PosixFileSystem final : public FileSystem {
+ public:
+  explicit PosixFileSystem(bool unnamed_files) : unnamed_files_(unnamed_files) {}
+
+  std::unique_ptr<ReadableFile> open_for_reading(const std::string& path) override {
+    return PosixReadableFile::open(path);
+  }
+
+  std::unique_ptr<PendingFile> create_replacing(const std::string& final_name, const ReadableFile* model) override {
+    // A model comes from this file system, as every file the program reads.
+    return create_posix_replacing(final_name, dynamic_cast<const PosixReadableFile*>(model), unnamed_files_,
+                                  unflushed_);
+  }
+
+  bool list_directory(const std::string& directory, const std::function<void(std::string_view)>& take) override {
+    return read_posix_directory(directory, take);
+  }
+
+  bool make_names_durable() override { return unflushed_.flush_all(); }
+
+  bool writes_unnamed_files_in(const std::string& directory) override {
+    return unnamed_files_ && posix_writes_unnamed_files_in(directory);
+  }
+
+ private:
+  bool unnamed_files_;
+  UnflushedFolders unflushed_;
+};
+
+}  // namespace
+
+std::unique_ptr<FileSystem> make_posix_file_system(bool unnamed_files) {
+  return std::make_unique<PosixFileSystem>(unnamed_files);
+}
+
+FileSystem& system_file_system() {
+  static const std::unique_ptr<FileSystem> files = make_posix_file_system();
+  return *files;
+}

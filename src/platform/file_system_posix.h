@@ -1,0 +1,48 @@
+// The POSIX system's file system, and the pieces it is made of.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/file_system.h"
+
+// A file system of this system; unnamed_files false writes every temporary
+// file under a hidden name, as on a file system that has no unnamed files.
+std::unique_ptr<FileSystem> make_posix_file_system(bool unnamed_files = true);
+
+class PosixReadableFile final : public ReadableFile {
+ public:
+  // nullptr, errno set, when the file cannot be opened or is a directory.
+  static std::unique_ptr<PosixReadableFile> open(const std::string& path);
+  PosixReadableFile(int fd, long long size) : fd_(fd), size_(size) {}
+  ~PosixReadableFile() override;
+  PosixReadableFile(const PosixReadableFile&) = delete;
+  PosixReadableFile& operator=(const PosixReadableFile&) = delete;
+
+  long long read_some(char* out, std::size_t n) override;
+  long long regular_file_size() const override { return size_; }
+  int descriptor() const { return fd_; }
+
+ private:
+  int fd_;
+  long long size_;
+};
+
+// The folders in which files were named and not yet flushed.
+class UnflushedFolders {
+ public:
+  void note(const std::string& folder);
+  bool flush_all();
+
+ private:
+  std::vector<std::string> folders_;
+};
+
+// A PendingFile for final_name; model is the original of a copy, or null.
+std::unique_ptr<PendingFile> create_posix_replacing(const std::string& final_name, const PosixReadableFile* model,
+                                                    bool unnamed_files, UnflushedFolders& folders);
+
+bool posix_writes_unnamed_files_in(const std::string& directory);
+
+bool read_posix_directory(const std::string& directory, const std::function<void(std::string_view)>& take);

@@ -1,0 +1,142 @@
+#include "memory_file_system.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <new>
+
+namespace {
+
+class MemoryReadableFile final : public ReadableFile {
+ public:
+  MemoryReadableFile(MemoryFileSystem& files, std::string bytes) : files_(files), bytes_(std::move(bytes)) {}
+
+  long long read_some(char* out, std::size_t n) override {
+    if (files_.operation_fails())
+      return -1;
+    std::size_t chunk = std::min(n, bytes_.size() - at_);
+    std::memcpy(out, bytes_.data() + at_, chunk);
+    at_ += chunk;
+    return static_cast<long long>(chunk);
+  }
+
+  long long regular_file_size() const override { return static_cast<long long>(bytes_.size()); }
+
+ private:
+  MemoryFileSystem& files_;
+  std::string bytes_;
+  std::size_t at_ = 0;
+};
+
+class MemoryPendingFile final : public PendingFile {
+ public:
+  MemoryPendingFile(MemoryFileSystem& files, std::string name) : files_(files), name_(std::move(name)) {}
+
+  bool write(const char* data, std::size_t size) override {
+    if (files_.operation_fails())
+      return false;
+    if (at_ + size > bytes_.size())
+      bytes_.resize(at_ + size);
+    std::memcpy(bytes_.data() + at_, data, size);
+    at_ += size;
+    return true;
+  }
+
+  bool copy_rest_of(ReadableFile& /*source*/, bool* copied) override {
+    *copied = false;
+    return true;
+  }
+
+  bool seek_to(long long offset) override {
+    if (files_.operation_fails())
+      return false;
+    at_ = std::min(static_cast<std::size_t>(offset), bytes_.size());
+    return true;
+  }
+
+  bool seek_to_end() override {
+    if (files_.operation_fails())
+      return false;
+    at_ = bytes_.size();
+    return true;
+  }
+
+  void start_writeback() override {}
+
+  bool commit() override {
+    if (files_.operation_fails())
+      return false;
+    files_.name_file(name_, std::move(bytes_));
+    return true;
+  }
+
+ private:
+  MemoryFileSystem& files_;
+  std::string name_;
+  std::string bytes_;
+  std::size_t at_ = 0;
+};
+
+}  // namespace
+
+void MemoryFileSystem::fail_operation_at(long n) {
+  operations_ = 0;
+  fail_at_ = n;
+}
+
+bool MemoryFileSystem::operation_fails() {
+  ++operations_;
+  if (fail_at_ != 0 && operations_ == fail_at_) {
+    errno = EIO;
+    return true;
+  }
+  return false;
+}
+
+void MemoryFileSystem::name_file(const std::string& name, std::string bytes) {
+  files_[name] = std::move(bytes);
+  events_.push_back("named " + name);
+}
+
+std::unique_ptr<ReadableFile> MemoryFileSystem::open_for_reading(const std::string& path) {
+  if (operation_fails())
+    return nullptr;
+  auto found = files_.find(path);
+  if (found == files_.end()) {
+    errno = ENOENT;
+    return nullptr;
+  }
+  return std::make_unique<MemoryReadableFile>(*this, found->second);
+}
+
+std::unique_ptr<PendingFile> MemoryFileSystem::create_replacing(const std::string& final_name,
+                                                                const ReadableFile* /*model*/) {
+  if (operation_fails())
+    return nullptr;
+  return std::make_unique<MemoryPendingFile>(*this, final_name);
+}
+
+bool MemoryFileSystem::list_directory(const std::string& directory, const std::function<void(std::string_view)>& take) {
+  if (operation_fails())
+    return false;
+  for (const auto& [name, bytes] : files_) {
+    if (name.starts_with(directory) && name.find('/', directory.size()) == std::string::npos)
+      take(std::string_view(name).substr(directory.size()));
+  }
+  return true;
+}
+
+bool MemoryFileSystem::make_names_durable() {
+  if (operation_fails())
+    return false;
+  events_.emplace_back("durable");
+  return true;
+}
+
+bool MemoryFileSystem::writes_unnamed_files_in(const std::string& /*directory*/) { return true; }
+
+std::unique_ptr<char[]> MemoryFileSystem::allocate_buffer(std::size_t size) {
+  if (refuse_buffers_)
+    throw std::bad_alloc();
+  return FileSystem::allocate_buffer(size);
+}
