@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include "driver/dispatch_file.h"
-#include "driver/file_name.h"
 #include "platform/console.h"
 #include "platform/fault_injection.h"
 #include "test_support.h"
@@ -36,12 +35,11 @@ Outcome run_scenario(const Scenario& scenario, long fail_at) {
   // Bare names, as typed in the directory, so that every run prints and
   // writes the same names.
   WorkingDirectory inside(scratch.path());
-  std::string name = scenario.input;
   Outcome outcome;
   {
     ConsoleCapture console;
     fail_file_operation_at(fail_at);
-    dispatch_file(name, stem_length(name));
+    dispatch_file(scenario.input);
     outcome.operations = file_operations_counted();
     fail_file_operation_at(0);
     outcome.console = console.bytes();
@@ -146,8 +144,8 @@ TEST(FaultMessages, ExhaustedMemoryFailsEachConversionWithItsLine) {
   WorkingDirectory inside(scratch.path());
   ConsoleCapture console;
   fail_buffer_allocations(true);
-  for (std::string name : {"g.cht", "h.txt"})
-    dispatch_file(name, stem_length(name));
+  for (std::string_view name : {"g.cht", "h.txt"})
+    dispatch_file(name);
   fail_buffer_allocations(false);
   EXPECT_EQ(console.bytes(), cp932(" 【読み込みエラー】ファイル [g.CHT] を開けません。\n"
                                    " 【読み込みエラー】ファイル [g.CHT] を開けません。\n"

@@ -1,31 +1,31 @@
 #include "driver/dispatch_file.h"
 
-#include <string_view>
+#include <string>
 
 #include "convert/export_cheat_file.h"
 #include "convert/import_text_list.h"
 #include "convert/import_work_file.h"
 #include "driver/file_name.h"
 
-int dispatch_file(std::string& name, std::size_t stem_length) {
-  SourceName source{name, {}};
-  upper_case_ascii_from(name, stem_length);
-  source.shown = name;
-  std::string_view extension = std::string_view(name).substr(stem_length);
+bool dispatch_file(std::string_view name) {
+  std::size_t stem = stem_length(name);
+  SourceName source{std::string(name), std::string(name)};
+  upper_case_ascii_from(source.shown, stem);
+  std::string_view extension = std::string_view(source.shown).substr(stem);
   if (extension.starts_with(".CHT")) {
     export_cheat_file(source, ExportTarget::kWorkFile);
     export_cheat_file(source, ExportTarget::kTextList);
-    return 1;
+    return true;
   }
   // The stem keeps the case it came in; the target's extension is lower case.
-  std::string target = name.substr(0, stem_length) + ".cht";
+  std::string target = source.opened.substr(0, stem) + ".cht";
   if (extension.starts_with(".TXT")) {
     import_text_list(source, target);
-    return 1;
+    return true;
   }
   if (extension.starts_with(".WRK")) {
     import_work_file(source, target);
-    return 1;
+    return true;
   }
-  return 0;
+  return false;
 }
