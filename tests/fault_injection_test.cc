@@ -35,7 +35,7 @@ Outcome run_scenario(const Scenario& scenario, long fail_at) {
   Outcome outcome;
   ConsoleCapture console;
   files.fail_operation_at(fail_at);
-  dispatch_file(files, name, stem_length(name));
+  dispatch_file(files, name);
   outcome.operations = files.operations_counted();
   outcome.console = console.bytes();
   outcome.after = files.files();
@@ -138,7 +138,7 @@ TEST(FaultMessages, ExhaustedMemoryFailsEachConversionWithItsLine) {
   ConsoleCapture console;
   files.refuse_buffers(true);
   for (std::string name : {"g.cht", "h.txt"})
-    dispatch_file(files, name, stem_length(name));
+    dispatch_file(files, name);
   EXPECT_EQ(console.bytes(), cp932(" 【読み込みエラー】ファイル [g.CHT] を開けません。\n"
                                    " 【読み込みエラー】ファイル [g.CHT] を開けません。\n"
                                    " 【txt2cht】h.TXT -> h.cht\n"
@@ -166,7 +166,7 @@ TEST(DurableNames, ComeInAnOrderThatKeepsEveryFile) {
     MemoryFileSystem files(c.before);
     ConsoleCapture console;
     std::string name = c.input;
-    dispatch_file(files, name, stem_length(name));
+    dispatch_file(files, name);
     EXPECT_EQ(files.events(), c.events);
   }
 }

@@ -3,13 +3,10 @@
 
 #include <string>
 
-#include "convert/import_frame.h"
 #include "convert/source_name.h"
+#include "platform/file_system.h"
 
 // 0 when the cheat file was written; -1 when the source could not be read,
 // the backup of an existing target failed, or the target could not be
 // written.  The target is replaced only by a complete file.
 int import_work_file(FileSystem& files, const SourceName& source, const std::string& target);
-
-// The records of the source, in order, each handed to the sink as it is read.
-void read_work_file_records(InputFile& source, const RecordSink& sink);

@@ -22,8 +22,7 @@ Selection select_single_name(FileSystem& files, const std::string& argument) {
     selection.fatal_error = true;
     return selection;
   }
-  std::string name = argument;
-  selection.recognised_count = dispatch_file(files, name, stem_length(name));
+  selection.recognised_count = dispatch_file(files, argument) ? 1 : 0;
   return selection;
 }
 
@@ -33,8 +32,8 @@ Selection select_by_pattern(FileSystem& files, const std::string& pattern) {
   for (const std::string& entry : listing.names) {
     if (last_component_begins_with_dot(entry))
       continue;
-    std::string name = listing.directory + entry;
-    selection.recognised_count += dispatch_file(files, name, stem_length(name));
+    if (dispatch_file(files, listing.directory + entry))
+      ++selection.recognised_count;
   }
   return selection;
 }

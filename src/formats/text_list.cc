@@ -7,6 +7,7 @@
 #include "formats/cheat_name.h"
 #include "formats/number_reading.h"
 #include "formats/text_writing.h"
+#include "platform/text_stream.h"
 
 namespace {
 
@@ -134,4 +135,13 @@ CheatRecordV1 parse_text_line(std::string_view line) {
     std::memcpy(record.name.data(), name.data(), std::min(name.size(), record.name.size()));
   }
   return record;
+}
+
+void read_text_list_records(InputFile& source, const RecordSink& sink) {
+  TextPieces pieces;
+  for (std::string_view piece; !(piece = next_text_piece(source, kTextListPieceLimit, pieces)).empty();) {
+    std::string_view line = line_as_seen(piece, pieces);
+    if (!is_skipped_text_line(line))
+      sink(parse_text_line(line));
+  }
 }

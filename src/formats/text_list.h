@@ -10,6 +10,8 @@
 #include <string_view>
 
 #include "formats/cheat_file.h"
+#include "formats/record_sink.h"
+#include "platform/input_file.h"
 
 // The reader takes a line in pieces of at most this many bytes.
 constexpr std::size_t kTextListPieceLimit = 511;
@@ -46,3 +48,7 @@ bool is_skipped_text_line(std::string_view line);
 
 // Every line that is not skipped gives exactly one record, whatever it holds.
 CheatRecordV1 parse_text_line(std::string_view line);
+
+// The records of a source opened in text mode, in order, each handed to
+// the sink as it is read.
+void read_text_list_records(InputFile& source, const RecordSink& sink);

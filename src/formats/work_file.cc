@@ -188,3 +188,14 @@ bool take_work_file_line(WorkFileCycle& cycle, std::string_view piece, std::stri
   }
   return false;
 }
+
+void read_work_file_records(InputFile& source, const RecordSink& sink) {
+  TextPieces pieces;
+  // The first line is the version line; what it says does not matter.
+  read_text_piece(source, kWorkFilePieceLimit, pieces);
+  WorkFileCycle cycle;
+  for (std::string_view piece; !(piece = next_text_piece(source, kWorkFilePieceLimit, pieces)).empty();) {
+    if (take_work_file_line(cycle, piece, line_as_seen(piece, pieces)))
+      sink(cycle.record);
+  }
+}

@@ -15,6 +15,8 @@
 #include <string_view>
 
 #include "formats/cheat_file.h"
+#include "formats/record_sink.h"
+#include "platform/input_file.h"
 
 // The reader takes a line in pieces of at most this many bytes.
 constexpr std::size_t kWorkFilePieceLimit = 79;
@@ -68,3 +70,7 @@ bool take_work_file_line(WorkFileCycle& cycle, std::string_view piece, std::stri
 inline bool take_work_file_line(WorkFileCycle& cycle, std::string_view piece) {
   return take_work_file_line(cycle, piece, piece.substr(0, piece.find('\0')));
 }
+
+// The records of a source opened in text mode, in order, each handed to
+// the sink as it is read.
+void read_work_file_records(InputFile& source, const RecordSink& sink);

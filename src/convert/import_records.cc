@@ -1,4 +1,4 @@
-#include "convert/import_frame.h"
+#include "convert/import_records.h"
 
 #include <new>
 

@@ -8,11 +8,9 @@
 #include <string>
 
 #include "convert/source_name.h"
-#include "formats/cheat_file.h"
+#include "formats/record_sink.h"
 #include "platform/input_file.h"
 
-// Takes each record a reader finds, in order.
-using RecordSink = std::function<void(const CheatRecordV1& record)>;
 // Reads the records of a source, handing each to the sink.
 using RecordReader = std::function<void(InputFile& source, const RecordSink& sink)>;
 

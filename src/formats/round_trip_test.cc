@@ -7,8 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include "convert/import_text_list.h"
-#include "convert/import_work_file.h"
 #include "formats/cheat_name.h"
 #include "formats/text_list.h"
 #include "formats/work_file.h"
