@@ -95,8 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   SourceName source{path, directory + "/f.CHT"};
-  export_cheat_file(system_file_system(), source, ExportTarget::kWorkFile);
-  export_cheat_file(system_file_system(), source, ExportTarget::kTextList);
+  export_cheat_file(system_file_system(), source);
   if (result == CheatReadResult::kRead) {
     if (file.header.version == 0)
       check_round_trips(directory, 0, file.records_v0);

@@ -114,9 +114,11 @@ INSTANTIATE_TEST_SUITE_P(Conversions, FaultTest,
                          [](const ::testing::TestParamInfo<Scenario>& info) { return std::string(info.param.title); });
 
 TEST(FaultMessages, ExportThatCannotOpenItsSourceSaysNothing) {
+  // The first operation is the export's open of its source, read once for
+  // both outputs.
   Outcome outcome = run_scenario(Scenario{"", {{"g.cht", kVer1}}, "g.cht"}, 1);
-  // The first operation is the first export's open; the second export runs.
-  EXPECT_EQ(outcome.console, cp932(" 【cht2txt g.CHT】 -> g__1.txt\n"));
+  EXPECT_EQ(outcome.console, "");
+  EXPECT_EQ(outcome.after, (Files{{"g.cht", kVer1}}));
 }
 
 TEST(FaultMessages, ImportWhoseSourceCannotBeOpenedSaysSo) {

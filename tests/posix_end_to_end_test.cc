@@ -44,8 +44,7 @@ TEST(SpecialFilesEndToEnd, NamedPipeWithoutWriterReadsAsEmpty) {
 TEST(SpecialFilesEndToEnd, CheatFileFromAPipeExportsAsFromAFile) {
   // A pipe's size is not known ahead: its records are counted from what it
   // holds.  The name is a link to the program's standard input, a pipe the
-  // cheat file was written into: the first export reads it all, and the
-  // second finds it empty, an empty VER0 file.
+  // cheat file was written into, read once for both outputs.
   ScratchDirectory file;
   write_file(file / "game.cht", kTwoRecords + "tail");
   run_chtconv(file.path(), {"game.cht"});
@@ -56,9 +55,9 @@ TEST(SpecialFilesEndToEnd, CheatFileFromAPipeExportsAsFromAFile) {
   std::string command = "cd '" + piped.path() + "' && cat source | '" + CHTCONV_BINARY + "' game.cht > console";
   ASSERT_EQ(std::system(command.c_str()), 0);
   EXPECT_EQ(read_file(piped / "console"),
-            kBanner + cp932(" 【cht2wrk1game.CHT】 -> game__1.wrk\n 【cht2txt game.CHT】 -> game__0.txt\n"));
+            kBanner + cp932(" 【cht2wrk1game.CHT】 -> game__1.wrk\n 【cht2txt game.CHT】 -> game__1.txt\n"));
   EXPECT_EQ(read_file(piped / "game__1.wrk"), read_file(file / "game__1.wrk"));
-  EXPECT_EQ(read_file(piped / "game__0.txt"), "");
+  EXPECT_EQ(read_file(piped / "game__1.txt"), read_file(file / "game__1.txt"));
 }
 
 TEST(DriverConsole, ClosedConsoleDoesNotStopTheConversions) {

@@ -19,52 +19,85 @@ std::string_view progress_tag(std::int32_t version, ExportTarget target) {
   return version == 0 ? "wrk0" : "wrk1";
 }
 
-// Each record is read, made ready and rendered straight into the output's
-// buffer, its lines ended as text files store them; nothing is held.
+// One of the two outputs of an export.
+struct ExportOutput {
+  ExportTarget target;
+  std::string name;
+  ReplacingFile file;
+  bool created = false;
+};
+
+// Without the memory for its buffer an output is not written; the file
+// already there stays.
+bool create_output(FileSystem& files, ExportOutput& output) {
+  try {
+    return output.file.create(files, output.name);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+}
+
+char* render_record(char* out, const CheatRecordV0& record, const BlockIndex& index, ExportTarget target) {
+  return target == ExportTarget::kWorkFile ? render_work_block(out, record, index, kStoredLineEnd)
+                                           : render_text_line(out, record, kStoredLineEnd);
+}
+
+char* render_record(char* out, const CheatRecordV1& record, const BlockIndex& index, ExportTarget target) {
+  return target == ExportTarget::kWorkFile ? render_work_block(out, record, index, kStoredLineEnd)
+                                           : render_text_line(out, record, kStoredLineEnd);
+}
+
+// Each record is read once, made ready and rendered straight into the
+// buffer of each output, its lines ended as text files store them; nothing
+// is held.  An output that fails is left behind; its commit says so.
 template <typename Record>
-void render_records(CheatFileReader& reader, ReplacingFile& output, ExportTarget target) {
+void render_records(CheatFileReader& reader, ExportOutput* outputs, std::size_t count) {
   BlockIndex index = block_index(1, reader.records);
   Record record;
   while (next_record(reader, record)) {
     prepare_record(record);
-    char* out = output.writable(std::max(kWorkBlockMostBytes, kTextLineMostBytes));
-    if (out == nullptr)
-      return;
-    char* end = target == ExportTarget::kWorkFile ? render_work_block(out, record, index, kStoredLineEnd)
-                                                  : render_text_line(out, record, kStoredLineEnd);
-    output.advance(static_cast<std::size_t>(end - out));
+    for (std::size_t i = 0; i < count; ++i) {
+      char* out = outputs[i].file.writable(std::max(kWorkBlockMostBytes, kTextLineMostBytes));
+      if (out != nullptr)
+        outputs[i].file.advance(static_cast<std::size_t>(render_record(out, record, index, outputs[i].target) - out));
+    }
     count_up(index);
   }
 }
 
-void export_to(FileSystem& files, const SourceName& source, ExportTarget target, std::string& output_name) {
+// The output's lines, in the order a conversion of that output alone
+// would have said them: its progress line, then what failed.
+void finish_output(ExportOutput& output, std::int32_t version, const SourceName& source, bool read_failed) {
+  print_export_progress(progress_tag(version, output.target), source.shown, output.name);
+  if (!output.created)
+    print_write_error(output.name);
+  else if (read_failed)
+    print_read_error(source.shown);  // a source that fails part way leaves the old output in place
+  else if (!output.file.commit())
+    print_write_error(output.name);
+}
+
+void export_both(FileSystem& files, const SourceName& source, bool& source_opened) {
   CheatFileReader reader;
   if (open_cheat_file(files, source.opened, reader) != CheatReadResult::kRead)
     return;
+  source_opened = true;
   std::int32_t version = reader.header.version;
-  output_name = export_output_name(source.shown, version, target);
-  print_export_progress(progress_tag(version, target), source.shown, output_name);
-
-  ReplacingFile output;
-  if (!output.create(files, output_name)) {
-    print_write_error(output_name);
-    return;
-  }
-  if (target == ExportTarget::kWorkFile)
-    write_text(output, work_file_head(version, recorded_name(source.shown)));
+  ExportOutput outputs[] = {
+      {ExportTarget::kWorkFile, export_output_name(source.shown, version, ExportTarget::kWorkFile)},
+      {ExportTarget::kTextList, export_output_name(source.shown, version, ExportTarget::kTextList)}};
+  for (ExportOutput& output : outputs)
+    output.created = create_output(files, output);
+  if (outputs[0].created)
+    write_text(outputs[0].file, work_file_head(version, recorded_name(source.shown)));
   if (version == 0)
-    render_records<CheatRecordV0>(reader, output, target);
+    render_records<CheatRecordV0>(reader, outputs, std::size(outputs));
   else
-    render_records<CheatRecordV1>(reader, output, target);
-  if (target == ExportTarget::kWorkFile)
-    write_text(output, work_file_tail());
-  // A source that fails part way leaves the old output in place.
-  if (reader.input.failed()) {
-    print_read_error(source.shown);
-    return;
-  }
-  if (!output.commit())
-    print_write_error(output_name);
+    render_records<CheatRecordV1>(reader, outputs, std::size(outputs));
+  if (outputs[0].created)
+    write_text(outputs[0].file, work_file_tail());
+  for (ExportOutput& output : outputs)
+    finish_output(output, version, source, reader.input.failed());
 }
 
 }  // namespace
@@ -93,17 +126,17 @@ void prepare_record(CheatRecordV1& record) {
   trim_name_tail(record.name);
 }
 
-void export_cheat_file(FileSystem& files, const SourceName& source, ExportTarget target) {
-  std::string output_name;
+void export_cheat_file(FileSystem& files, const SourceName& source) {
+  bool source_opened = false;
   try {
-    export_to(files, source, target, output_name);
+    export_both(files, source, source_opened);
   } catch (const std::bad_alloc&) {
-    // Without the memory it needs the output is not written; the files
-    // already there stay, and the batch goes on.  Before the output is
-    // named, it is the source that could not be read.
-    if (output_name.empty())
+    // Without the memory to read it, the source cannot be read: said for
+    // each of its outputs, the files already there stay, and the batch
+    // goes on.
+    if (!source_opened) {
       print_read_error(source.shown);
-    else
-      print_write_error(output_name);
+      print_read_error(source.shown);
+    }
   }
 }

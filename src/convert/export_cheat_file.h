@@ -22,6 +22,7 @@ void fix_width_code(CheatRecordV1& record);
 void prepare_record(CheatRecordV0& record);
 void prepare_record(CheatRecordV1& record);
 
-// Reads the cheat file anew and writes the target form.  A source that
+// Reads the cheat file once and writes both its text forms, the work file
+// and the text list, each with its lines in that order.  A source that
 // cannot be read, or is of no known version, gives no output and no line.
-void export_cheat_file(FileSystem& files, const SourceName& source, ExportTarget target);
+void export_cheat_file(FileSystem& files, const SourceName& source);

@@ -15,8 +15,7 @@ bool convert(FileSystem& files, std::string_view name) {
   upper_case_ascii_from(source.shown, stem);
   std::string_view extension = std::string_view(source.shown).substr(stem);
   if (extension.starts_with(".CHT")) {
-    export_cheat_file(files, source, ExportTarget::kWorkFile);
-    export_cheat_file(files, source, ExportTarget::kTextList);
+    export_cheat_file(files, source);
     return true;
   }
   // The stem keeps the case it came in; the target's extension is lower case.
