@@ -63,7 +63,10 @@ class MemoryPendingFile final : public PendingFile {
 
   void start_writeback() override {}
 
-  bool commit() override {
+  bool complete() override { return true; }
+  bool flush_data() override { return true; }
+
+  bool give_name() override {
     if (files_.operation_fails())
       return false;
     files_.name_file(name_, std::move(bytes_));
@@ -134,6 +137,15 @@ bool MemoryFileSystem::make_names_durable() {
 }
 
 bool MemoryFileSystem::writes_unnamed_files_in(const std::string& /*directory*/) { return true; }
+
+bool MemoryFileSystem::flush_data_together(const std::vector<std::string>& /*names*/) {
+  if (operation_fails())
+    return false;
+  events_.emplace_back("data durable");
+  return true;
+}
+
+std::string MemoryFileSystem::identity_of(const std::string& name) { return name; }
 
 std::unique_ptr<char[]> MemoryFileSystem::allocate_buffer(std::size_t size) {
   if (refuse_buffers_)

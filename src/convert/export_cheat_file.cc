@@ -21,6 +21,8 @@ std::string_view progress_tag(std::int32_t version, ExportTarget target) {
 
 // One of the two outputs of an export.
 struct ExportOutput {
+  ExportOutput(ExportTarget target_in, std::string name_in) : target(target_in), name(std::move(name_in)) {}
+
   ExportTarget target;
   std::string name;
   ReplacingFile file;

@@ -1,5 +1,6 @@
 #include "driver/select_inputs.h"
 
+#include "driver/batch.h"
 #include "driver/dispatch_file.h"
 #include "driver/file_name.h"
 #include "driver/messages.h"
@@ -29,12 +30,12 @@ Selection select_single_name(FileSystem& files, const std::string& argument) {
 Selection select_by_pattern(FileSystem& files, const std::string& pattern) {
   Selection selection;
   PatternListing listing = list_matching_entries(files, pattern);
+  std::vector<std::string> names;
   for (const std::string& entry : listing.names) {
-    if (last_component_begins_with_dot(entry))
-      continue;
-    if (dispatch_file(files, listing.directory + entry))
-      ++selection.recognised_count;
+    if (!last_component_begins_with_dot(entry))
+      names.push_back(listing.directory + entry);
   }
+  selection.recognised_count = convert_batch(files, names);
   return selection;
 }
 

@@ -10,9 +10,12 @@ namespace {
 
 std::string* g_sink = nullptr;
 bool g_texts_in_utf8 = false;
+thread_local std::string* t_held = nullptr;
 
 void write_out(std::string_view bytes) {
-  if (g_sink != nullptr)
+  if (t_held != nullptr)
+    t_held->append(bytes);
+  else if (g_sink != nullptr)
     g_sink->append(bytes);
   else
     write_standard_output(bytes);
@@ -41,6 +44,10 @@ void console_text(std::string_view utf8) {
 }
 
 void console_name(std::string_view name) { write_out(recorded_name(name)); }
+
+void hold_console(std::string* held) { t_held = held; }
+
+void release_console(std::string_view held) { write_out(held); }
 
 void capture_console(std::string* sink) {
   flush_standard_output();

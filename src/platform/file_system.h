@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // A file open for reading.
 class ReadableFile {
@@ -43,7 +44,16 @@ class PendingFile {
   virtual void start_writeback() = 0;
   // Flushes the data to the disk, closes the file and gives it the final
   // name.  False when anything failed: the final name keeps what it held.
-  virtual bool commit() = 0;
+  bool commit() { return complete() && flush_data() && give_name(); }
+
+  // The three steps of commit(), for a batch that flushes the data of many
+  // files at once.  complete(): everything is written (the set-id bits,
+  // which writing clears, set again); flush_data(): this file's data on the
+  // disk; give_name(): the file closed and given its final name.  Each
+  // false on a failure.
+  virtual bool complete() = 0;
+  virtual bool flush_data() = 0;
+  virtual bool give_name() = 0;
 };
 
 class FileSystem {
@@ -67,6 +77,17 @@ class FileSystem {
   // Makes durable the names given since the last call (the folders they
   // are in flushed); false when that failed.
   virtual bool make_names_durable() = 0;
+
+  // Flushes to the disk, at once, the data of every file written in the
+  // file systems that hold these names (their symbolic links followed).
+  // False where this file system cannot (or the flush failed): each file's
+  // data is then flushed on its own.
+  virtual bool flush_data_together(const std::vector<std::string>& names) = 0;
+
+  // A key that two names have in common when they stand for the same file,
+  // once symbolic links are followed (hard links too, for a file that is
+  // there); two names that differ only in case may share it.
+  virtual std::string identity_of(const std::string& name) = 0;
 
   // Whether files in directory are written without any name until they are
   // complete, so that not even a kill no handler sees leaves a temporary

@@ -25,6 +25,10 @@ class PosixFileSystem final : public FileSystem {
 
   bool make_names_durable() override { return unflushed_.flush_all(); }
 
+  bool flush_data_together(const std::vector<std::string>& names) override { return flush_posix_file_systems(names); }
+
+  std::string identity_of(const std::string& name) override { return posix_identity_of(name); }
+
   bool writes_unnamed_files_in(const std::string& directory) override {
     return unnamed_files_ && posix_writes_unnamed_files_in(directory);
   }

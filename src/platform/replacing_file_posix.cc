@@ -15,6 +15,8 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -27,9 +29,10 @@ namespace {
 constexpr int kMostLinksFollowed = 40;
 constexpr mode_t kSetIdBits = S_ISUID | S_ISGID;
 
-// The names of the temporary files being written, for the signal handler.
-// Only lock-free atomics and async-signal-safe calls are used there.
-std::array<std::atomic<const char*>, 4> g_temporary_names{};
+// The names of the temporary files being written, for the signal handler:
+// room for every file a batch holds at once.  Only lock-free atomics and
+// async-signal-safe calls are used there.
+std::array<std::atomic<const char*>, 512> g_temporary_names{};
 
 void remove_temporaries_and_end(int signal) {
   for (auto& slot : g_temporary_names) {
@@ -102,7 +105,7 @@ bool follow_links(std::string& path) {
 // A short name beginning with '.', so that no pattern walk meets it and any
 // final name the file system takes can be written through it.
 std::string temporary_name(const std::string& directory) {
-  static unsigned attempt = 0;
+  static std::atomic<unsigned> attempt = 0;
   return directory + ".chtconv-" + std::to_string(getpid()) + "-" + std::to_string(attempt++);
 }
 
@@ -198,11 +201,12 @@ class PosixPendingFile final : public PendingFile {
   bool seek_to(long long offset) override { return lseek(fd_, offset, SEEK_SET) >= 0; }
   bool seek_to_end() override { return lseek(fd_, 0, SEEK_END) >= 0; }
   void start_writeback() override;
-  bool commit() override;
+  bool complete() override;
+  bool flush_data() override { return in_place_ || fsync(fd_) == 0; }
+  bool give_name() override;
 
  private:
   bool open_replacement(bool unnamed_files);
-  bool make_data_durable() const;
   bool give_final_name(bool unnamed);
   void discard();
 
@@ -287,12 +291,10 @@ void PosixPendingFile::start_writeback() {
     ::start_writeback(fd_);
 }
 
-// The data on the disk, and the set-id bits that writing cleared, before
-// the file gets its name.
-bool PosixPendingFile::make_data_durable() const {
-  if (mode_after_writes_ >= 0 && fchmod(fd_, static_cast<mode_t>(mode_after_writes_)) != 0)
-    return false;
-  return fsync(fd_) == 0;
+// The set-id bits that writing cleared come back before the data is
+// flushed, so that the flush takes them to the disk too.
+bool PosixPendingFile::complete() {
+  return in_place_ || mode_after_writes_ < 0 || fchmod(fd_, static_cast<mode_t>(mode_after_writes_)) == 0;
 }
 
 // A final name that is not there yet is given at once, straight to an
@@ -310,17 +312,17 @@ bool PosixPendingFile::give_final_name(bool unnamed) {
   return true;
 }
 
-bool PosixPendingFile::commit() {
+bool PosixPendingFile::give_name() {
   if (in_place_)
     return ::close(std::exchange(fd_, -1)) == 0;
-  bool ok = make_data_durable();
+  bool ok = true;
   if (anonymous_) {
     // Named through its descriptor, then closed: the flush has already
     // reported any failure of the data.
-    ok = ok && give_final_name(true);
+    ok = give_final_name(true);
     ::close(std::exchange(fd_, -1));
   } else {
-    ok = ::close(std::exchange(fd_, -1)) == 0 && ok && give_final_name(false);
+    ok = ::close(std::exchange(fd_, -1)) == 0 && give_final_name(false);
   }
   if (ok)
     folders_.note(directory_of(final_name_));
@@ -368,4 +370,42 @@ bool UnflushedFolders::flush_all() {
     ok = flush_folder(folder) && ok;
   folders_.clear();
   return ok;
+}
+
+std::string posix_identity_of(const std::string& name) {
+  std::string path = name;
+  follow_links(path);
+  struct stat info {};
+  if (stat(path.c_str(), &info) == 0)
+    return "file " + std::to_string(info.st_dev) + ":" + std::to_string(info.st_ino);
+  // A name that is not there yet: its folder as the system knows it, and
+  // the name without regard to case, for file systems that ignore it.
+  std::string folder = directory_of(path);
+  char* real = realpath(folder.empty() ? "." : folder.c_str(), nullptr);
+  std::string key = "name " + std::string(real != nullptr ? real : folder.c_str()) + "/";
+  std::free(real);
+  for (char c : std::string_view(path).substr(folder.size()))
+    key += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 0x20) : c;
+  return key;
+}
+
+bool flush_posix_file_systems(const std::vector<std::string>& names) {
+  std::vector<dev_t> flushed;
+  for (const std::string& name : names) {
+    std::string path = name;
+    follow_links(path);
+    std::string folder = directory_of(path);
+    int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    struct stat info {};
+    bool ok = fd >= 0 && fstat(fd, &info) == 0;
+    if (ok && std::find(flushed.begin(), flushed.end(), info.st_dev) == flushed.end()) {
+      ok = flush_whole_file_system(fd);
+      flushed.push_back(info.st_dev);
+    }
+    if (fd >= 0)
+      ::close(fd);
+    if (!ok)
+      return false;
+  }
+  return true;
 }
