@@ -47,7 +47,8 @@ class ModelError(Exception):
 
 
 def ver1_record(name, address, value, option=0, hex_view=1, width=0):
-    return name.encode()[:34].ljust(36, b"\0") + struct.pack("<II", address, value) + bytes([option, hex_view, width, 0])
+    flags = bytes([option, hex_view, width, 0])
+    return name.encode()[:34].ljust(36, b"\0") + struct.pack("<II", address, value) + flags
 
 
 def cheat_file(*records):
@@ -90,7 +91,8 @@ SCENARIOS = [
     scenario("pattern import of two work files over their cheat files",
              {"d.wrk": work_file(("D", 4, 4)), "e.wrk": work_file(("E", 5, 5)), "d.cht": OLD_CHEAT,
               "e.cht": cheat_file(ver1_record("OldE", 6, 6)), "d.cht.bak": OLDER_BACKUP},
-             "*.wrk", ["d.cht", "d.cht.bak", "e.cht", "e.cht.bak"], keeps=[("d.cht", "d.cht.bak"), ("e.cht", "e.cht.bak")]),
+             "*.wrk", ["d.cht", "d.cht.bak", "e.cht", "e.cht.bak"],
+             keeps=[("d.cht", "d.cht.bak"), ("e.cht", "e.cht.bak")]),
 ]
 
 # ---------------------------------------------------------- trace parsing
@@ -835,8 +837,12 @@ def replay(disk, folder, trace, checker):
     model = Replay(disk, folder)
     calls = read_trace(trace)
     for index, (pid, text) in enumerate(calls, 1):
-        name, arguments, result = parse_line(text)
-        if model.apply(pid, name, arguments, result):
+        try:
+            name, arguments, result = parse_line(text)
+            changed = model.apply(pid, name, arguments, result)
+        except (KeyError, ValueError, IndexError) as error:
+            raise ModelError("the model cannot follow call %d, %s (%r)" % (index, text[:100], error)) from error
+        if changed:
             checker.cut(disk, "operation %d of %d, %s" % (index, len(calls), describe_call(name, arguments)))
     return model
 
