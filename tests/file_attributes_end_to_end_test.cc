@@ -1,12 +1,15 @@
-// What replacing a file keeps: the permission bits, the owner and a
-// symbolic link of the name replaced, and the bytes of a file the user may
-// not write.  Run as a real process in a scratch directory.
+// What replacing a file keeps: the permission bits with the set-id bits, the
+// owner and a symbolic link of the name replaced, and the bytes of a file
+// the user may not write; and a backup that the next import can replace.
+// Run as a real process in a scratch directory.
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
+#include <grp.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -176,5 +179,100 @@ INSTANTIATE_TEST_SUITE_P(
                                    " 【cht2txt g.CHT】 -> g__1.txt\n",
                                    {"g__1.wrk"}}),
     [](const ::testing::TestParamInfo<ReadOnlyCase>& info) { return std::string(info.param.title); });
+
+// As root, what the unprivileged user ("nobody") needs to run the program
+// in the directory: the program and the directory within reach.  Empty when
+// all is there, else why not.
+std::string unprivileged_run_refused(const std::string& directory) {
+  if (geteuid() != 0)
+    return "";
+  pid_t child = fork();
+  if (child == 0) {
+    bool dropped = setgroups(0, nullptr) == 0 && setgid(65534) == 0 && setuid(65534) == 0;
+    _exit(!dropped ? 1 : access(CHTCONV_BINARY, X_OK) != 0 ? 2 : access(directory.c_str(), W_OK | X_OK) != 0 ? 3 : 0);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  switch (WIFEXITED(status) ? WEXITSTATUS(status) : -1) {
+    case 0: return "";
+    case 2: return "user nobody cannot reach the program from here (a private folder)";
+    case 3: return "user nobody cannot reach the scratch folder (a private TMPDIR)";
+    default: return "cannot run as user nobody";
+  }
+}
+
+// Hands the directory and its files to the unprivileged user, as root.
+void give_to_unprivileged_user(const std::string& directory) {
+  if (geteuid() != 0)
+    return;
+  open_to_everyone(directory);
+  for (const std::string& name : directory_entries(directory))
+    ASSERT_EQ(chown(std::string(directory).append("/").append(name).c_str(), 65534, 65534), 0) << name;
+}
+
+struct SetIdCase {
+  const char* title;
+  bool as_root;  // root on root's file, or the unprivileged user on its own
+  std::string replaced;
+  std::string argument;
+};
+
+class SetIdTest : public ::testing::TestWithParam<SetIdCase> {};
+
+TEST_P(SetIdTest, ReplacedFileKeepsItsSetIdBits) {
+  const SetIdCase& c = GetParam();
+  if (c.as_root && geteuid() != 0)
+    GTEST_SKIP() << "only root runs the program on a file of root's";
+  ScratchDirectory scratch;
+  write_file(scratch / "g.wrk", kWork);
+  write_file(scratch / "g.cht", kOld);
+  write_file(scratch / "g__1.wrk", "old work file");
+  if (!c.as_root) {
+    give_to_unprivileged_user(scratch.path());
+    std::string refused = unprivileged_run_refused(scratch.path());
+    if (!refused.empty())
+      GTEST_SKIP() << refused;
+  }
+  std::string path = scratch / c.replaced;
+  ASSERT_EQ(chmod(path.c_str(), 06755), 0);
+  // The set-group-id bit stays only on a file of one's own groups.
+  mode_t mode = mode_of(path);
+  std::string old_bytes = read_file(path);
+
+  RunResult result = run_chtconv(scratch.path(), {c.argument}, c.as_root ? RunAs::kSelf : RunAs::kUnprivileged);
+  EXPECT_EQ(result.status, 0);
+  EXPECT_NE(read_file(path), old_bytes) << "not replaced";
+  EXPECT_EQ(mode_of(path), mode) << std::oct << "mode " << mode_of(path) << ", was " << mode;
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, SetIdTest,
+                         ::testing::Values(SetIdCase{"RootsCheatFileImportedByRoot", true, "g.cht", "g.wrk"},
+                                           SetIdCase{"RootsWorkFileExportedByRoot", true, "g__1.wrk", "g.cht"},
+                                           SetIdCase{"UsersCheatFileImportedByTheUser", false, "g.cht", "g.wrk"},
+                                           SetIdCase{"UsersWorkFileExportedByTheUser", false, "g__1.wrk", "g.cht"}),
+                         [](const ::testing::TestParamInfo<SetIdCase>& info) { return std::string(info.param.title); });
+
+TEST(ReadOnlyCheatFileEndToEnd, BackupStaysWritableSoTheNextImportReplacesIt) {
+  ScratchDirectory scratch;
+  write_file(scratch / "g.wrk", kWork);
+  write_file(scratch / "g.cht", kOld);
+  give_to_unprivileged_user(scratch.path());
+  std::string refused = unprivileged_run_refused(scratch.path());
+  if (!refused.empty())
+    GTEST_SKIP() << refused;
+  ASSERT_EQ(chmod((scratch / "g.cht").c_str(), 0444), 0);
+  // Root replaces the read-only cheat file; another user gets a write error
+  // after the backup is made.  Either way the backup is there.
+  run_chtconv(scratch.path(), {"g.wrk"});
+  EXPECT_EQ(mode_of(scratch / "g.cht.bak"), 0644);
+
+  ASSERT_EQ(chmod((scratch / "g.cht").c_str(), 0644), 0);
+  std::string held = read_file(scratch / "g.cht");
+  write_file(scratch / "g.wrk", crlf("#VER1\nB\n2\n0x02\n010\n"));
+  RunResult result = run_chtconv(scratch.path(), {"g.wrk"}, RunAs::kUnprivileged);
+  EXPECT_EQ(result.out, kBanner + cp932(" 【wrk2cht】g.WRK -> g.cht\n　　※バックアップ作成 (g.cht -> g.cht.bak)\n"));
+  EXPECT_EQ(read_file(scratch / "g.cht.bak"), held);
+  EXPECT_EQ(read_file(scratch / "g.cht"), header_bytes(1, 1) + ver1_record_bytes("B", 2, 2, 0, 1, 0));
+}
 
 }  // namespace
