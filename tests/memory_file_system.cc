@@ -31,9 +31,15 @@ class MemoryReadableFile final : public ReadableFile {
 class MemoryPendingFile final : public PendingFile {
  public:
   MemoryPendingFile(MemoryFileSystem& files, std::string name) : files_(files), name_(std::move(name)) {}
+  ~MemoryPendingFile() override { files_.take_room(-static_cast<long long>(bytes_.size())); }
+  MemoryPendingFile(const MemoryPendingFile&) = delete;
+  MemoryPendingFile& operator=(const MemoryPendingFile&) = delete;
 
   bool write(const char* data, std::size_t size) override {
     if (files_.operation_fails())
+      return false;
+    std::size_t grown = at_ + size > bytes_.size() ? at_ + size - bytes_.size() : 0;
+    if (!files_.take_room(static_cast<long long>(grown)))
       return false;
     if (at_ + size > bytes_.size())
       bytes_.resize(at_ + size);
@@ -70,6 +76,7 @@ class MemoryPendingFile final : public PendingFile {
     if (files_.operation_fails())
       return false;
     files_.name_file(name_, std::move(bytes_));
+    bytes_.clear();
     return true;
   }
 
@@ -88,6 +95,7 @@ void MemoryFileSystem::fail_operation_at(long n) {
 }
 
 bool MemoryFileSystem::operation_fails() {
+  std::lock_guard<std::mutex> lock(mutex_);
   ++operations_;
   if (fail_at_ != 0 && operations_ == fail_at_) {
     errno = EIO;
@@ -96,7 +104,25 @@ bool MemoryFileSystem::operation_fails() {
   return false;
 }
 
+bool MemoryFileSystem::take_room(long long bytes) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  std::size_t used = pending_bytes_;
+  for (const auto& [name, content] : files_)
+    used += content.size();
+  if (bytes > 0 && used + static_cast<std::size_t>(bytes) > capacity_) {
+    errno = ENOSPC;
+    return false;
+  }
+  if (bytes >= 0)
+    pending_bytes_ += static_cast<std::size_t>(bytes);
+  else
+    pending_bytes_ -= static_cast<std::size_t>(-bytes);
+  return true;
+}
+
 void MemoryFileSystem::name_file(const std::string& name, std::string bytes) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  pending_bytes_ -= bytes.size();
   files_[name] = std::move(bytes);
   events_.push_back("named " + name);
 }
@@ -104,6 +130,7 @@ void MemoryFileSystem::name_file(const std::string& name, std::string bytes) {
 std::unique_ptr<ReadableFile> MemoryFileSystem::open_for_reading(const std::string& path) {
   if (operation_fails())
     return nullptr;
+  std::lock_guard<std::mutex> lock(mutex_);
   auto found = files_.find(path);
   if (found == files_.end()) {
     errno = ENOENT;
@@ -132,6 +159,7 @@ bool MemoryFileSystem::list_directory(const std::string& directory, const std::f
 bool MemoryFileSystem::make_names_durable() {
   if (operation_fails())
     return false;
+  std::lock_guard<std::mutex> lock(mutex_);
   events_.emplace_back("durable");
   return true;
 }
@@ -141,6 +169,7 @@ bool MemoryFileSystem::writes_unnamed_files_in(const std::string& /*directory*/)
 bool MemoryFileSystem::flush_data_together(const std::vector<std::string>& /*names*/) {
   if (operation_fails())
     return false;
+  std::lock_guard<std::mutex> lock(mutex_);
   events_.emplace_back("data durable");
   return true;
 }

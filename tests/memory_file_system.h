@@ -1,9 +1,12 @@
 // A file system in memory for tests: files are names and bytes, any one
-// operation can be made to fail, buffers can be refused as when memory is
-// exhausted, and it tells which names were given and made durable, in order.
+// operation can be made to fail, the disk can be made small enough to fill
+// up, buffers can be refused as when memory is exhausted, and it tells
+// which names were given and made durable, in order.  Conversions may run
+// in it side by side.
 #pragma once
 
 #include <map>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -21,6 +24,9 @@ class MemoryFileSystem final : public FileSystem {
   long operations_counted() const { return operations_; }
   // While on, every buffer allocation throws std::bad_alloc.
   void refuse_buffers(bool refuse) { refuse_buffers_ = refuse; }
+  // A disk of this many bytes: files and files being written take their
+  // size, and a write that does not fit fails with ENOSPC.
+  void set_capacity(std::size_t bytes) { capacity_ = bytes; }
 
   const Files& files() const { return files_; }
   // "named NAME" when a file got its name, "durable" when the names were
@@ -38,11 +44,18 @@ class MemoryFileSystem final : public FileSystem {
 
   // Counts an operation; true when it is the one to fail (errno set).
   bool operation_fails();
+  // Takes room on the disk for a file being written, or gives it back
+  // (a negative size); false, with errno ENOSPC, when it does not fit.
+  bool take_room(long long bytes);
+  // Names a file being written, whose room is already taken.
   void name_file(const std::string& name, std::string bytes);
 
  private:
+  std::mutex mutex_;
   Files files_;
   std::vector<std::string> events_;
+  std::size_t capacity_ = static_cast<std::size_t>(-1);
+  std::size_t pending_bytes_ = 0;
   long operations_ = 0;
   long fail_at_ = 0;
   bool refuse_buffers_ = false;

@@ -1,0 +1,83 @@
+// The real program on a pattern against the same names given to it one at a
+// time, in a folder built to collide: names written by one conversion and
+// read by a later one, names that differ only in case, symbolic links that
+// make two names one file.  Console bytes and files must be the same.
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "test_support.h"
+
+namespace {
+
+struct Entry {
+  std::string bytes;  // a link's target, for a link
+  bool link = false;
+  unsigned mode = 0;
+};
+
+std::map<std::string, Entry> snapshot(const std::string& directory) {
+  std::map<std::string, Entry> entries;
+  for (const std::string& name : directory_entries(directory)) {
+    std::string path = directory + "/" + name;
+    struct stat info {};
+    lstat(path.c_str(), &info);
+    Entry entry;
+    entry.link = S_ISLNK(info.st_mode);
+    entry.mode = info.st_mode & 07777;
+    if (entry.link) {
+      char target[4096];
+      ssize_t length = readlink(path.c_str(), target, sizeof target);
+      entry.bytes.assign(target, length > 0 ? static_cast<std::size_t>(length) : 0);
+    } else {
+      entry.bytes = read_file(path);
+    }
+    entries[name] = entry;
+  }
+  return entries;
+}
+
+bool operator==(const Entry& a, const Entry& b) { return a.bytes == b.bytes && a.link == b.link && a.mode == b.mode; }
+
+void fill(const std::string& directory) {
+  const std::string work = crlf(std::string(kExampleWorkFile));
+  write_file(directory + "/X.cht", example_cheat_file());
+  write_file(directory + "/X__1.wrk", "an older work file");
+  write_file(directory + "/game.cht", example_cheat_file());
+  write_file(directory + "/game.cht.bak", example_cheat_file());
+  write_file(directory + "/game.txt", crlf("0800-1-09-Lives\n"));
+  write_file(directory + "/game.wrk", work);
+  write_file(directory + "/G.wrk", work);
+  write_file(directory + "/g.wrk", work);
+  for (int i = 0; i < 12; ++i)
+    write_file(directory + "/p" + std::to_string(i) + ".cht", example_cheat_file());
+  // Y.cht is the cheat file that importing X__1.wrk replaces.
+  symlink("X__1.cht", (directory + "/Y.cht").c_str());
+}
+
+TEST(BatchEndToEnd, PatternGivesWhatOneNameAtATimeGives) {
+  ScratchDirectory batch;
+  ScratchDirectory alone;
+  fill(batch.path());
+  fill(alone.path());
+  std::vector<std::string> names = directory_entries(alone.path());
+
+  RunResult pattern = run_chtconv(batch.path(), {"*"});
+  ASSERT_EQ(pattern.status, 0);
+  std::string console = kBanner;
+  for (const std::string& name : names) {
+    RunResult single = run_chtconv(alone.path(), {name});
+    ASSERT_TRUE(single.out.starts_with(kBanner)) << name;
+    console += single.out.substr(std::string(kBanner).size());
+  }
+  EXPECT_EQ(pattern.out, console);
+  EXPECT_EQ(snapshot(batch.path()), snapshot(alone.path()));
+}
+
+}  // namespace
