@@ -239,7 +239,8 @@ def target_text(row):
 def print_table(rows, work, runs):
     source, fstype = subprocess.run(["df", "--output=source,fstype", str(work)], check=True,
                                     capture_output=True, text=True).stdout.split()[-2:]
-    print(f"\nchtconv benchmark: {os.cpu_count()} cores, {fstype} on {source}, {runs} counted pairs of runs, medians\n")
+    print(f"\nchtconv benchmark: {os.cpu_count()} cores, {fstype} on {source}, "
+          f"{runs} counted pair{'s' if runs != 1 else ''} of runs, medians\n")
     print("| case | baseline | chtconv | baseline time | ratio | target | met | peak memory |")
     print("|---|---|---|---|---|---|---|---|")
     for row in rows:
