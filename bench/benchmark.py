@@ -40,6 +40,7 @@ from pathlib import Path
 
 ROOT = Path(__file__).resolve().parent.parent
 BINARY = ROOT / "build" / "release" / "chtconv"
+GNU_TIME = "/usr/bin/time"
 MIB = 1024 * 1024
 NAME_BYTES = b"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789 -"
 
@@ -105,7 +106,7 @@ def run(command, cwd):
     interpreter would count the interpreter's memory in its own peak."""
     with tempfile.NamedTemporaryFile("r") as report:
         start = time.perf_counter()
-        subprocess.run(["/usr/bin/time", "-f", "%M", "-o", report.name, *map(str, command)], cwd=cwd,
+        subprocess.run([GNU_TIME, "-f", "%M", "-o", report.name, *map(str, command)], cwd=cwd,
                        stdout=subprocess.DEVNULL, check=True)
         seconds = time.perf_counter() - start
         return seconds, int(report.read().split()[-1])
@@ -265,6 +266,8 @@ def parse_options():
 
 def main():
     options = parse_options()
+    if not os.access(GNU_TIME, os.X_OK):
+        sys.exit(f"The peak memory is taken by GNU time, which is not at {GNU_TIME} (Debian: apt-get install time).")
     scale = QUICK if options.quick else FULL
     subprocess.run(["cmake", "--workflow", "--preset", "release"], cwd=ROOT, check=True, stdout=subprocess.DEVNULL)
     if options.dir:
