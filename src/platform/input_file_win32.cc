@@ -1,10 +1,12 @@
-// The system's part of InputFile on Windows: the wide API, binary reads.
+// The system's part of InputFile on Windows: the wide API, names of any
+// length, binary reads.
 
 #include <windows.h>
 #include <cerrno>
 
 #include "platform/input_file.h"
-#include "platform/win32_text.h"
+#include "platform/win32_interrupt.h"
+#include "platform/win32_long_path.h"
 
 namespace {
 
@@ -26,12 +28,13 @@ int errno_for(DWORD error) {
 
 bool InputFile::open_handle(const std::string& path) {
   // Without backup semantics a directory cannot be opened: it is no file.
+  std::wstring wide = system_path(path);
   HANDLE file =
-      CreateFileW(wide_from_utf8(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+      CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                   nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
     DWORD error = GetLastError();
-    DWORD attributes = GetFileAttributesW(wide_from_utf8(path).c_str());
+    DWORD attributes = GetFileAttributesW(wide.c_str());
     bool directory = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
     errno = directory ? EISDIR : errno_for(error);
     return false;
@@ -43,6 +46,8 @@ bool InputFile::open_handle(const std::string& path) {
 }
 
 long long InputFile::read_some(char* out, std::size_t n) const {
+  // Reading is a safe point: nothing is half done between two reads.
+  stop_if_interrupted();
   DWORD got = 0;
   DWORD asked = n > 0x40000000 ? 0x40000000 : static_cast<DWORD>(n);
   if (ReadFile(handle_of(handle_), out, asked, &got, nullptr) == 0)

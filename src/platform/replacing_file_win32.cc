@@ -1,19 +1,22 @@
-// The system's part of ReplacingFile on Windows: a temporary file beside
-// the final name, flushed and then moved onto it in one step, ReplaceFileW
-// for a file that is there (which keeps its attributes and security),
-// MoveFileExW for a new one.  A read-only final name is a failure.  Ctrl+C
-// or closing the console removes the temporary file.
+// The system's part of ReplacingFile on Windows: a temporary file with a
+// short name beside the final name, flushed and then moved onto it in one
+// step: ReplaceFileW for a file that is there, which keeps its identity
+// and security, MoveFileExW for a new one and for a copy, which brings its
+// own.  The final file's attributes are set again after the replace (not
+// every ReplaceFileW keeps them).  A read-only final name is a failure.
+// Ctrl+C or closing the console stops the program at the next safe point
+// (win32_interrupt.h), never while a file is being replaced.
 
 #include <windows.h>
-#include <array>
-#include <atomic>
+#include <aclapi.h>
 #include <cerrno>
 
 #include "platform/fault_injection.h"
 #include "platform/input_file.h"
 #include "platform/path.h"
 #include "platform/replacing_file.h"
-#include "platform/win32_text.h"
+#include "platform/win32_interrupt.h"
+#include "platform/win32_long_path.h"
 
 namespace {
 
@@ -21,86 +24,105 @@ HANDLE handle_of(std::intptr_t handle) {
   return reinterpret_cast<HANDLE>(handle);
 }  // NOLINT(performance-no-int-to-ptr)
 
-// The wide names of the temporary files being written, for the handler of
-// Ctrl+C and of the console's closing, which runs on a thread of its own.
-std::array<std::atomic<const wchar_t*>, 4> g_temporary_names{};
+// What a replaced file keeps and a copy takes of its original.  The
+// archive bit is set in any case: the file's content is new.
+constexpr DWORD kKeptAttributes =
+    FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
 
-BOOL WINAPI remove_temporaries(DWORD /*event*/) {
-  for (auto& slot : g_temporary_names) {
-    const wchar_t* name = slot.load();
-    // The file is open for writing: it goes when the process ends.
-    if (name != nullptr)
-      DeleteFileW(name);
-  }
-  return FALSE;
+// Virus scanners and indexers open a file for a moment, without sharing:
+// a step that meets them is tried again for about two seconds.
+constexpr DWORD kRetryPause = 50;
+constexpr int kRetries = 40;
+
+bool held_by_another_program(DWORD error) {
+  return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION || error == ERROR_UNABLE_TO_REMOVE_REPLACED;
 }
 
-void install_interrupt_cleanup() {
-  static const bool installed = SetConsoleCtrlHandler(remove_temporaries, TRUE) != 0;
-  (void)installed;
-}
-
-// Each slot's name is kept beside it; the handler reads only the pointer.
-std::array<std::wstring, 4> g_slot_names;
-
-void remember_temporary(const std::string& name) {
-  for (std::size_t i = 0; i < g_temporary_names.size(); ++i) {
-    if (g_temporary_names[i].load() != nullptr)
-      continue;
-    g_slot_names[i] = wide_from_utf8(name);
-    g_temporary_names[i].store(g_slot_names[i].c_str());
-    return;
+template <typename Step>
+bool with_retries(Step step) {
+  for (int attempt = 0;; ++attempt) {
+    if (step())
+      return true;
+    DWORD error = GetLastError();
+    if (!held_by_another_program(error) || attempt == kRetries)
+      return false;
+    pause_unless_interrupted(kRetryPause);
+    SetLastError(error);
   }
 }
 
-void forget_temporary(const std::string& name) {
-  std::wstring wide = wide_from_utf8(name);
-  for (std::size_t i = 0; i < g_temporary_names.size(); ++i) {
-    if (g_temporary_names[i].load() != nullptr && g_slot_names[i] == wide)
-      g_temporary_names[i].store(nullptr);
-  }
+DWORD attributes_of(HANDLE file) {
+  BY_HANDLE_FILE_INFORMATION information{};
+  return GetFileInformationByHandle(file, &information) != 0 ? information.dwFileAttributes : 0;
 }
 
-// ReplaceFileW is given whole paths: a bare name is not always taken as one
-// in the current directory.
-std::wstring full_path(const std::string& name) {
-  std::wstring wide = wide_from_utf8(name);
-  DWORD size = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
-  if (size == 0)
-    return wide;
-  std::wstring full(size, L'\0');
-  DWORD length = GetFullPathNameW(wide.c_str(), size, full.data(), nullptr);
-  full.resize(length);
-  return full;
-}
-
+// Short, so that a temporary name stays within the limits where its final
+// name does: ".cv", the process and a count, in hexadecimal.
 std::string temporary_name(const std::string& final_name) {
   static unsigned attempt = 0;
-  return final_name.substr(0, directory_length(final_name)) + ".chtconv-" + std::to_string(GetCurrentProcessId()) +
-         "-" + std::to_string(attempt++);
+  char tail[32];
+  std::snprintf(tail, sizeof tail, ".cv%lx-%x", GetCurrentProcessId(), attempt++);
+  return final_name.substr(0, directory_length(final_name)) + tail;
+}
+
+// The copy's access list is its original's: the entries set on the file
+// itself, and whether it inherits from its folder (the same folder).
+void take_security(HANDLE original, HANDLE copy) {
+  PACL dacl = nullptr;
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  if (GetSecurityInfo(original, SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, &dacl, nullptr,
+                      &descriptor) != ERROR_SUCCESS)
+    return;
+  SECURITY_DESCRIPTOR_CONTROL control = 0;
+  DWORD revision = 0;
+  GetSecurityDescriptorControl(descriptor, &control, &revision);
+  SECURITY_INFORMATION what = DACL_SECURITY_INFORMATION | ((control & SE_DACL_PROTECTED) != 0
+                                                               ? PROTECTED_DACL_SECURITY_INFORMATION
+                                                               : UNPROTECTED_DACL_SECURITY_INFORMATION);
+  SetSecurityInfo(copy, SE_FILE_OBJECT, what, nullptr, nullptr, dacl, nullptr);
+  LocalFree(descriptor);
+}
+
+HANDLE create_temporary(const std::wstring& name, DWORD attributes) {
+  HANDLE file = INVALID_HANDLE_VALUE;
+  with_retries([&] {
+    file = CreateFileW(name.c_str(), GENERIC_WRITE | READ_CONTROL | WRITE_DAC, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                       nullptr, CREATE_NEW, attributes, nullptr);
+    return file != INVALID_HANDLE_VALUE;
+  });
+  return file;
 }
 
 }  // namespace
 
-bool ReplacingFile::open_temporary(const std::string& final_name, const InputFile* /*model*/) {
-  install_interrupt_cleanup();
+bool ReplacingFile::open_temporary(const std::string& final_name, const InputFile* model) {
+  watch_for_interrupts();
+  stop_if_interrupted();
   final_name_ = final_name;
   anonymous_ = false;
-  DWORD attributes = GetFileAttributesW(wide_from_utf8(final_name_).c_str());
-  final_exists_ = attributes != INVALID_FILE_ATTRIBUTES;
-  if (final_exists_ && (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) != 0) {
+  DWORD final_attributes = GetFileAttributesW(system_path(final_name_).c_str());
+  bool there = final_attributes != INVALID_FILE_ATTRIBUTES;
+  if (there && (final_attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) != 0) {
     errno = EACCES;
     return false;
   }
+  // A copy brings its original's attributes and security, so it is moved
+  // onto an older file of its name rather than taking over that file's.
+  final_exists_ = there && model == nullptr;
+  DWORD source = model != nullptr ? attributes_of(handle_of(model->handle_)) : there ? final_attributes : 0;
+  DWORD attributes = (source & kKeptAttributes) | FILE_ATTRIBUTE_ARCHIVE;
   for (int tries = 0; tries < 1000; ++tries) {
     temp_name_ = temporary_name(final_name_);
-    HANDLE file = CreateFileW(wide_from_utf8(temp_name_).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
-                              nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    std::wstring wide = system_path(temp_name_);
+    remember_temporary(wide);
+    HANDLE file = create_temporary(wide, attributes);
     if (file != INVALID_HANDLE_VALUE) {
       handle_ = reinterpret_cast<std::intptr_t>(file);
-      remember_temporary(temp_name_);
+      if (model != nullptr)
+        take_security(handle_of(model->handle_), file);
       return true;
     }
+    forget_temporary(wide);
     if (GetLastError() != ERROR_FILE_EXISTS)
       break;
   }
@@ -111,15 +133,18 @@ bool ReplacingFile::open_temporary(const std::string& final_name, const InputFil
 
 bool ReplacingFile::write_to_disk(const char* data, std::size_t size) const {
   while (size > 0) {
+    stop_if_interrupted();
     if (file_operation_should_fail())
       return false;
     DWORD chunk = size > 0x40000000 ? 0x40000000 : static_cast<DWORD>(size);
     DWORD done = 0;
-    if (WriteFile(handle_of(handle_), data, chunk, &done, nullptr) == 0 || done == 0)
+    bool written = with_retries([&] { return WriteFile(handle_of(handle_), data, chunk, &done, nullptr) != 0; });
+    if (!written || done == 0)
       return false;
     data += done;
     size -= done;
   }
+  stop_if_interrupted();
   return true;
 }
 
@@ -138,28 +163,64 @@ bool ReplacingFile::seek_to(long long offset) const {
 // Windows writes back on its own; the flush at the end waits for it.
 void ReplacingFile::start_writeback() const {}
 
+namespace {
+
+enum class Named { kYes, kNo, kOnlyAsTemporary };
+
+// ReplaceFileW, as its documentation says of each failure: when the new
+// file could not take the name, the old one is already gone (or renamed),
+// so the new one is moved into place, never deleted.
+Named replace_existing(const std::wstring& final_name, const std::wstring& temp_name) {
+  bool replaced = with_retries([&] {
+    return ReplaceFileW(final_name.c_str(), temp_name.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr,
+                        nullptr) != 0;
+  });
+  if (replaced)
+    return Named::kYes;
+  DWORD error = GetLastError();
+  if (error != ERROR_UNABLE_TO_MOVE_REPLACEMENT && error != ERROR_UNABLE_TO_MOVE_REPLACEMENT_2)
+    return Named::kNo;
+  bool moved = with_retries([&] {
+    return MoveFileExW(temp_name.c_str(), final_name.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+  });
+  return moved ? Named::kYes : Named::kOnlyAsTemporary;
+}
+
+Named move_into_place(const std::wstring& final_name, const std::wstring& temp_name) {
+  bool moved = with_retries([&] {
+    return MoveFileExW(temp_name.c_str(), final_name.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+  });
+  return moved ? Named::kYes : Named::kNo;
+}
+
+}  // namespace
+
 bool ReplacingFile::close_and_name(Durability durability) {
   HANDLE file = handle_of(handle_);
+  DWORD attributes = attributes_of(file);
   bool ok = durability != Durability::kSynced || (!file_operation_should_fail() && FlushFileBuffers(file) != 0);
   bool closed = !file_operation_should_fail();
   if (CloseHandle(file) == 0)
     closed = false;
   handle_ = -1;
   ok = ok && closed && !file_operation_should_fail();
-  if (ok) {
-    std::wstring final_wide = full_path(final_name_);
-    std::wstring temp_wide = full_path(temp_name_);
-    if (final_exists_)
-      ok = ReplaceFileW(final_wide.c_str(), temp_wide.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr,
-                        nullptr) != 0;
-    else
-      ok = MoveFileExW(temp_wide.c_str(), final_wide.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
-  }
-  if (ok) {
-    forget_temporary(temp_name_);
-    temp_name_.clear();
-  }
-  return ok;
+  if (!ok)
+    return false;
+  stop_if_interrupted();
+  std::wstring final_wide = system_path(final_name_);
+  std::wstring temp_wide = system_path(temp_name_);
+  Named named = final_exists_ ? replace_existing(final_wide, temp_wide) : move_into_place(final_wide, temp_wide);
+  if (named == Named::kNo)
+    return false;
+  // Named or not, the new file is no longer ours to remove.
+  forget_temporary(temp_wide);
+  temp_name_.clear();
+  if (named == Named::kOnlyAsTemporary)
+    return false;
+  if (attributes != 0)
+    SetFileAttributesW(final_wide.c_str(), attributes);
+  stop_if_interrupted();
+  return true;
 }
 
 void ReplacingFile::discard() {
@@ -168,8 +229,9 @@ void ReplacingFile::discard() {
     handle_ = -1;
   }
   if (!temp_name_.empty()) {
-    DeleteFileW(wide_from_utf8(temp_name_).c_str());
-    forget_temporary(temp_name_);
+    std::wstring wide = system_path(temp_name_);
+    DeleteFileW(wide.c_str());
+    forget_temporary(wide);
     temp_name_.clear();
   }
 }
