@@ -70,9 +70,7 @@ TEST(WindowsEndToEnd, ReadOnlyTargetKeepsItsBytes) {
 }
 
 // The form in which this test's own file calls reach a long path.
-std::string long_form(const std::string& path) {
-  return "\\\\?\\" + fs::absolute(path).make_preferred().string();
-}
+std::string long_form(const std::string& path) { return "\\\\?\\" + fs::absolute(path).make_preferred().string(); }
 
 // The names in a folder of any length, sorted, without "." and "..".
 std::vector<std::string> names_in(const std::string& folder) {
@@ -111,7 +109,8 @@ TEST(WindowsEndToEnd, PathsBeyondTheClassicLimitConvert) {
   EXPECT_EQ(imported.status, 0);
   EXPECT_EQ(read_file(inside + "\\game.cht"), example_cheat_file());
   EXPECT_EQ(read_file(inside + "\\game.cht.bak"), example_cheat_file());
-  EXPECT_EQ(names_in(inside), (std::vector<std::string>{"game.cht", "game.cht.bak", "game.wrk", "game__1.txt", "game__1.wrk"}));
+  EXPECT_EQ(names_in(inside),
+            (std::vector<std::string>{"game.cht", "game.cht.bak", "game.wrk", "game__1.txt", "game__1.wrk"}));
 }
 
 TEST(WindowsEndToEnd, ANameCodePage932LacksIsShownWithAQuestionMark) {

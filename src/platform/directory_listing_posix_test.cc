@@ -1,6 +1,7 @@
 // The listing on POSIX systems: letters beyond ASCII are told apart, and a
 // pattern over a folder of many names holds only its matches, or says that
 // memory ran out.
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <unistd.h>
 #include <cstdio>
@@ -27,12 +28,12 @@ TEST(PatternPosix, OnlyAsciiLettersMatchWithoutRegardToCase) {
 // it does.
 class ManyNamesTest : public ::testing::Test {
  protected:
-  static constexpr int kNames = 8000;
+  static constexpr int kNames = 20000;
 
   void SetUp() override {
     const std::string padding(200, 'x');
     for (int i = 0; i < kNames; ++i)
-      std::ofstream(scratch_ / (padding + std::to_string(i) + ".bin"));
+      close(open((scratch_ / (padding + std::to_string(i) + ".bin")).c_str(), O_CREAT | O_WRONLY, 0600));
     write_file(scratch_ / "a.cht", "");
     write_file(scratch_ / "b.cht", "");
   }
@@ -50,8 +51,8 @@ std::size_t address_space_in_use() {
 }
 
 // In a child process whose memory is limited to what it uses now and a
-// megabyte more: less than the folder's names take (about 2 MB), more than
-// the matches take.
+// megabyte more: much less than the folder's names take (about 5 MB),
+// more than the matches take.
 void limit_memory_to_a_megabyte_more() {
   std::size_t in_use = address_space_in_use();
   rlimit limit{in_use + 1024 * 1024, in_use + 1024 * 1024};
@@ -61,20 +62,34 @@ void limit_memory_to_a_megabyte_more() {
 
 bool sanitized() { return CHTCONV_SANITIZED != 0; }
 
+// The child's part: exit status 0 when the limited listing finds exactly
+// the two matches.
+[[noreturn]] void list_two_matches_in_little_memory(const std::string& pattern) {
+  limit_memory_to_a_megabyte_more();
+  PatternListing listing = list_matching_entries(pattern);
+  _exit(listing.names.size() == 2 ? 0 : 1);
+}
+
+// The child's part: exit status 0 when the run says, in its one line, that
+// the matches do not fit, and ends with status 0.
+[[noreturn]] void convert_in_little_memory(const std::string& pattern, const std::string& expected) {
+  std::string console;
+  console.reserve(4096);
+  capture_console(&console);
+  limit_memory_to_a_megabyte_more();
+  const char* argv[] = {"chtconv", pattern.c_str()};
+  int status = run_converter(2, argv);
+  capture_console(nullptr);
+  _exit(status == 0 && console == expected ? 0 : 1);
+}
+
 TEST_F(ManyNamesTest, APatternHoldsOnlyItsMatches) {
   EXPECT_EQ(list_matching_entries(scratch_ / "*.CHT").names, (std::vector<std::string>{"a.cht", "b.cht"}));
   if (sanitized())
     GTEST_SKIP() << "the sanitizers reserve more address space than a limit allows";
   if (address_space_in_use() == 0)
     GTEST_SKIP() << "no /proc/self/statm to measure the address space";
-  std::string pattern = scratch_ / "*.cht";
-  EXPECT_EXIT(
-      {
-        limit_memory_to_a_megabyte_more();
-        PatternListing listing = list_matching_entries(pattern);
-        _exit(listing.names.size() == 2 ? 0 : 1);
-      },
-      ::testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(list_two_matches_in_little_memory(scratch_ / "*.cht"), ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(ManyNamesTest, MatchesBeyondMemorySayTheyDoNotFit) {
@@ -82,20 +97,9 @@ TEST_F(ManyNamesTest, MatchesBeyondMemorySayTheyDoNotFit) {
     GTEST_SKIP() << "the sanitizers reserve more address space than a limit allows";
   if (address_space_in_use() == 0)
     GTEST_SKIP() << "no /proc/self/statm to measure the address space";
-  std::string pattern = scratch_ / "*";
-  std::string expected = kBanner + cp932(" 【メモリ不足】ワイルドカードに一致するファイルが多すぎて一覧を作れません。\n");
-  EXPECT_EXIT(
-      {
-        std::string console;
-        console.reserve(4096);
-        capture_console(&console);
-        limit_memory_to_a_megabyte_more();
-        const char* argv[] = {"chtconv", pattern.c_str()};
-        int status = run_converter(2, argv);
-        capture_console(nullptr);
-        _exit(status == 0 && console == expected ? 0 : 1);
-      },
-      ::testing::ExitedWithCode(0), "");
+  std::string expected =
+      kBanner + cp932(" 【メモリ不足】ワイルドカードに一致するファイルが多すぎて一覧を作れません。\n");
+  EXPECT_EXIT(convert_in_little_memory(scratch_ / "*", expected), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

@@ -13,7 +13,9 @@ TEST(RecordedName, IsTheUnicodeNameInCodePage932) {
       {"\xea\xb0\x80.CHT", "?.CHT"},
       {"Caf\xc3\xa9.CHT", "Caf?.CHT"},
       // A character beyond the basic plane (a surrogate pair) is one '?'.
-      {"a\xf0\x9f\x98\x80" "b.CHT", "a?b.CHT"},
+      {"a\xf0\x9f\x98\x80"
+       "b.CHT",
+       "a?b.CHT"},
       {"plain.CHT", "plain.CHT"},
   };
   for (auto [name, recorded] : cases)

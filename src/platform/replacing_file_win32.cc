@@ -7,8 +7,8 @@
 // Ctrl+C or closing the console stops the program at the next safe point
 // (win32_interrupt.h), never while a file is being replaced.
 
-#include <windows.h>
 #include <aclapi.h>
+#include <windows.h>
 #include <cerrno>
 
 #include "platform/fault_injection.h"
@@ -26,8 +26,7 @@ HANDLE handle_of(std::intptr_t handle) {
 
 // What a replaced file keeps and a copy takes of its original.  The
 // archive bit is set in any case: the file's content is new.
-constexpr DWORD kKeptAttributes =
-    FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+constexpr DWORD kKeptAttributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
 
 // Virus scanners and indexers open a file for a moment, without sharing:
 // a step that meets them is tried again for about two seconds.
@@ -38,15 +37,26 @@ bool held_by_another_program(DWORD error) {
   return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION || error == ERROR_UNABLE_TO_REMOVE_REPLACED;
 }
 
+enum class Patience {
+  // An interrupt ends the waiting: what failed is then given up.
+  kUntilInterrupted,
+  // The step must succeed if it can: the new file is the only one left.
+  kWhatever,
+};
+
 template <typename Step>
-bool with_retries(Step step) {
+bool with_retries(Step step, Patience patience = Patience::kUntilInterrupted) {
   for (int attempt = 0;; ++attempt) {
     if (step())
       return true;
     DWORD error = GetLastError();
-    if (!held_by_another_program(error) || attempt == kRetries)
+    if (!held_by_another_program(error) || attempt == kRetries ||
+        (patience == Patience::kUntilInterrupted && interrupt_requested()))
       return false;
-    pause_unless_interrupted(kRetryPause);
+    if (patience == Patience::kWhatever)
+      Sleep(kRetryPause);
+    else
+      wait_unless_interrupted(kRetryPause);
     SetLastError(error);
   }
 }
@@ -76,9 +86,9 @@ void take_security(HANDLE original, HANDLE copy) {
   SECURITY_DESCRIPTOR_CONTROL control = 0;
   DWORD revision = 0;
   GetSecurityDescriptorControl(descriptor, &control, &revision);
-  SECURITY_INFORMATION what = DACL_SECURITY_INFORMATION | ((control & SE_DACL_PROTECTED) != 0
-                                                               ? PROTECTED_DACL_SECURITY_INFORMATION
-                                                               : UNPROTECTED_DACL_SECURITY_INFORMATION);
+  SECURITY_INFORMATION what =
+      DACL_SECURITY_INFORMATION | ((control & SE_DACL_PROTECTED) != 0 ? PROTECTED_DACL_SECURITY_INFORMATION
+                                                                      : UNPROTECTED_DACL_SECURITY_INFORMATION);
   SetSecurityInfo(copy, SE_FILE_OBJECT, what, nullptr, nullptr, dacl, nullptr);
   LocalFree(descriptor);
 }
@@ -180,9 +190,12 @@ Named replace_existing(const std::wstring& final_name, const std::wstring& temp_
   DWORD error = GetLastError();
   if (error != ERROR_UNABLE_TO_MOVE_REPLACEMENT && error != ERROR_UNABLE_TO_MOVE_REPLACEMENT_2)
     return Named::kNo;
-  bool moved = with_retries([&] {
-    return MoveFileExW(temp_name.c_str(), final_name.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
-  });
+  bool moved = with_retries(
+      [&] {
+        return MoveFileExW(temp_name.c_str(), final_name.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) !=
+               0;
+      },
+      Patience::kWhatever);
   return moved ? Named::kYes : Named::kOnlyAsTemporary;
 }
 
@@ -209,18 +222,20 @@ bool ReplacingFile::close_and_name(Durability durability) {
   stop_if_interrupted();
   std::wstring final_wide = system_path(final_name_);
   std::wstring temp_wide = system_path(temp_name_);
-  Named named = final_exists_ ? replace_existing(final_wide, temp_wide) : move_into_place(final_wide, temp_wide);
-  if (named == Named::kNo)
-    return false;
-  // Named or not, the new file is no longer ours to remove.
-  forget_temporary(temp_wide);
-  temp_name_.clear();
-  if (named == Named::kOnlyAsTemporary)
-    return false;
-  if (attributes != 0)
-    SetFileAttributesW(final_wide.c_str(), attributes);
+  Named named = Named::kNo;
+  {
+    UninterruptedStep replacing;
+    named = final_exists_ ? replace_existing(final_wide, temp_wide) : move_into_place(final_wide, temp_wide);
+    // Named or not, the new file is no longer ours to remove.
+    if (named != Named::kNo)
+      forget_temporary(temp_wide);
+    if (named == Named::kYes && attributes != 0)
+      SetFileAttributesW(final_wide.c_str(), attributes);
+  }
+  if (named != Named::kNo)
+    temp_name_.clear();
   stop_if_interrupted();
-  return true;
+  return named == Named::kYes;
 }
 
 void ReplacingFile::discard() {

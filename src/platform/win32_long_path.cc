@@ -10,9 +10,7 @@ namespace {
 // (which leave room for an 8.3 name within MAX_PATH).
 constexpr std::size_t kClassicLimit = MAX_PATH - 12;
 
-bool has_device_prefix(std::wstring_view path) {
-  return path.starts_with(L"\\\\?\\") || path.starts_with(L"\\\\.\\");
-}
+bool has_device_prefix(std::wstring_view path) { return path.starts_with(L"\\\\?\\") || path.starts_with(L"\\\\.\\"); }
 
 std::wstring full_path(const std::wstring& wide) {
   DWORD size = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
