@@ -3,6 +3,8 @@
 // names and patterns, paths beyond 260 characters, attributes and the
 // read-only attribute, CR LF in a redirect.
 
+#include <aclapi.h>
+#include <sddl.h>
 #include <windows.h>
 #include <algorithm>
 #include <filesystem>
@@ -167,6 +169,49 @@ TEST(WindowsEndToEnd, AReplacedFileAndItsBackupKeepHiddenAndSystem) {
   run_chtconv(scratch.path(), {"g.wrk"});
   EXPECT_EQ(attributes_of(scratch / "g.cht") & kHiddenSystem, 0u);
   EXPECT_EQ(attributes_of(scratch / "g.cht.bak") & kHiddenSystem, 0u);
+}
+
+// A file's access list in SDDL: only the entries set on the file itself,
+// and whether it inherits.
+std::wstring access_list_of(const std::string& path) {
+  PACL dacl = nullptr;
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  std::wstring wide = wide_from_utf8(path);
+  if (GetNamedSecurityInfoW(wide.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, &dacl, nullptr,
+                            &descriptor) != ERROR_SUCCESS)
+    return L"<none>";
+  LPWSTR text = nullptr;
+  ConvertSecurityDescriptorToStringSecurityDescriptorW(descriptor, SDDL_REVISION_1, DACL_SECURITY_INFORMATION, &text,
+                                                       nullptr);
+  std::wstring sddl = text != nullptr ? text : L"<none>";
+  LocalFree(text);
+  LocalFree(descriptor);
+  return sddl;
+}
+
+TEST(WindowsEndToEnd, TheBackupTakesTheCheatFilesAccessList) {
+  ScratchDirectory scratch;
+  write_file(scratch / "g.wrk", crlf(kExampleWorkFile));
+  write_file(scratch / "g.cht", "old target");
+  // Everyone may read, the owner may do everything, nothing inherited.
+  PSECURITY_DESCRIPTOR wanted = nullptr;
+  ConvertStringSecurityDescriptorToSecurityDescriptorW(L"D:P(A;;FA;;;OW)(A;;FR;;;WD)", SDDL_REVISION_1, &wanted,
+                                                       nullptr);
+  BOOL present = FALSE;
+  BOOL defaulted = FALSE;
+  PACL dacl = nullptr;
+  GetSecurityDescriptorDacl(wanted, &present, &dacl, &defaulted);
+  std::wstring cheat_file = wide_from_utf8(scratch / "g.cht");
+  SetNamedSecurityInfoW(cheat_file.data(), SE_FILE_OBJECT,
+                        DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION, nullptr, nullptr, dacl,
+                        nullptr);
+  LocalFree(wanted);
+  std::wstring before = access_list_of(scratch / "g.cht");
+  if (before.find(L"D:P") != 0)
+    GTEST_SKIP() << "the file system keeps no access list of its own for a file (wine does not)";
+  run_chtconv(scratch.path(), {"g.wrk"});
+  EXPECT_EQ(read_file(scratch / "g.cht.bak"), "old target");
+  EXPECT_EQ(access_list_of(scratch / "g.cht.bak"), before);
 }
 
 TEST(WindowsEndToEnd, RedirectedConsoleOutputEndsItsLinesInCrLf) {
