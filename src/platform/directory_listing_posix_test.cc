@@ -55,7 +55,8 @@ std::size_t address_space_in_use() {
 // more than the matches take.
 void limit_memory_to_a_megabyte_more() {
   std::size_t in_use = address_space_in_use();
-  rlimit limit{in_use + 1024 * 1024, in_use + 1024 * 1024};
+  constexpr std::size_t kMegabyte = std::size_t{1024} * 1024;
+  rlimit limit{in_use + kMegabyte, in_use + kMegabyte};
   if (in_use == 0 || setrlimit(RLIMIT_AS, &limit) != 0)
     _exit(2);
 }
