@@ -354,7 +354,11 @@ class Replay:
     def process(self, pid):
         if pid not in self.processes:
             if self.processes:
-                raise ModelError("a process the trace never saw start: %d" % pid)
+                # A thread may make its first call before the trace shows
+                # its clone returning: it shares the program's descriptors.
+                first = next(iter(self.processes.values()))
+                self.processes[pid] = Process(first.cwd, first.files)
+                return self.processes[pid]
             files = {fd: [self.console, False] for fd in (0, 1, 2)}
             self.processes[pid] = Process(self.first_cwd, files)
         return self.processes[pid]
@@ -488,6 +492,8 @@ class Replay:
 
     # Processes -------------------------------------------------------------
     def call_clone(self, process, arguments, child):
+        if child in self.processes:
+            return  # a thread already met
         shared = any("CLONE_FILES" in argument for argument in arguments)
         files = process.files if shared else {fd: list(entry) for fd, entry in process.files.items()}
         self.processes[child] = Process(process.cwd, files)

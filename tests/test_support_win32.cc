@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/win32_text.h"
-#include "test_support.h"
+#include "test_support_win32.h"
 
 namespace fs = std::filesystem;
 
@@ -45,6 +45,20 @@ std::wstring quoted(const std::string& argument) {
   return out + L"\"";
 }
 
+// The console bytes with each CR LF as LF.  A bare LF is a fault of the
+// program's output on Windows: it is shown, so that no comparison passes.
+std::string with_lf_line_ends(const std::string& bytes) {
+  std::string out;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (bytes[i] == '\n' && (i == 0 || bytes[i - 1] != '\r'))
+      return "<bare LF in the console output>" + bytes;
+    if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
+      continue;
+    out += bytes[i];
+  }
+  return out;
+}
+
 }  // namespace
 
 ScratchDirectory::ScratchDirectory() {
@@ -60,10 +74,11 @@ ScratchDirectory::ScratchDirectory() {
 
 ScratchDirectory::~ScratchDirectory() {
   std::error_code error;
-  // Read-only files of a test go too.
-  for (const auto& entry : fs::recursive_directory_iterator(path_, error))
-    fs::permissions(entry.path(), fs::perms::owner_write, fs::perm_options::add, error);
-  fs::remove_all(path_, error);
+  // Read-only files of a test go too, and paths beyond the classic limit.
+  fs::path whole(L"\\\\?\\" + fs::absolute(path_, error).make_preferred().wstring());
+  for (fs::recursive_directory_iterator entry(whole, error), end; !error && entry != end; entry.increment(error))
+    fs::permissions(entry->path(), fs::perms::owner_write, fs::perm_options::add, error);
+  fs::remove_all(whole, error);
 }
 
 WorkingDirectory::WorkingDirectory(const std::string& path) {
@@ -106,6 +121,12 @@ std::vector<std::string> directory_entries(const std::string& path) {
 }
 
 RunResult run_chtconv(const std::string& directory, const std::vector<std::string>& arguments, RunAs /*run_as*/) {
+  RunResult result = run_chtconv_as_written(directory, arguments);
+  result.out = with_lf_line_ends(result.out);
+  return result;
+}
+
+RunResult run_chtconv_as_written(const std::string& directory, const std::vector<std::string>& arguments) {
   RunResult result;
   SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
   HANDLE out_read = nullptr;

@@ -29,3 +29,9 @@ void print_classification_error(std::string_view argument) {
   console_name(argument);
   console_text("] には拡張子が含まれていません。\n");
 }
+
+void print_listing_too_large() {
+  console_text(" 【メモリ不足】ワイルドカードに一致するファイルが多すぎて一覧を作れません。\n");
+}
+
+void print_press_any_key() { console_text(" 何かキーを押すと終了します。\n"); }

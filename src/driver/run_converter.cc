@@ -22,7 +22,8 @@ int run_converter(FileSystem& files, int argc, const char* const* argv) {
     selection = select_inputs(files, argv[1]);
   } catch (const std::bad_alloc&) {
     // Each conversion handles its own lack of memory; this is the walk's
-    // own (a listing too large to hold), which ends it where it stands.
+    // own (more matches than memory holds), found before any conversion.
+    print_listing_too_large();
     return 0;
   }
   if (selection.fatal_error)

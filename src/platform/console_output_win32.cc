@@ -1,6 +1,8 @@
-// Standard output on Windows: binary, so that the bytes are exactly those of
-// every other build; on a console, the texts go through WriteConsoleW as
-// UTF-16, so that they read right whatever the console's code page.
+// Standard output on Windows: the code page 932 bytes of every other build,
+// with CR LF line ends, as every Windows console program's text-mode output
+// has them in a file or a pipe; on a console, the texts go through
+// WriteConsoleW as UTF-16, so that they read right whatever the console's
+// code page.
 
 #include <fcntl.h>
 #include <io.h>
@@ -14,6 +16,16 @@ namespace {
 
 bool g_console = false;
 
+// Written in binary, so that nothing but the line ends changes.
+void write_with_crlf(std::string_view bytes) {
+  for (std::size_t lf = bytes.find('\n'); lf != std::string_view::npos; lf = bytes.find('\n')) {
+    std::fwrite(bytes.data(), 1, lf, stdout);
+    std::fwrite("\r\n", 1, 2, stdout);
+    bytes.remove_prefix(lf + 1);
+  }
+  std::fwrite(bytes.data(), 1, bytes.size(), stdout);
+}
+
 }  // namespace
 
 OutputForm prepare_standard_output() {
@@ -25,7 +37,7 @@ OutputForm prepare_standard_output() {
 
 void write_standard_output(std::string_view bytes) {
   if (!g_console) {
-    std::fwrite(bytes.data(), 1, bytes.size(), stdout);
+    write_with_crlf(bytes);
     return;
   }
   std::wstring wide = wide_from_cp932(bytes);

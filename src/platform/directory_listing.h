@@ -1,6 +1,10 @@
-// Listing the entries of a directory that match a pattern: '*' stands for
-// any run of bytes, '?' for one byte, and ASCII letters match without
-// regard to case.
+// Listing the entries of a directory that match a pattern.  '*' stands for
+// any run of characters and '?' for one character: a whole UTF-8 sequence
+// where the bytes form one (a character beyond the basic plane, which
+// Windows holds as a surrogate pair, is one too), otherwise one byte.
+// Letters match as the system compares names: on Windows every letter of
+// Unicode without regard to case (ordinal, by the system's upper-case
+// table, as NTFS does), elsewhere ASCII letters alone.
 #pragma once
 
 #include <string>
@@ -10,6 +14,9 @@
 #include "platform/file_system.h"
 
 bool pattern_matches(std::string_view pattern, std::string_view name);
+
+// The same, for a pattern already put in its folded form.
+bool folded_pattern_matches(std::string_view folded_pattern, std::string_view name);
 
 struct PatternListing {
   // The pattern's directory part, up to and including its last separator;
@@ -21,6 +28,11 @@ struct PatternListing {
 };
 
 // Reads the whole listing at once, so entries created while the caller works
-// through it are never met.  A directory that cannot be listed has no entry.
-// Only the matching names are held, however large the directory.
+// through it are never met.  Only the names that match are held, so memory
+// grows with the matches, not with the directory.  A directory that cannot
+// be listed has no entry.  Throws std::bad_alloc when the matches do not fit.
 PatternListing list_matching_entries(FileSystem& files, const std::string& pattern);
+
+// The system's part.  A name in the form in which the letters that the
+// system takes for the same are the same bytes, character for character.
+std::string folded_for_matching(std::string_view name);

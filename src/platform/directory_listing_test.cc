@@ -20,18 +20,56 @@ TEST_P(PatternTest, Matches) {
       << GetParam().pattern << " against " << GetParam().name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, PatternTest,
-                         ::testing::Values(MatchCase{"*", "", true}, MatchCase{"*", ".", true},
-                                           MatchCase{"*.cht", "game.cht", true}, MatchCase{"*.cht", "game.CHT", true},
-                                           MatchCase{"*.CHT", "Game.cht", true}, MatchCase{"*.cht", "game.chtx", false},
-                                           MatchCase{"*.cht", ".cht", true}, MatchCase{"g*e.cht", "ge.cht", true},
-                                           MatchCase{"g*e.cht", "gaaae.cht", true},
-                                           MatchCase{"g*e.cht", "gaaa.cht", false}, MatchCase{"a?c", "abc", true},
-                                           MatchCase{"a?c", "ac", false}, MatchCase{"a?c", "abbc", false},
-                                           MatchCase{"*a*a*a", "aaaa", true},
-                                           MatchCase{"*a*b", "aaaaaaaaaaaaaaaac", false},
-                                           MatchCase{"[ab]*", "a1", false}, MatchCase{"[ab]*", "[ab]1", true},
-                                           MatchCase{"\xe9*", "\xc9x", false}, MatchCase{"**", "x", true}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PatternTest,
+    ::testing::Values(MatchCase{"*", "", true}, MatchCase{"*", ".", true}, MatchCase{"*.cht", "game.cht", true},
+                      MatchCase{"*.cht", "game.CHT", true}, MatchCase{"*.CHT", "Game.cht", true},
+                      MatchCase{"*.cht", "game.chtx", false}, MatchCase{"*.cht", ".cht", true},
+                      MatchCase{"g*e.cht", "ge.cht", true}, MatchCase{"g*e.cht", "gaaae.cht", true},
+                      MatchCase{"g*e.cht", "gaaa.cht", false}, MatchCase{"a?c", "abc", true},
+                      MatchCase{"a?c", "ac", false}, MatchCase{"a?c", "abbc", false}, MatchCase{"*a*a*a", "aaaa", true},
+                      MatchCase{"*a*b", "aaaaaaaaaaaaaaaac", false}, MatchCase{"[ab]*", "a1", false},
+                      MatchCase{"[ab]*", "[ab]1", true}, MatchCase{"\xe9*", "\xc9x", false}, MatchCase{"**", "x", true},
+                      // '?' is one character: a whole UTF-8 sequence, or a byte
+                      // that begins none (é as two bytes, ー and ム as three, an
+                      // emoji as four).
+                      MatchCase{"a?c",
+                                "a\xc3\xa9"
+                                "c",
+                                true},
+                      MatchCase{"a??c",
+                                "a\xc3\xa9"
+                                "c",
+                                false},
+                      MatchCase{"*\xe3\x83\xbc?.cht", "\xe3\x82\xb2\xe3\x83\xbc\xe3\x83\xa0.cht", true},
+                      MatchCase{"a?c",
+                                "a\xf0\x9f\x98\x80"
+                                "c",
+                                true},
+                      MatchCase{"a?c",
+                                "a\xe9"
+                                "c",
+                                true},
+                      MatchCase{"a?c",
+                                "a\xc3"
+                                "c",
+                                true},
+                      // An overlong form and an encoded surrogate are no
+                      // character: their bytes count one by one.
+                      MatchCase{"a??c",
+                                "a\xc0\x80"
+                                "c",
+                                true},
+                      MatchCase{"a?c",
+                                "a\xed\xa0\x80"
+                                "c",
+                                false},
+                      MatchCase{"a???c",
+                                "a\xed\xa0\x80"
+                                "c",
+                                true},
+                      // '*' gives back whole characters: no match ends inside one.
+                      MatchCase{"*\xa9", "\xc3\xa9", false}, MatchCase{"*?", "\xc3\xa9", true}));
 
 TEST(PatternListing, SortsByBytesKeepsEveryKindAndTheDirectoryPart) {
   ScratchDirectory scratch;

@@ -1,106 +1,200 @@
-// The system's part of ReplacingFile on Windows: a temporary file beside
-// the final name, flushed and then moved onto it in one step, ReplaceFileW
-// for a file that is there (which keeps its attributes and security),
-// MoveFileExW for a new one.  A read-only final name is a failure.  Ctrl+C
-// or closing the console removes the temporary file.
+// Files written to replace others on Windows: a temporary file with a
+// short name beside the final name, flushed and then moved onto it in one
+// step: ReplaceFileW for a file that is there, which keeps its identity
+// and security, MoveFileExW for a new one and for a copy, which brings its
+// own.  The final file's attributes are set again after the replace (not
+// every ReplaceFileW keeps them).  A read-only final name is a failure.
+// Ctrl+C or closing the console stops the program at the next safe point
+// (win32_interrupt.h), never while a file is being replaced.
 
+#include <aclapi.h>
 #include <windows.h>
-#include <array>
 #include <atomic>
 #include <cerrno>
 
-#include "platform/fault_injection.h"
-#include "platform/input_file.h"
+#include <cstdio>
+
+#include "platform/file_system_win32.h"
 #include "platform/path.h"
-#include "platform/replacing_file.h"
-#include "platform/win32_text.h"
+#include "platform/win32_interrupt.h"
+#include "platform/win32_long_path.h"
 
 namespace {
 
-HANDLE handle_of(std::intptr_t handle) {
-  return reinterpret_cast<HANDLE>(handle);
-}  // NOLINT(performance-no-int-to-ptr)
+// What a replaced file keeps and a copy takes of its original.  The
+// archive bit is set in any case: the file's content is new.
+constexpr DWORD kKeptAttributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
 
-// The wide names of the temporary files being written, for the handler of
-// Ctrl+C and of the console's closing, which runs on a thread of its own.
-std::array<std::atomic<const wchar_t*>, 4> g_temporary_names{};
+// Virus scanners and indexers open a file for a moment, without sharing:
+// a step that meets them is tried again for about two seconds.
+constexpr DWORD kRetryPause = 50;
+constexpr int kRetries = 40;
 
-BOOL WINAPI remove_temporaries(DWORD /*event*/) {
-  for (auto& slot : g_temporary_names) {
-    const wchar_t* name = slot.load();
-    // The file is open for writing: it goes when the process ends.
-    if (name != nullptr)
-      DeleteFileW(name);
-  }
-  return FALSE;
+bool held_by_another_program(DWORD error) {
+  return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION || error == ERROR_UNABLE_TO_REMOVE_REPLACED;
 }
 
-void install_interrupt_cleanup() {
-  static const bool installed = SetConsoleCtrlHandler(remove_temporaries, TRUE) != 0;
-  (void)installed;
-}
+enum class Patience {
+  // An interrupt ends the waiting: what failed is then given up.
+  kUntilInterrupted,
+  // The step must succeed if it can: the new file is the only one left.
+  kWhatever,
+};
 
-// Each slot's name is kept beside it; the handler reads only the pointer.
-std::array<std::wstring, 4> g_slot_names;
-
-void remember_temporary(const std::string& name) {
-  for (std::size_t i = 0; i < g_temporary_names.size(); ++i) {
-    if (g_temporary_names[i].load() != nullptr)
-      continue;
-    g_slot_names[i] = wide_from_utf8(name);
-    g_temporary_names[i].store(g_slot_names[i].c_str());
-    return;
-  }
-}
-
-void forget_temporary(const std::string& name) {
-  std::wstring wide = wide_from_utf8(name);
-  for (std::size_t i = 0; i < g_temporary_names.size(); ++i) {
-    if (g_temporary_names[i].load() != nullptr && g_slot_names[i] == wide)
-      g_temporary_names[i].store(nullptr);
+template <typename Step>
+bool with_retries(Step step, Patience patience = Patience::kUntilInterrupted) {
+  for (int attempt = 0;; ++attempt) {
+    if (step())
+      return true;
+    DWORD error = GetLastError();
+    if (!held_by_another_program(error) || attempt == kRetries ||
+        (patience == Patience::kUntilInterrupted && interrupt_requested()))
+      return false;
+    if (patience == Patience::kWhatever)
+      Sleep(kRetryPause);
+    else
+      wait_unless_interrupted(kRetryPause);
+    SetLastError(error);
   }
 }
 
-// ReplaceFileW is given whole paths: a bare name is not always taken as one
-// in the current directory.
-std::wstring full_path(const std::string& name) {
-  std::wstring wide = wide_from_utf8(name);
-  DWORD size = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
-  if (size == 0)
-    return wide;
-  std::wstring full(size, L'\0');
-  DWORD length = GetFullPathNameW(wide.c_str(), size, full.data(), nullptr);
-  full.resize(length);
-  return full;
+DWORD attributes_of(HANDLE file) {
+  BY_HANDLE_FILE_INFORMATION information{};
+  return GetFileInformationByHandle(file, &information) != 0 ? information.dwFileAttributes : 0;
 }
 
+// Short, so that a temporary name stays within the limits where its final
+// name does: ".cv", the process and a count, in hexadecimal.
 std::string temporary_name(const std::string& final_name) {
-  static unsigned attempt = 0;
-  return final_name.substr(0, directory_length(final_name)) + ".chtconv-" + std::to_string(GetCurrentProcessId()) +
-         "-" + std::to_string(attempt++);
+  static std::atomic<unsigned> attempt = 0;
+  char tail[32];
+  std::snprintf(tail, sizeof tail, ".cv%lx-%x", GetCurrentProcessId(), attempt++);
+  return final_name.substr(0, directory_length(final_name)) + tail;
 }
 
-}  // namespace
+// The copy's access list is its original's: the entries set on the file
+// itself, and whether it inherits from its folder (the same folder).
+void take_security(HANDLE original, HANDLE copy) {
+  PACL dacl = nullptr;
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  if (GetSecurityInfo(original, SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, &dacl, nullptr,
+                      &descriptor) != ERROR_SUCCESS)
+    return;
+  SECURITY_DESCRIPTOR_CONTROL control = 0;
+  DWORD revision = 0;
+  GetSecurityDescriptorControl(descriptor, &control, &revision);
+  SECURITY_INFORMATION what =
+      DACL_SECURITY_INFORMATION | ((control & SE_DACL_PROTECTED) != 0 ? PROTECTED_DACL_SECURITY_INFORMATION
+                                                                      : UNPROTECTED_DACL_SECURITY_INFORMATION);
+  SetSecurityInfo(copy, SE_FILE_OBJECT, what, nullptr, nullptr, dacl, nullptr);
+  LocalFree(descriptor);
+}
 
-bool ReplacingFile::open_temporary(const std::string& final_name, const InputFile* /*model*/) {
-  install_interrupt_cleanup();
+HANDLE create_temporary(const std::wstring& name, DWORD attributes) {
+  HANDLE file = INVALID_HANDLE_VALUE;
+  with_retries([&] {
+    file = CreateFileW(name.c_str(), GENERIC_WRITE | READ_CONTROL | WRITE_DAC, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                       nullptr, CREATE_NEW, attributes, nullptr);
+    return file != INVALID_HANDLE_VALUE;
+  });
+  return file;
+}
+
+enum class Named { kYes, kNo, kOnlyAsTemporary };
+
+// ReplaceFileW, as its documentation says of each failure: when the new
+// file could not take the name, the old one is already gone (or renamed),
+// so the new one is moved into place, never deleted.
+Named replace_existing(const std::wstring& final_name, const std::wstring& temp_name) {
+  bool replaced = with_retries([&] {
+    return ReplaceFileW(final_name.c_str(), temp_name.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr,
+                        nullptr) != 0;
+  });
+  if (replaced)
+    return Named::kYes;
+  DWORD error = GetLastError();
+  if (error != ERROR_UNABLE_TO_MOVE_REPLACEMENT && error != ERROR_UNABLE_TO_MOVE_REPLACEMENT_2)
+    return Named::kNo;
+  bool moved = with_retries(
+      [&] {
+        return MoveFileExW(temp_name.c_str(), final_name.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) !=
+               0;
+      },
+      Patience::kWhatever);
+  return moved ? Named::kYes : Named::kOnlyAsTemporary;
+}
+
+Named move_into_place(const std::wstring& final_name, const std::wstring& temp_name) {
+  bool moved = with_retries([&] {
+    return MoveFileExW(temp_name.c_str(), final_name.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+  });
+  return moved ? Named::kYes : Named::kNo;
+}
+
+class Win32PendingFile final : public PendingFile {
+ public:
+  Win32PendingFile() = default;
+  ~Win32PendingFile() override { discard(); }
+  Win32PendingFile(const Win32PendingFile&) = delete;
+  Win32PendingFile& operator=(const Win32PendingFile&) = delete;
+
+  bool open(const std::string& final_name, const Win32ReadableFile* model);
+  bool write(const char* data, std::size_t size) override;
+  bool copy_rest_of(ReadableFile& /*source*/, bool* copied) override {
+    // The copy goes through the buffer.
+    *copied = false;
+    return true;
+  }
+  bool seek_to(long long offset) override { return move_to(offset, FILE_BEGIN); }
+  bool seek_to_end() override { return move_to(0, FILE_END); }
+  // Windows writes back on its own; the flush at the end waits for it.
+  void start_writeback() override {}
+  bool complete() override { return true; }
+  bool flush_data() override { return FlushFileBuffers(file_) != 0; }
+  bool give_name() override;
+
+ private:
+  bool move_to(long long offset, DWORD from) {
+    LARGE_INTEGER at{};
+    at.QuadPart = offset;
+    return SetFilePointerEx(file_, at, nullptr, from) != 0;
+  }
+  void discard();
+
+  std::string final_name_;
+  std::string temp_name_;
+  // Replaced keeping the old file's identity; false for a new file and
+  // for a copy, which brings its own.
+  bool final_exists_ = false;
+  HANDLE file_ = INVALID_HANDLE_VALUE;
+};
+
+bool Win32PendingFile::open(const std::string& final_name, const Win32ReadableFile* model) {
+  watch_for_interrupts();
+  stop_if_interrupted();
   final_name_ = final_name;
-  anonymous_ = false;
-  DWORD attributes = GetFileAttributesW(wide_from_utf8(final_name_).c_str());
-  final_exists_ = attributes != INVALID_FILE_ATTRIBUTES;
-  if (final_exists_ && (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) != 0) {
+  DWORD final_attributes = GetFileAttributesW(system_path(final_name_).c_str());
+  bool there = final_attributes != INVALID_FILE_ATTRIBUTES;
+  if (there && (final_attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) != 0) {
     errno = EACCES;
     return false;
   }
+  // A copy brings its original's attributes and security, so it is moved
+  // onto an older file of its name rather than taking over that file's.
+  final_exists_ = there && model == nullptr;
+  DWORD source = model != nullptr ? attributes_of(model->handle()) : there ? final_attributes : 0;
+  DWORD attributes = (source & kKeptAttributes) | FILE_ATTRIBUTE_ARCHIVE;
   for (int tries = 0; tries < 1000; ++tries) {
     temp_name_ = temporary_name(final_name_);
-    HANDLE file = CreateFileW(wide_from_utf8(temp_name_).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
-                              nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file != INVALID_HANDLE_VALUE) {
-      handle_ = reinterpret_cast<std::intptr_t>(file);
-      remember_temporary(temp_name_);
+    std::wstring wide = system_path(temp_name_);
+    remember_temporary(wide);
+    file_ = create_temporary(wide, attributes);
+    if (file_ != INVALID_HANDLE_VALUE) {
+      if (model != nullptr)
+        take_security(model->handle(), file_);
       return true;
     }
+    forget_temporary(wide);
     if (GetLastError() != ERROR_FILE_EXISTS)
       break;
   }
@@ -109,78 +203,64 @@ bool ReplacingFile::open_temporary(const std::string& final_name, const InputFil
   return false;
 }
 
-bool ReplacingFile::write_to_disk(const char* data, std::size_t size) const {
+bool Win32PendingFile::write(const char* data, std::size_t size) {
   while (size > 0) {
-    if (file_operation_should_fail())
-      return false;
+    stop_if_interrupted();
     DWORD chunk = size > 0x40000000 ? 0x40000000 : static_cast<DWORD>(size);
     DWORD done = 0;
-    if (WriteFile(handle_of(handle_), data, chunk, &done, nullptr) == 0 || done == 0)
+    bool written = with_retries([&] { return WriteFile(file_, data, chunk, &done, nullptr) != 0; });
+    if (!written || done == 0)
       return false;
     data += done;
     size -= done;
   }
+  stop_if_interrupted();
   return true;
 }
 
-bool ReplacingFile::copy_by_system(InputFile& /*input*/, bool* copied) const {
-  // The copy goes through the buffer.
-  *copied = false;
-  return true;
-}
-
-bool ReplacingFile::seek_to(long long offset) const {
-  LARGE_INTEGER at{};
-  at.QuadPart = offset;
-  return SetFilePointerEx(handle_of(handle_), at, nullptr, FILE_BEGIN) != 0;
-}
-
-bool ReplacingFile::seek_to_end() const {
-  LARGE_INTEGER at{};
-  return SetFilePointerEx(handle_of(handle_), at, nullptr, FILE_END) != 0;
-}
-
-// Windows writes back on its own; the flush at the end waits for it.
-void ReplacingFile::start_writeback() const {}
-
-bool ReplacingFile::close_and_name() {
-  HANDLE file = handle_of(handle_);
-  bool ok = !file_operation_should_fail() && FlushFileBuffers(file) != 0;
-  bool closed = !file_operation_should_fail();
-  if (CloseHandle(file) == 0)
-    closed = false;
-  handle_ = -1;
-  ok = ok && closed && !file_operation_should_fail();
-  if (ok) {
-    std::wstring final_wide = full_path(final_name_);
-    std::wstring temp_wide = full_path(temp_name_);
-    if (final_exists_)
-      ok = ReplaceFileW(final_wide.c_str(), temp_wide.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr,
-                        nullptr) != 0;
-    else
-      ok = MoveFileExW(temp_wide.c_str(), final_wide.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+bool Win32PendingFile::give_name() {
+  DWORD attributes = attributes_of(file_);
+  bool closed = CloseHandle(file_) != 0;
+  file_ = INVALID_HANDLE_VALUE;
+  if (!closed)
+    return false;
+  stop_if_interrupted();
+  std::wstring final_wide = system_path(final_name_);
+  std::wstring temp_wide = system_path(temp_name_);
+  Named named = Named::kNo;
+  {
+    UninterruptedStep replacing;
+    named = final_exists_ ? replace_existing(final_wide, temp_wide) : move_into_place(final_wide, temp_wide);
+    // Named or not, the new file is no longer ours to remove.
+    if (named != Named::kNo)
+      forget_temporary(temp_wide);
+    if (named == Named::kYes && attributes != 0)
+      SetFileAttributesW(final_wide.c_str(), attributes);
   }
-  if (ok) {
-    forget_temporary(temp_name_);
+  if (named != Named::kNo)
     temp_name_.clear();
-  }
-  return ok;
+  stop_if_interrupted();
+  return named == Named::kYes;
 }
 
-// A name given with MOVEFILE_WRITE_THROUGH or ReplaceFileW is on the disk
-// when the call returns: there is no folder to flush.
-bool make_names_durable() { return true; }
-
-bool writes_unnamed_files_in(const std::string& /*directory*/) { return false; }
-
-void ReplacingFile::discard() {
-  if (handle_ >= 0) {
-    CloseHandle(handle_of(handle_));
-    handle_ = -1;
+void Win32PendingFile::discard() {
+  if (file_ != INVALID_HANDLE_VALUE) {
+    CloseHandle(file_);
+    file_ = INVALID_HANDLE_VALUE;
   }
   if (!temp_name_.empty()) {
-    DeleteFileW(wide_from_utf8(temp_name_).c_str());
-    forget_temporary(temp_name_);
+    std::wstring wide = system_path(temp_name_);
+    DeleteFileW(wide.c_str());
+    forget_temporary(wide);
     temp_name_.clear();
   }
+}
+
+}  // namespace
+
+std::unique_ptr<PendingFile> create_win32_replacing(const std::string& final_name, const Win32ReadableFile* model) {
+  auto file = std::make_unique<Win32PendingFile>();
+  if (!file->open(final_name, model))
+    return nullptr;
+  return file;
 }

@@ -7,7 +7,8 @@
 
 std::wstring wide_from_utf8(std::string_view utf8);
 std::string utf8_from_wide(std::wstring_view wide);
-// Code page 932, with '?' for a character it cannot hold.
+// Code page 932, with one '?' for each character it cannot hold (never a
+// look-alike: é is '?', not e).
 std::string cp932_from_wide(std::wstring_view wide);
 // What the console shows of code page 932 bytes.
 std::wstring wide_from_cp932(std::string_view bytes);

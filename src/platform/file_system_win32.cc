@@ -1,0 +1,47 @@
+// The file system of Windows, made of the readable files, pending files and
+// listing of the Windows part of the platform layer.
+
+#include "platform/file_system_win32.h"
+
+#include "platform/directory_listing.h"
+#include "platform/win32_long_path.h"
+#include "platform/win32_text.h"
+
+namespace {
+
+class Win32FileSystem final : public FileSystem {
+ public:
+  std::unique_ptr<ReadableFile> open_for_reading(const std::string& path) override {
+    return Win32ReadableFile::open(path);
+  }
+
+  std::unique_ptr<PendingFile> create_replacing(const std::string& final_name, const ReadableFile* model) override {
+    // A model comes from this file system, as every file the program reads.
+    return create_win32_replacing(final_name, dynamic_cast<const Win32ReadableFile*>(model));
+  }
+
+  bool list_directory(const std::string& directory, const std::function<void(std::string_view)>& take) override {
+    return read_win32_directory(directory, take);
+  }
+
+  // A name given with MOVEFILE_WRITE_THROUGH or ReplaceFileW is on the disk
+  // when the call returns: there is no folder to flush.
+  bool make_names_durable() override { return true; }
+
+  // FlushFileBuffers flushes one file: each file's data is flushed alone.
+  bool flush_data_together(const std::vector<std::string>& /*names*/) override { return false; }
+
+  // The whole path, letters folded as the file system compares them.
+  std::string identity_of(const std::string& name) override {
+    return folded_for_matching(utf8_from_wide(system_path(name)));
+  }
+
+  bool writes_unnamed_files_in(const std::string& /*directory*/) override { return false; }
+};
+
+}  // namespace
+
+FileSystem& system_file_system() {
+  static Win32FileSystem files;
+  return files;
+}

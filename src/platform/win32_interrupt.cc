@@ -1,0 +1,81 @@
+#include "platform/win32_interrupt.h"
+
+#include <windows.h>
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <mutex>
+#include <shared_mutex>
+#include <vector>
+
+namespace {
+
+std::atomic<bool> g_requested{false};
+// Manual reset: once set, every later wait ends at once.
+HANDLE g_event = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+// Held shared by every step that must not be cut, and whole by a stop.
+std::shared_mutex g_steps;
+// The handler never touches them: it never removes a file.
+std::mutex g_temporaries_lock;
+std::vector<std::wstring> g_temporaries;
+
+BOOL WINAPI record_event(DWORD event) {
+  g_requested.store(true);
+  if (g_event != nullptr)
+    SetEvent(g_event);
+  if (event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT)
+    return TRUE;
+  // Closing the console, logging off, shutting down: the system ends the
+  // process as soon as this returns, so it waits for the main thread, which
+  // ends the process itself at its next safe point (the system gives up
+  // waiting after a few seconds).
+  Sleep(INFINITE);
+  return TRUE;
+}
+
+}  // namespace
+
+void watch_for_interrupts() {
+  static const bool installed = SetConsoleCtrlHandler(record_event, TRUE) != 0;
+  (void)installed;
+}
+
+bool interrupt_requested() { return g_requested.load(); }
+
+void stop_if_interrupted() {
+  if (!g_requested.load())
+    return;
+  // Held until the process ends: no step begins after this.
+  g_steps.lock();
+  g_temporaries_lock.lock();
+  // A file still open for writing goes when the process closes its handle.
+  for (const std::wstring& name : g_temporaries)
+    DeleteFileW(name.c_str());
+  std::fflush(stdout);
+  ExitProcess(static_cast<UINT>(STATUS_CONTROL_C_EXIT));
+}
+
+void wait_unless_interrupted(unsigned long milliseconds) {
+  if (g_event != nullptr)
+    WaitForSingleObject(g_event, milliseconds);
+  else
+    Sleep(milliseconds);
+}
+
+void* interrupt_event() { return g_event; }
+
+UninterruptedStep::UninterruptedStep() { g_steps.lock_shared(); }
+
+UninterruptedStep::~UninterruptedStep() { g_steps.unlock_shared(); }
+
+void remember_temporary(const std::wstring& name) {
+  std::lock_guard<std::mutex> hold(g_temporaries_lock);
+  g_temporaries.push_back(name);
+}
+
+void forget_temporary(const std::wstring& name) {
+  std::lock_guard<std::mutex> hold(g_temporaries_lock);
+  auto found = std::find(g_temporaries.begin(), g_temporaries.end(), name);
+  if (found != g_temporaries.end())
+    g_temporaries.erase(found);
+}
