@@ -17,7 +17,7 @@ namespace {
 
 // A group holds its files open until it is committed: this bounds the
 // descriptors, the temporary files and what a failure makes redo.
-constexpr std::size_t kMostInGroup = 64;
+constexpr std::size_t kMostInGroup = 128;
 constexpr unsigned kMostWorkers = 8;
 
 // One conversion of a group, with what it said held back until the group's

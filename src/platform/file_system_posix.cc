@@ -27,7 +27,7 @@ class PosixFileSystem final : public FileSystem {
 
   bool flush_data_together(const std::vector<std::string>& names) override { return flush_posix_file_systems(names); }
 
-  std::string identity_of(const std::string& name) override { return posix_identity_of(name); }
+  std::string identity_of(const std::string& name) override { return posix_identity_of(name, real_folders_); }
 
   bool writes_unnamed_files_in(const std::string& directory) override {
     return unnamed_files_ && posix_writes_unnamed_files_in(directory);
@@ -36,6 +36,7 @@ class PosixFileSystem final : public FileSystem {
  private:
   bool unnamed_files_;
   UnflushedFolders unflushed_;
+  std::map<std::string, std::string> real_folders_;
 };
 
 }  // namespace

@@ -23,14 +23,15 @@ std::unique_ptr<PosixReadableFile> PosixReadableFile::open(const std::string& pa
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0)
     return nullptr;
-  int flags = fcntl(fd, F_GETFL);
-  if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) < 0)
-    return fail_with(fd, errno);
   struct stat info {};
   if (fstat(fd, &info) != 0)
     return fail_with(fd, errno);
   if (S_ISDIR(info.st_mode))
     return fail_with(fd, EISDIR);
+  // Only a pipe or a device reads otherwise without O_NONBLOCK.
+  int flags = S_ISREG(info.st_mode) ? 0 : fcntl(fd, F_GETFL);
+  if (flags < 0 || (!S_ISREG(info.st_mode) && fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) < 0))
+    return fail_with(fd, errno);
   return std::make_unique<PosixReadableFile>(fd, S_ISREG(info.st_mode) ? static_cast<long long>(info.st_size) : -1);
 }
 

@@ -23,10 +23,10 @@ void ReplacingFile::write_through(const char* data, std::size_t size) {
     failed_ = true;
 }
 
-bool ReplacingFile::flush_buffer() {
+bool ReplacingFile::flush_buffer(bool start_writeback) {
   if (used_ > 0) {
     write_through(buffer_.get(), used_);
-    if (!failed_)
+    if (!failed_ && start_writeback)
       file_->start_writeback();
   }
   used_ = 0;
@@ -92,7 +92,7 @@ void ReplacingFile::overwrite_at(long long offset, std::string_view bytes) {
 bool ReplacingFile::commit() {
   if (file_ == nullptr)
     return false;
-  bool ok = !failed_ && flush_buffer() && file_->commit();
+  bool ok = !failed_ && flush_buffer(false) && file_->commit();
   file_.reset();
   buffer_.reset();
   return ok;

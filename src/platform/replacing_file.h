@@ -61,7 +61,9 @@ class ReplacingFile {
   bool commit();
 
  private:
-  bool flush_buffer();
+  // Writes out the buffer; the bytes start on their way to the disk unless
+  // the file is about to be flushed whole anyway.
+  bool flush_buffer(bool start_writeback = true);
   void write_through(const char* data, std::size_t size);
   void copy_through_buffer(InputFile& input);
 

@@ -16,6 +16,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -32,7 +33,7 @@ constexpr mode_t kSetIdBits = S_ISUID | S_ISGID;
 // The names of the temporary files being written, for the signal handler:
 // room for every file a batch holds at once.  Only lock-free atomics and
 // async-signal-safe calls are used there.
-std::array<std::atomic<const char*>, 512> g_temporary_names{};
+std::array<std::atomic<const char*>, 1024> g_temporary_names{};
 
 void remove_temporaries_and_end(int signal) {
   for (auto& slot : g_temporary_names) {
@@ -106,7 +107,8 @@ bool follow_links(std::string& path) {
 // final name the file system takes can be written through it.
 std::string temporary_name(const std::string& directory) {
   static std::atomic<unsigned> attempt = 0;
-  return directory + ".chtconv-" + std::to_string(getpid()) + "-" + std::to_string(attempt++);
+  static const std::string process = std::to_string(getpid());
+  return directory + ".chtconv-" + process + "-" + std::to_string(attempt++);
 }
 
 // The name is handed to the signal handler before the file exists, so that
@@ -372,29 +374,38 @@ bool UnflushedFolders::flush_all() {
   return ok;
 }
 
-std::string posix_identity_of(const std::string& name) {
+std::string posix_identity_of(const std::string& name, std::map<std::string, std::string>& real_folders) {
+  struct stat info {};
+  if (stat(name.c_str(), &info) == 0)
+    return "file " + std::to_string(info.st_dev) + ":" + std::to_string(info.st_ino);
   std::string path = name;
   follow_links(path);
-  struct stat info {};
-  if (stat(path.c_str(), &info) == 0)
-    return "file " + std::to_string(info.st_dev) + ":" + std::to_string(info.st_ino);
   // A name that is not there yet: its folder as the system knows it, and
   // the name without regard to case, for file systems that ignore it.
   std::string folder = directory_of(path);
-  char* real = realpath(folder.empty() ? "." : folder.c_str(), nullptr);
-  std::string key = "name " + std::string(real != nullptr ? real : folder.c_str()) + "/";
-  std::free(real);
+  auto known = real_folders.find(folder);
+  if (known == real_folders.end()) {
+    char* real = realpath(folder.empty() ? "." : folder.c_str(), nullptr);
+    known = real_folders.emplace(folder, real != nullptr ? real : folder).first;
+    std::free(real);
+  }
+  std::string key = "name " + known->second + "/";
   for (char c : std::string_view(path).substr(folder.size()))
     key += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 0x20) : c;
   return key;
 }
 
 bool flush_posix_file_systems(const std::vector<std::string>& names) {
-  std::vector<dev_t> flushed;
+  std::vector<std::string> folders;
   for (const std::string& name : names) {
     std::string path = name;
     follow_links(path);
     std::string folder = directory_of(path);
+    if (std::find(folders.begin(), folders.end(), folder) == folders.end())
+      folders.push_back(folder);
+  }
+  std::vector<dev_t> flushed;
+  for (const std::string& folder : folders) {
     int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     struct stat info {};
     bool ok = fd >= 0 && fstat(fd, &info) == 0;
