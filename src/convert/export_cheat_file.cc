@@ -5,11 +5,11 @@
 
 #include "convert/messages.h"
 #include "formats/cheat_name.h"
+#include "formats/stored_text.h"
 #include "formats/text_list.h"
 #include "formats/work_file.h"
 #include "platform/recorded_name.h"
 #include "platform/replacing_file.h"
-#include "platform/text_stream.h"
 
 namespace {
 
@@ -51,13 +51,13 @@ void export_to(const SourceName& source, ExportTarget target, std::string& outpu
     return;
   }
   if (target == ExportTarget::kWorkFile)
-    write_text(output, work_file_head(version, recorded_name(source.shown)));
+    store_text(output, work_file_head(version, recorded_name(source.shown)));
   if (version == 0)
     render_records<CheatRecordV0>(reader, output, target);
   else
     render_records<CheatRecordV1>(reader, output, target);
   if (target == ExportTarget::kWorkFile)
-    write_text(output, work_file_tail());
+    store_text(output, work_file_tail());
   // A source that fails part way leaves the old output in place.
   if (reader.input.failed()) {
     print_read_error(source.shown);

@@ -15,7 +15,7 @@ int import_unguarded(const SourceName& source, const std::string& target, std::i
   if (!backup.begin(target))
     return -1;
   InputFile input;
-  if (!input.open(source.opened, StreamMode::kText)) {
+  if (!input.open(source.opened)) {
     backup.finish();
     print_read_error(source.shown);
     return -1;
