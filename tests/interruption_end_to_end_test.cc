@@ -3,10 +3,12 @@
 // file is left behind, SIGKILL included.
 
 #include <csignal>
+#include <functional>
 #include <map>
 #include <string>
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -15,13 +17,28 @@
 
 namespace {
 
-using Files = std::map<std::string, std::string>;
+// Each file by its size and a hash of its bytes: files of megabytes are
+// compared without a failure ever printing them.
+using Files = std::map<std::string, std::pair<std::size_t, std::size_t>>;
 
 Files files_in(const std::string& directory) {
   Files files;
-  for (const std::string& name : directory_entries(directory))
-    files[name] = read_file(std::string(directory).append("/").append(name));
+  for (const std::string& name : directory_entries(directory)) {
+    std::string bytes = read_file(std::string(directory).append("/").append(name));
+    files[name] = {bytes.size(), std::hash<std::string>()(bytes)};
+  }
   return files;
+}
+
+// Whether the file system of the directory makes unnamed temporary files;
+// where it does not (NFS, some FUSE and overlay setups), a temporary file
+// has a name until it is complete, and SIGKILL leaves it behind.
+bool makes_unnamed_files(const std::string& directory) {
+  int fd = open(directory.c_str(), O_TMPFILE | O_WRONLY, 0600);
+  if (fd < 0)
+    return false;
+  close(fd);
+  return true;
 }
 
 // The files the process holds open for writing in the directory that are
@@ -71,6 +88,8 @@ class InterruptTest : public ::testing::TestWithParam<InterruptCase> {};
 TEST_P(InterruptTest, LeavesTheFilesAsTheyWere) {
   const InterruptCase& c = GetParam();
   ScratchDirectory scratch;
+  if (c.signal == SIGKILL && !makes_unnamed_files(scratch.path()))
+    GTEST_SKIP() << "the file system of " << scratch.path() << " refuses unnamed temporary files (O_TMPFILE)";
   if (c.export_run) {
     write_file(scratch / "g.cht", large_cheat_file());
     write_file(scratch / "g__1.wrk", "old work file");

@@ -53,8 +53,7 @@ TEST(SpecialFilesEndToEnd, CheatFileFromAPipeExportsAsFromAFile) {
   ScratchDirectory piped;
   write_file(piped / "source", kTwoRecords + "tail");
   ASSERT_EQ(symlink("/dev/stdin", (piped / "game.cht").c_str()), 0);
-  std::string command = "cd '" + piped.path() + "' && cat source | '" + CHTCONV_BINARY + "' game.cht > console";
-  ASSERT_EQ(std::system(command.c_str()), 0);
+  ASSERT_EQ(run_shell("cd \"$1\" && cat source | \"$2\" game.cht > console", {piped.path(), CHTCONV_BINARY}), 0);
   EXPECT_EQ(read_file(piped / "console"),
             kBanner + cp932(" 【cht2wrk1game.CHT】 -> game__1.wrk\n 【cht2txt game.CHT】 -> game__0.txt\n"));
   EXPECT_EQ(read_file(piped / "game__1.wrk"), read_file(file / "game__1.wrk"));
@@ -65,9 +64,10 @@ TEST(DriverConsole, ClosedConsoleDoesNotStopTheConversions) {
   ScratchDirectory scratch;
   for (int i = 0; i < 200; ++i)
     write_file(scratch / ("f" + std::to_string(i) + ".cht"), kEmptyVer1);
-  // The console is a pipe that nobody reads: every file is still converted.
-  std::string command = "cd '" + scratch.path() + "' && '" + CHTCONV_BINARY + "' '*.cht' | true";
-  ASSERT_EQ(std::system(command.c_str()), 0);
+  // The console is a pipe that nobody reads: every file is still converted,
+  // and the run ends as any other.
+  RunResult result = run_chtconv_with_closed_console(scratch.path(), {"*.cht"});
+  EXPECT_EQ(result.status, 0);
   EXPECT_EQ(directory_entries(scratch.path()).size(), 600u);
 }
 
