@@ -293,10 +293,8 @@ int run_shell(const std::string& script, const std::vector<std::string>& argumen
   if (child == 0) {
     std::vector<std::string> words = {"sh", "-c", script, "sh"};
     words.insert(words.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (std::string& word : words)
-      argv.push_back(word.data());
-    argv.push_back(nullptr);
+    std::vector<char*> argv(words.size() + 1, nullptr);
+    std::transform(words.begin(), words.end(), argv.begin(), [](std::string& word) { return word.data(); });
     execv("/bin/sh", argv.data());
     _exit(127);
   }
