@@ -39,8 +39,8 @@ std::string work_file_of(const std::string& shown) {
   return crlf("#VER1\n#cht=" + shown + "\n#-------------------------------\n#EOF\n");
 }
 const std::string kTextList;
-const std::string kFromTextList = header_bytes(1, 1) + ver1_record_bytes("", 0, 0, 0, 1, 0);
-const std::string kFromWorkFile = header_bytes(1, 0);
+const std::string kFromList = header_bytes(1, 1) + ver1_record_bytes("", 0, 0, 0, 1, 0);
+const std::string kFromWork = header_bytes(1, 0);
 
 struct DriverCase {
   const char* title;
@@ -116,28 +116,28 @@ std::vector<DriverCase> driver_cases() {  // NOLINT(readability-function-size)
        {"game.Txt"},
        0,
        text_imported("game.TXT", "game.cht"),
-       {{"game.cht", kFromTextList}}},
+       {{"game.cht", kFromList}}},
       {"WorkFileUpperCase",
        {"GAME.WRK"},
        {},
        {"GAME.WRK"},
        0,
        work_imported("GAME.WRK", "GAME.cht"),
-       {{"GAME.cht", kFromWorkFile}}},
+       {{"GAME.cht", kFromWork}}},
       {"StemKeepsItsCase",
        {"GaMe.wrk"},
        {},
        {"GaMe.wrk"},
        0,
        work_imported("GaMe.WRK", "GaMe.cht"),
-       {{"GaMe.cht", kFromWorkFile}}},
+       {{"GaMe.cht", kFromWork}}},
       {"FirstDotDecides",
        {"game.txt.cht"},
        {},
        {"game.txt.cht"},
        0,
        text_imported("game.TXT.CHT", "game.cht"),
-       {{"game.cht", kFromTextList}}},
+       {{"game.cht", kFromList}}},
       {"LongerExtension",
        {"game.chtx"},
        {},
