@@ -31,24 +31,16 @@ std::string work_imported(const std::string& shown, const std::string& target) {
 }
 
 // What each kind of output holds when made from the empty VER1 cheat file
-// that every case starts from (read as text, it is one line without a line
-// feed).
-void expect_output_bytes(const std::string& name, const std::string& bytes) {
-  if (name.ends_with(".txt")) {
-    EXPECT_EQ(bytes, "") << name;
-  } else if (name.ends_with(".wrk")) {
-    EXPECT_TRUE(bytes.starts_with("#VER1\r\n#cht=")) << name;
-    EXPECT_TRUE(bytes.ends_with(".CHT\r\n#-------------------------------\r\n#EOF\r\n") ||
-                bytes.ends_with(".CHTX\r\n#-------------------------------\r\n#EOF\r\n") ||
-                bytes.ends_with(".BAK\r\n#-------------------------------\r\n#EOF\r\n"))
-        << name;
-  } else {
-    // A cheat file imported: from a text list, one record of defaults; from
-    // a work file, whose first line is dropped, none.
-    EXPECT_TRUE(bytes == header_bytes(1, 1) + ver1_record_bytes("", 0, 0, 0, 1, 0) || bytes == header_bytes(1, 0))
-        << name;
-  }
+// that every case starts from: a work file naming the cheat file as shown,
+// an empty text list; read as text, the cheat file is one line without a
+// line feed, which gives a text list one record of defaults and a work
+// file, whose first line is dropped, none.
+std::string work_file_of(const std::string& shown) {
+  return crlf("#VER1\n#cht=" + shown + "\n#-------------------------------\n#EOF\n");
 }
+const std::string kTextList;
+const std::string kFromList = header_bytes(1, 1) + ver1_record_bytes("", 0, 0, 0, 1, 0);
+const std::string kFromWork = header_bytes(1, 0);
 
 struct DriverCase {
   const char* title;
@@ -57,7 +49,7 @@ struct DriverCase {
   std::vector<std::string> arguments;
   int status;
   std::string expected_after_banner;
-  std::vector<std::string> expected_new_files;
+  std::vector<std::pair<std::string, std::string>> expected_new_files;  // name, bytes
 };
 
 class DriverTest : public ::testing::TestWithParam<DriverCase> {};
@@ -79,13 +71,14 @@ TEST_P(DriverTest, PrintsExactlyAndEndsWithStatus) {
   // new files of the case, each with the bytes its kind gives.
   std::vector<std::string> expected_tree = c.directories;
   expected_tree.insert(expected_tree.end(), c.files.begin(), c.files.end());
-  expected_tree.insert(expected_tree.end(), c.expected_new_files.begin(), c.expected_new_files.end());
+  for (const auto& [name, bytes] : c.expected_new_files)
+    expected_tree.push_back(name);
   std::sort(expected_tree.begin(), expected_tree.end());
   EXPECT_EQ(tree_entries(scratch.path()), expected_tree);
   for (const std::string& file : c.files)
     EXPECT_EQ(read_file(scratch / file), kEmptyVer1) << file;
-  for (const std::string& file : c.expected_new_files)
-    expect_output_bytes(file, read_file(scratch / file));
+  for (const auto& [name, bytes] : c.expected_new_files)
+    EXPECT_EQ(read_file(scratch / name), bytes) << name;
 }
 
 // One table of every case, kept whole so that it reads as a list.
@@ -116,52 +109,70 @@ std::vector<DriverCase> driver_cases() {  // NOLINT(readability-function-size)
        {"game.Cht"},
        0,
        exported("game.CHT", "game"),
-       {"game__1.wrk", "game__1.txt"}},
-      {"TextListMixedCase", {"game.Txt"}, {}, {"game.Txt"}, 0, text_imported("game.TXT", "game.cht"), {"game.cht"}},
-      {"WorkFileUpperCase", {"GAME.WRK"}, {}, {"GAME.WRK"}, 0, work_imported("GAME.WRK", "GAME.cht"), {"GAME.cht"}},
-      {"StemKeepsItsCase", {"GaMe.wrk"}, {}, {"GaMe.wrk"}, 0, work_imported("GaMe.WRK", "GaMe.cht"), {"GaMe.cht"}},
+       {{"game__1.wrk", work_file_of("game.CHT")}, {"game__1.txt", kTextList}}},
+      {"TextListMixedCase",
+       {"game.Txt"},
+       {},
+       {"game.Txt"},
+       0,
+       text_imported("game.TXT", "game.cht"),
+       {{"game.cht", kFromList}}},
+      {"WorkFileUpperCase",
+       {"GAME.WRK"},
+       {},
+       {"GAME.WRK"},
+       0,
+       work_imported("GAME.WRK", "GAME.cht"),
+       {{"GAME.cht", kFromWork}}},
+      {"StemKeepsItsCase",
+       {"GaMe.wrk"},
+       {},
+       {"GaMe.wrk"},
+       0,
+       work_imported("GaMe.WRK", "GaMe.cht"),
+       {{"GaMe.cht", kFromWork}}},
       {"FirstDotDecides",
        {"game.txt.cht"},
        {},
        {"game.txt.cht"},
        0,
        text_imported("game.TXT.CHT", "game.cht"),
-       {"game.cht"}},
+       {{"game.cht", kFromList}}},
       {"LongerExtension",
        {"game.chtx"},
        {},
        {"game.chtx"},
        0,
        exported("game.CHTX", "game."),
-       {"game.__1.wrk", "game.__1.txt"}},
+       {{"game.__1.wrk", work_file_of("game.CHTX")}, {"game.__1.txt", kTextList}}},
       {"BackupName",
        {"game.cht.bak"},
        {},
        {"game.cht.bak"},
        0,
        exported("game.CHT.BAK", "game.CHT"),
-       {"game.CHT__1.wrk", "game.CHT__1.txt"}},
+       {{"game.CHT__1.wrk", work_file_of("game.CHT.BAK")}, {"game.CHT__1.txt", kTextList}}},
       {"CurrentDirectoryPart",
        {"game.cht"},
        {},
        {"./game.cht"},
        0,
        exported("./game.CHT", "./game"),
-       {"game__1.wrk", "game__1.txt"}},
+       {{"game__1.wrk", work_file_of("./game.CHT")}, {"game__1.txt", kTextList}}},
       {"DirectoryPartWithDot",
        {"my.dir/game.cht"},
        {"my.dir"},
        {"my.dir/game.cht"},
        0,
        exported("my.dir/game.CHT", "my.dir/game"),
-       {"my.dir/game__1.wrk", "my.dir/game__1.txt"}},
+       {{"my.dir/game__1.wrk", work_file_of("my.dir/game.CHT")}, {"my.dir/game__1.txt", kTextList}}},
       {"ParentDirectoryPart",
        {"game.cht"},
        {"sub"},
        {"sub/../game.cht"},
        0,
        exported("sub/../game.CHT", "sub/../game"),
-       {"game__1.wrk", "game__1.txt"}},
+       {{"game__1.wrk", work_file_of("sub/../game.CHT")}, {"game__1.txt", kTextList}}},
       // The text list the walk writes is not imported in turn.
       {"PatternNeverMeetsFilesCreatedDuringTheWalk",
        {"game.cht"},
@@ -169,7 +180,7 @@ std::vector<DriverCase> driver_cases() {  // NOLINT(readability-function-size)
        {"*"},
        0,
        exported("game.CHT", "game"),
-       {"game__1.wrk", "game__1.txt"}},
+       {{"game__1.wrk", work_file_of("game.CHT")}, {"game__1.txt", kTextList}}},
       {"PatternWithoutMatch", {"game.cht"}, {}, {"*.zzz"}, 0, usage(), {}},
       {"PatternInMissingDirectory", {}, {}, {"nowhere/*.cht"}, 0, usage(), {}},
       {"PatternMatchesWithoutCase",
@@ -178,28 +189,31 @@ std::vector<DriverCase> driver_cases() {  // NOLINT(readability-function-size)
        {"*.cht"},
        0,
        exported("a.CHT", "a") + exported("b.CHT", "b"),
-       {"a__1.wrk", "a__1.txt", "b__1.wrk", "b__1.txt"}},
+       {{"a__1.wrk", work_file_of("a.CHT")},
+        {"a__1.txt", kTextList},
+        {"b__1.wrk", work_file_of("b.CHT")},
+        {"b__1.txt", kTextList}}},
       {"PatternWithQuestionMark",
        {"ab.cht", "abc.cht"},
        {},
        {"a?.*"},
        0,
        exported("ab.CHT", "ab"),
-       {"ab__1.wrk", "ab__1.txt"}},
+       {{"ab__1.wrk", work_file_of("ab.CHT")}, {"ab__1.txt", kTextList}}},
       {"PatternWithDirectoryPart",
        {"sub/game.cht", "game2.cht"},
        {"sub"},
        {"sub/*.cht"},
        0,
        exported("sub/game.CHT", "sub/game"),
-       {"sub/game__1.wrk", "sub/game__1.txt"}},
+       {{"sub/game__1.wrk", work_file_of("sub/game.CHT")}, {"sub/game__1.txt", kTextList}}},
       {"PatternUnrecognisedAndRecognised",
        {"x.bin", "y.cht", "z"},
        {},
        {"*"},
        0,
        exported("y.CHT", "y"),
-       {"y__1.wrk", "y__1.txt"}},
+       {{"y__1.wrk", work_file_of("y.CHT")}, {"y__1.txt", kTextList}}},
       {"PatternPassesOverDotNames", {".a.cht", "..b.cht"}, {}, {"*"}, 0, usage(), {}},
       {"PatternCountsDirectory", {}, {"old.cht"}, {"*"}, 0, "", {}},
   };

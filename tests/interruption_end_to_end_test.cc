@@ -3,24 +3,31 @@
 // file is left behind, SIGKILL included.
 
 #include <csignal>
+#include <functional>
 #include <map>
 #include <string>
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include "platform/file_system.h"
 #include "test_support.h"
 
 namespace {
 
-using Files = std::map<std::string, std::string>;
+// Each file by its size and a hash of its bytes: files of megabytes are
+// compared without a failure ever printing them.
+using Files = std::map<std::string, std::pair<std::size_t, std::size_t>>;
 
 Files files_in(const std::string& directory) {
   Files files;
-  for (const std::string& name : directory_entries(directory))
-    files[name] = read_file(std::string(directory).append("/").append(name));
+  for (const std::string& name : directory_entries(directory)) {
+    std::string bytes = read_file(std::string(directory).append("/").append(name));
+    files[name] = {bytes.size(), std::hash<std::string>()(bytes)};
+  }
   return files;
 }
 
@@ -71,6 +78,11 @@ class InterruptTest : public ::testing::TestWithParam<InterruptCase> {};
 TEST_P(InterruptTest, LeavesTheFilesAsTheyWere) {
   const InterruptCase& c = GetParam();
   ScratchDirectory scratch;
+  // Where the program writes no unnamed files (NFS, some FUSE and overlay
+  // setups, a build without Linux's extras), a temporary file has a name
+  // until it is complete, and SIGKILL leaves it behind.
+  if (c.signal == SIGKILL && !system_file_system().writes_unnamed_files_in(scratch.path()))
+    GTEST_SKIP() << "no unnamed temporary files in " << scratch.path() << " for this build";
   if (c.export_run) {
     write_file(scratch / "g.cht", large_cheat_file());
     write_file(scratch / "g__1.wrk", "old work file");

@@ -44,6 +44,8 @@ std::vector<std::string> tree_entries(const std::string& path) {
   return entries;
 }
 
+const std::string_view kGameNameUtf8 = "\xe3\x82\xb2\xe3\x83\xbc\xe3\x83\xa0.CHT";
+
 const char* const kUsageUtf8 =
     "  使用方法：チートファイルを与える\n"
     "　　処理１：.chtを与える→.wrk及び.txtを出力する\n"

@@ -97,6 +97,14 @@ RunningChtconv start_chtconv(const std::string& directory, const std::vector<std
 // Waits for it to end; the status as run_chtconv gives it.
 RunResult finish_chtconv(RunningChtconv& running);
 
+// Runs the converter with its standard output on a pipe whose read end is
+// closed before it starts; only the status is kept.
+RunResult run_chtconv_with_closed_console(const std::string& directory, const std::vector<std::string>& arguments);
+
+// Runs a shell script with the arguments as "$1", "$2"..., so that no path
+// is ever quoted into the script; the status as run_chtconv gives it.
+int run_shell(const std::string& script, const std::vector<std::string>& arguments);
+
 // Lets an unprivileged user create files in the scratch directory.
 void open_to_everyone(const std::string& directory);
 
@@ -107,6 +115,12 @@ extern const char* const kUsageUtf8;
 // ends, and its VER1 cheat file.
 extern const char* const kExampleWorkFile;
 std::string example_cheat_file();
+
+// The name ゲーム.CHT as the program is given it (in UTF-8), and the bytes
+// this system records for it: on POSIX systems the same bytes, on Windows
+// the name in code page 932.
+extern const std::string_view kGameNameUtf8;
+extern const std::string_view kGameNameRecorded;
 
 // The console bytes for a text written in UTF-8, converted with iconv.
 std::string cp932(std::string_view utf8);

@@ -110,25 +110,81 @@ namespace {
 
 constexpr uid_t kNobody = 65534;
 
-[[noreturn]] void exec_chtconv(const std::string& directory, const std::vector<std::string>& arguments, RunAs run_as) {
+// The program as an unprivileged user can run it: a copy in a folder of its
+// own that everyone may enter, since the build tree may lie in a folder
+// that only its owner may enter (root's home, a mktemp -d folder).  Made
+// once, removed when the tests end.
+class ReachableCopy {
+ public:
+  ReachableCopy() {
+    const char* base = std::getenv("TMPDIR");
+    std::string templ = std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/chtconv-bin-XXXXXX";
+    if (mkdtemp(templ.data()) == nullptr || chmod(templ.c_str(), 0755) != 0)
+      return;
+    directory_ = templ;
+    std::error_code error;
+    std::filesystem::copy_file(CHTCONV_BINARY, directory_ + "/chtconv", error);
+    if (!error && chmod((directory_ + "/chtconv").c_str(), 0755) == 0)
+      path_ = directory_ + "/chtconv";
+  }
+  ~ReachableCopy() {
+    if (!directory_.empty())
+      remove_tree(directory_);
+  }
+  ReachableCopy(const ReachableCopy&) = delete;
+  ReachableCopy& operator=(const ReachableCopy&) = delete;
+
+  // Empty when the copy could not be made.
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string directory_;
+  std::string path_;
+};
+
+// The child's last words, on its standard error, before it gives up.
+[[noreturn]] void give_up(int status, const std::string& what) {
+  std::string line = "chtconv not started: " + what + ": " + std::strerror(errno) + "\n";
+  (void)!write(2, line.data(), line.size());
+  _exit(status);
+}
+
+std::string program_for(RunAs run_as) {
+  if (run_as == RunAs::kUnprivileged && geteuid() == 0) {
+    static const ReachableCopy copy;
+    return copy.path().empty() ? std::string(CHTCONV_BINARY) : copy.path();
+  }
+  return CHTCONV_BINARY;
+}
+
+// Exit statuses 125 to 127 are the child's own: it could not drop its
+// privileges, enter the directory or start the program.
+[[noreturn]] void exec_chtconv(const std::string& directory, const std::vector<std::string>& arguments, RunAs run_as,
+                               std::string program) {
   if (chdir(directory.c_str()) != 0)
-    _exit(126);
+    give_up(126, "entering " + directory);
   if (run_as == RunAs::kUnprivileged && geteuid() == 0) {
     if (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0)
-      _exit(125);
+      give_up(125, "dropping to uid 65534");
   }
   std::vector<char*> argv;
-  std::string program = CHTCONV_BINARY;
   argv.push_back(program.data());
   std::vector<std::string> copies = arguments;
   for (std::string& argument : copies)
     argv.push_back(argument.data());
   argv.push_back(nullptr);
   execv(program.c_str(), argv.data());
-  _exit(127);
+  give_up(127, "executing " + program);
 }
 
 int shell_status(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status); }
+
+// A run that never started is the test machine's fault, not the program's:
+// say so, not as output that differs.
+void report_unstarted(const RunResult& result) {
+  if (result.status >= 125 && result.status <= 127 && result.err.starts_with("chtconv not started"))
+    ADD_FAILURE() << "exit status " << result.status << ": " << result.err;
+}
 
 }  // namespace
 RunResult run_chtconv(const std::string& directory, const std::vector<std::string>& arguments, RunAs run_as) {
@@ -137,13 +193,15 @@ RunResult run_chtconv(const std::string& directory, const std::vector<std::strin
   RunResult result;
   if (pipe(out_pipe) != 0 || pipe(err_pipe) != 0)
     return result;
+  // Found before the fork: the child only execs.
+  std::string program = program_for(run_as);
   pid_t child = fork();
   if (child == 0) {
     dup2(out_pipe[1], 1);
     dup2(err_pipe[1], 2);
     close(out_pipe[0]);
     close(err_pipe[0]);
-    exec_chtconv(directory, arguments, run_as);
+    exec_chtconv(directory, arguments, run_as, program);
   }
   close(out_pipe[1]);
   close(err_pipe[1]);
@@ -155,6 +213,7 @@ RunResult run_chtconv(const std::string& directory, const std::vector<std::strin
   int status = 0;
   waitpid(child, &status, 0);
   result.status = shell_status(status);
+  report_unstarted(result);
   return result;
 }
 
@@ -169,7 +228,7 @@ RunResult run_chtconv_on_terminal(const std::string& directory, const std::vecto
     return result;
   if (child == 0) {
     setenv("LC_ALL", locale.c_str(), 1);
-    exec_chtconv(directory, arguments, RunAs::kSelf);
+    exec_chtconv(directory, arguments, RunAs::kSelf, CHTCONV_BINARY);
   }
   // The terminal reports EIO once the program has ended and closed it.
   result.out = drain(terminal);
@@ -189,7 +248,7 @@ RunningChtconv start_chtconv(const std::string& directory, const std::vector<std
   if (child == 0) {
     dup2(out_pipe[1], 1);
     close(out_pipe[0]);
-    exec_chtconv(directory, arguments, RunAs::kSelf);
+    exec_chtconv(directory, arguments, RunAs::kSelf, CHTCONV_BINARY);
   }
   close(out_pipe[1]);
   running.pid = child;
@@ -206,6 +265,42 @@ RunResult finish_chtconv(RunningChtconv& running) {
   result.status = shell_status(status);
   running = RunningChtconv();
   return result;
+}
+
+const std::string_view kGameNameRecorded = "\xe3\x82\xb2\xe3\x83\xbc\xe3\x83\xa0.CHT";
+
+RunResult run_chtconv_with_closed_console(const std::string& directory, const std::vector<std::string>& arguments) {
+  RunResult result;
+  int console[2];
+  if (pipe(console) != 0)
+    return result;
+  // Nobody will ever read: the read end is closed before the program starts.
+  close(console[0]);
+  pid_t child = fork();
+  if (child == 0) {
+    dup2(console[1], 1);
+    exec_chtconv(directory, arguments, RunAs::kSelf, CHTCONV_BINARY);
+  }
+  close(console[1]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  result.status = shell_status(status);
+  return result;
+}
+
+int run_shell(const std::string& script, const std::vector<std::string>& arguments) {
+  pid_t child = fork();
+  if (child == 0) {
+    std::vector<std::string> words = {"sh", "-c", script, "sh"};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv(words.size() + 1, nullptr);
+    std::transform(words.begin(), words.end(), argv.begin(), [](std::string& word) { return word.data(); });
+    execv("/bin/sh", argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  return shell_status(status);
 }
 
 void open_to_everyone(const std::string& directory) { ASSERT_EQ(chmod(directory.c_str(), 0777), 0) << directory; }

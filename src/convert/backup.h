@@ -6,9 +6,13 @@
 #include "platform/replacing_file.h"
 
 // The copy of an existing target, under the target name followed by
-// ".bak", made in two steps: the copy is written first and put in place,
-// forced to the disk, only when the import is ready to replace the target.
-// Meanwhile the disk writes the copy while the import reads its source.
+// ".bak", made in two steps: the copy is written first, and the disk writes
+// it while the import reads its source; it is put in place, forced to the
+// disk, when the import calls finish().  The import does so as it ends,
+// whatever the outcome: just before it replaces the target, and also when
+// it stops without replacing it (the source cannot be opened or fails part
+// way, the target cannot be created, memory runs out).  Only an interrupted
+// import leaves the old backup.
 class Backup {
  public:
   // Copies the target, if there is one.  False, said on the console, when

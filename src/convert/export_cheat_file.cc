@@ -5,11 +5,11 @@
 
 #include "convert/messages.h"
 #include "formats/cheat_name.h"
+#include "formats/stored_text.h"
 #include "formats/text_list.h"
 #include "formats/work_file.h"
 #include "platform/recorded_name.h"
 #include "platform/replacing_file.h"
-#include "platform/text_stream.h"
 
 namespace {
 
@@ -91,13 +91,13 @@ void export_both(FileSystem& files, const SourceName& source, bool& source_opene
   for (ExportOutput& output : outputs)
     output.created = create_output(files, output);
   if (outputs[0].created)
-    write_text(outputs[0].file, work_file_head(version, recorded_name(source.shown)));
+    store_text(outputs[0].file, work_file_head(version, recorded_name(source.shown)));
   if (version == 0)
     render_records<CheatRecordV0>(reader, outputs, std::size(outputs));
   else
     render_records<CheatRecordV1>(reader, outputs, std::size(outputs));
   if (outputs[0].created)
-    write_text(outputs[0].file, work_file_tail());
+    store_text(outputs[0].file, work_file_tail());
   for (ExportOutput& output : outputs)
     finish_output(output, version, source, reader.input.failed());
 }

@@ -15,7 +15,7 @@ int import_unguarded(FileSystem& files, const SourceName& source, const std::str
   if (!backup.begin(files, target))
     return -1;
   InputFile input;
-  if (!input.open(files, source.opened, StreamMode::kText)) {
+  if (!input.open(files, source.opened)) {
     backup.finish();
     print_read_error(source.shown);
     return -1;

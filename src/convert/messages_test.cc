@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/recorded_name.h"
 #include "test_support.h"
 
 namespace {
@@ -48,10 +47,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ConversionText, NamesAreWrittenAsTheSystemRecordsThem) {
   // Not as a text of the program: on POSIX systems the bytes as they are,
   // on Windows the Unicode name in code page 932.
-  std::string name = "\xe3\x82\xb2\xe3\x83\xbc\xe3\x83\xa0.CHT";
   ConsoleCapture console;
-  print_export_progress("wrk1", name, "x");
-  EXPECT_EQ(console.bytes(), cp932(" 【cht2wrk1") + recorded_name(name) + cp932("】 -> x\n"));
+  print_export_progress("wrk1", kGameNameUtf8, "x");
+  EXPECT_EQ(console.bytes(), cp932(" 【cht2wrk1") + std::string(kGameNameRecorded) + cp932("】 -> x\n"));
 }
 
 }  // namespace

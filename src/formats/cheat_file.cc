@@ -41,9 +41,14 @@ bool count_records(CheatFileReader& reader) {
   if (size >= 0) {
     present = std::max<long long>(size - static_cast<long long>(kHeaderSize), 0);
   } else {
-    for (std::span<char> ahead = reader.input.buffered(); !ahead.empty(); ahead = reader.input.buffered()) {
-      reader.held.append(ahead.data(), ahead.size());
-      reader.input.consume(ahead.size());
+    // Held up to the bytes of `count` records, never more: what follows
+    // them would not be read anyway.
+    std::size_t most = static_cast<std::size_t>(count) * record_size(reader.header.version);
+    for (std::span<char> ahead = reader.input.buffered(); !ahead.empty() && reader.held.size() < most;
+         ahead = reader.input.buffered()) {
+      std::size_t taken = std::min(ahead.size(), most - reader.held.size());
+      reader.held.append(ahead.data(), taken);
+      reader.input.consume(taken);
     }
     present = static_cast<long long>(reader.held.size());
   }

@@ -68,8 +68,8 @@ struct CheatFileReader {
   InputFile input;
   CheatHeader header;
   // Whole records to read: at most `count`, and no more than the file
-  // holds.  A source whose size is not known ahead (a pipe) is held whole
-  // to count them.
+  // holds.  A source whose size is not known ahead (a pipe) is held to
+  // count them, up to the bytes of `count` records and no further.
   std::int32_t records = 0;
   std::int32_t taken = 0;
   std::string held;

@@ -47,7 +47,7 @@ std::vector<CheatRecordV1> read_stored(const std::string& text,
   ScratchDirectory scratch;
   write_file(scratch / "f", text);
   InputFile source;
-  EXPECT_TRUE(source.open(system_file_system(), scratch / "f", StreamMode::kText));
+  EXPECT_TRUE(source.open(system_file_system(), scratch / "f"));
   std::vector<CheatRecordV1> records;
   read_records(source, [&records](const CheatRecordV1& record) { records.push_back(record); });
   return records;

@@ -7,7 +7,6 @@
 #include "formats/cheat_name.h"
 #include "formats/number_reading.h"
 #include "formats/text_writing.h"
-#include "platform/text_stream.h"
 
 namespace {
 
@@ -137,11 +136,12 @@ CheatRecordV1 parse_text_line(std::string_view line) {
   return record;
 }
 
-void read_text_list_records(InputFile& source, const RecordSink& sink) {
-  TextPieces pieces;
-  for (std::string_view piece; !(piece = next_text_piece(source, kTextListPieceLimit, pieces)).empty();) {
-    std::string_view line = line_as_seen(piece, pieces);
-    if (!is_skipped_text_line(line))
-      sink(parse_text_line(line));
+// Flattened: the line reader's common case is folded into the loop, which
+// runs once for every line.
+[[gnu::flatten]] void read_text_list_records(InputFile& source, const RecordSink& sink) {
+  LineReader<kTextListPieceLimit> lines(source);
+  for (LinePiece piece = lines.next(); !piece.bytes.empty(); piece = lines.next()) {
+    if (!is_skipped_text_line(piece.seen))
+      sink(parse_text_line(piece.seen));
   }
 }

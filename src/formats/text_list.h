@@ -12,9 +12,7 @@
 #include "formats/cheat_file.h"
 #include "formats/record_sink.h"
 #include "platform/input_file.h"
-
-// The reader takes a line in pieces of at most this many bytes.
-constexpr std::size_t kTextListPieceLimit = 511;
+#include "platform/line_reader.h"
 
 // 0 -> 1, 1 -> 2, 2 -> 4, 3 -> 3, 4 -> 5, -1 -> 0: one more than the code,
 // with 3 and 4 exchanged.

@@ -81,15 +81,15 @@ inline char* write_hexadecimal(char* out, std::uint32_t value, int min_digits) {
 
 // The bytes, every line feed among them written as line_end: at most twice
 // as many bytes as the text when the line end has two.
-inline char* write_text(char* out, std::string_view text, std::string_view line_end) {
-  // Names hardly ever hold a line feed: one look, then a plain copy.
-  if (std::memchr(text.data(), '\n', text.size()) == nullptr)
-    return write_bytes(out, text);
-  for (char c : text) {
-    if (c == '\n')
-      out = write_bytes(out, line_end);
-    else
-      *out++ = c;
+inline char* write_with_line_ends(char* out, std::string_view text, std::string_view line_end) {
+  while (!text.empty()) {
+    const void* found = std::memchr(text.data(), '\n', text.size());
+    if (found == nullptr)
+      return write_bytes(out, text);
+    auto run = static_cast<std::size_t>(static_cast<const char*>(found) - text.data());
+    out = write_bytes(out, text.substr(0, run));
+    out = write_bytes(out, line_end);
+    text.remove_prefix(run + 1);
   }
   return out;
 }
@@ -110,7 +110,7 @@ template <std::size_t kSize>
 char* write_field_text(char* out, const std::array<char, kSize>& field, std::string_view text,
                        std::string_view line_end) {
   if (std::memchr(text.data(), '\n', text.size()) != nullptr)
-    return write_text(out, text, line_end);
+    return write_with_line_ends(out, text, line_end);
   std::memcpy(out, field.data(), kSize);
   return out + text.size();
 }

@@ -6,7 +6,6 @@
 #include "formats/cheat_name.h"
 #include "formats/number_reading.h"
 #include "formats/text_writing.h"
-#include "platform/text_stream.h"
 
 namespace {
 
@@ -189,13 +188,15 @@ bool take_work_file_line(WorkFileCycle& cycle, std::string_view piece, std::stri
   return false;
 }
 
-void read_work_file_records(InputFile& source, const RecordSink& sink) {
-  TextPieces pieces;
-  // The first line is the version line; what it says does not matter.
-  read_text_piece(source, kWorkFilePieceLimit, pieces);
+// Flattened: the line reader's common case is folded into the loop, which
+// runs once for every line.
+[[gnu::flatten]] void read_work_file_records(InputFile& source, const RecordSink& sink) {
+  LineReader<kWorkFilePieceLimit> lines(source);
+  // The first piece is the version line's; what it says does not matter.
+  lines.next();
   WorkFileCycle cycle;
-  for (std::string_view piece; !(piece = next_text_piece(source, kWorkFilePieceLimit, pieces)).empty();) {
-    if (take_work_file_line(cycle, piece, line_as_seen(piece, pieces)))
+  for (LinePiece piece = lines.next(); !piece.bytes.empty(); piece = lines.next()) {
+    if (take_work_file_line(cycle, piece.bytes, piece.seen))
       sink(cycle.record);
   }
 }

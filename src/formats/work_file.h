@@ -17,9 +17,8 @@
 #include "formats/cheat_file.h"
 #include "formats/record_sink.h"
 #include "platform/input_file.h"
+#include "platform/line_reader.h"
 
-// The reader takes a line in pieces of at most this many bytes.
-constexpr std::size_t kWorkFilePieceLimit = 79;
 // Characters of a value line that are kept until its flags line.
 constexpr std::size_t kValueTextLimit = 49;
 

@@ -5,18 +5,16 @@
 
 namespace {
 constexpr std::size_t kBufferSize = std::size_t{256} * 1024;
-// Room for a held-back CR and at least one byte more.
-constexpr std::size_t kSmallestBuffer = 2;
+// Room for one byte: the read that finds the end needs a place to read to.
+constexpr std::size_t kSmallestBuffer = 1;
 }  // namespace
 
 InputFile::~InputFile() { close(); }
 
-bool InputFile::open(FileSystem& files, const std::string& path, StreamMode mode) {
+bool InputFile::open(FileSystem& files, const std::string& path) {
   close();
-  mode_ = mode;
   failed_ = false;
   at_end_ = false;
-  held_cr_ = false;
   pos_ = end_ = 0;
   file_ = files.open_for_reading(path);
   if (file_ == nullptr)
@@ -32,32 +30,17 @@ bool InputFile::open(FileSystem& files, const std::string& path, StreamMode mode
 
 bool InputFile::fill() {
   pos_ = end_ = 0;
-  while (file_ != nullptr && !at_end_ && !failed_) {
-    std::size_t start = 0;
-    if (held_cr_) {
-      buffer_[0] = '\r';
-      start = 1;
-      held_cr_ = false;
-    }
-    long long got = file_->read_some(buffer_.get() + start, capacity_ - start);
-    if (got < 0) {
-      failed_ = true;
-      return false;
-    }
-    if (got == 0)
-      at_end_ = true;
-    std::size_t length = start + static_cast<std::size_t>(got);
-    if (mode_ == StreamMode::kText && got > 0 && buffer_[length - 1] == '\r') {
-      held_cr_ = true;
-      --length;
-    }
-    if (length > 0) {
-      end_ = length;
-      buffer_has_zero_ = std::memchr(buffer_.get(), '\0', length) != nullptr;
-      return true;
-    }
+  if (file_ == nullptr || at_end_ || failed_)
+    return false;
+  long long got = file_->read_some(buffer_.get(), capacity_);
+  if (got <= 0) {
+    failed_ = got < 0;
+    at_end_ = got == 0;
+    return false;
   }
-  return false;
+  end_ = static_cast<std::size_t>(got);
+  buffer_has_zero_ = std::memchr(buffer_.get(), '\0', end_) != nullptr;
+  return true;
 }
 
 std::span<char> InputFile::buffered() {

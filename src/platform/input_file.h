@@ -1,5 +1,5 @@
-// Reading a file through a large buffer, as a binary stream or as a text
-// stream, in which CR LF reads as LF.
+// Reading a file through a large buffer, byte for byte: what a text file's
+// line ends read as is the line reader's business (platform/line_reader.h).
 #pragma once
 
 #include <cstddef>
@@ -10,13 +10,6 @@
 
 #include "platform/file_system.h"
 
-enum class StreamMode {
-  kBinary,
-  // A CR LF pair never straddles two reads: a CR that ends a read waits for
-  // the next one, so a reader of lines can turn each pair into one LF.
-  kText,
-};
-
 class InputFile {
  public:
   InputFile() = default;
@@ -26,7 +19,7 @@ class InputFile {
 
   // Opens the file for reading.  Fails for a directory: a directory is not
   // a file to convert.  errno tells why.
-  bool open(FileSystem& files, const std::string& path, StreamMode mode = StreamMode::kBinary);
+  bool open(FileSystem& files, const std::string& path);
 
   // Reads up to n bytes; fewer only at the end of the file or on a failure.
   std::size_t read(char* out, std::size_t n);
@@ -59,11 +52,8 @@ class InputFile {
   bool fill();
 
   std::unique_ptr<ReadableFile> file_;
-  StreamMode mode_ = StreamMode::kBinary;
   bool failed_ = false;
   bool at_end_ = false;
-  // Text mode: a CR at the end of a read waits for the next byte.
-  bool held_cr_ = false;
   bool buffer_has_zero_ = false;
   long long size_ = -1;
   // Allocated without initialisation: a page is touched only when a read fills it.

@@ -1,0 +1,13 @@
+// How the text forms are stored: every line feed, one inside a name too, as
+// CR LF.  The line reader (platform/line_reader.h) reads them back.
+#pragma once
+
+#include <string_view>
+
+#include "platform/replacing_file.h"
+
+// How a line feed is stored in a text file.
+constexpr std::string_view kStoredLineEnd = "\r\n";
+
+// Writes text to the file as stored.
+void store_text(ReplacingFile& file, std::string_view text);
