@@ -66,8 +66,12 @@ mode_t mode_of(const std::string& path) {
 
 class ReplacedFileTest : public ::testing::TestWithParam<ReplacedCase> {};
 
+constexpr const char* kNoExtendedAttributes = "this build uses portable POSIX calls only: no extended attributes";
+
 TEST_P(ReplacedFileTest, KeepsItsAccessListAndNeverWiderBits) {
   const ReplacedCase& c = GetParam();
+  if (CHTCONV_KEEPS_EXTENDED_ATTRIBUTES == 0)
+    GTEST_SKIP() << kNoExtendedAttributes;
   if (!command_exists("setfacl") || !command_exists("getfacl"))
     GTEST_SKIP() << "setfacl and getfacl (package acl) are not installed";
   ScratchDirectory scratch;
@@ -92,6 +96,8 @@ TEST_P(ReplacedFileTest, KeepsItsAccessListAndNeverWiderBits) {
 
 TEST_P(ReplacedFileTest, KeepsTheUsersExtendedAttribute) {
   const ReplacedCase& c = GetParam();
+  if (CHTCONV_KEEPS_EXTENDED_ATTRIBUTES == 0)
+    GTEST_SKIP() << kNoExtendedAttributes;
   ScratchDirectory scratch;
   fill_folder(scratch);
   std::string path = scratch / c.replaced;
