@@ -12,6 +12,7 @@
 #include "fuzz_support.h"
 #include "platform/console.h"
 #include "platform/file_system.h"
+#include "whole_records.h"
 
 namespace {
 

@@ -124,18 +124,6 @@ void decode_record_v1(const unsigned char* bytes, CheatRecordV1& record) {
   record.reserved_end = bytes[47];
 }
 
-CheatRecordV0 decode_record_v0(const RecordV0Bytes& bytes) {
-  CheatRecordV0 record;
-  decode_record_v0(bytes.data(), record);
-  return record;
-}
-
-CheatRecordV1 decode_record_v1(const RecordV1Bytes& bytes) {
-  CheatRecordV1 record;
-  decode_record_v1(bytes.data(), record);
-  return record;
-}
-
 void encode_record_v1(const CheatRecordV1& record, unsigned char* bytes) {
   std::memcpy(bytes, record.name.data(), kNameSizeV1);
   bytes[34] = record.reserved[0];
@@ -146,12 +134,6 @@ void encode_record_v1(const CheatRecordV1& record, unsigned char* bytes) {
   bytes[45] = static_cast<unsigned char>(record.hex_view);
   bytes[46] = static_cast<unsigned char>(record.width_code);
   bytes[47] = record.reserved_end;
-}
-
-RecordV1Bytes encode_record_v1(const CheatRecordV1& record) {
-  RecordV1Bytes bytes{};
-  encode_record_v1(record, bytes.data());
-  return bytes;
 }
 
 CheatReadResult open_cheat_file(FileSystem& files, const std::string& path, CheatFileReader& reader) {
@@ -179,22 +161,6 @@ bool next_record(CheatFileReader& reader, CheatRecordV1& record) {
   if (bytes != nullptr)
     decode_record_v1(bytes, record);
   return bytes != nullptr;
-}
-
-CheatReadResult read_cheat_file(FileSystem& files, const std::string& path, CheatFile* file) {
-  *file = CheatFile();
-  CheatFileReader reader;
-  CheatReadResult result = open_cheat_file(files, path, reader);
-  file->header = reader.header;
-  if (result != CheatReadResult::kRead)
-    return result;
-  CheatRecordV0 v0;
-  while (reader.header.version == 0 && next_record(reader, v0))
-    file->records_v0.push_back(v0);
-  CheatRecordV1 v1;
-  while (reader.header.version == 1 && next_record(reader, v1))
-    file->records_v1.push_back(v1);
-  return reader.input.failed() ? CheatReadResult::kReadFailed : CheatReadResult::kRead;
 }
 
 bool CheatFileWriter::create(FileSystem& files, const std::string& path, std::int32_t provisional_count) {

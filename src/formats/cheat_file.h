@@ -54,13 +54,10 @@ using RecordV1Bytes = std::array<unsigned char, kRecordV1Size>;
 
 CheatHeader decode_header(const HeaderBytes& bytes);
 HeaderBytes encode_header(const CheatHeader& header);
-CheatRecordV0 decode_record_v0(const RecordV0Bytes& bytes);
-CheatRecordV1 decode_record_v1(const RecordV1Bytes& bytes);
-// The same from the record's first byte, into a record of the caller's.
+// A record from its first byte, into a record of the caller's.
 void decode_record_v0(const unsigned char* bytes, CheatRecordV0& record);
 void decode_record_v1(const unsigned char* bytes, CheatRecordV1& record);
-RecordV1Bytes encode_record_v1(const CheatRecordV1& record);
-// The same, written at bytes (48 of them).
+// A record's bytes, written at bytes (48 of them).
 void encode_record_v1(const CheatRecordV1& record, unsigned char* bytes);
 
 // Reading a cheat file record by record, in bounded memory.
@@ -92,19 +89,6 @@ CheatReadResult open_cheat_file(FileSystem& files, const std::string& path, Chea
 // last one (or when a read fails: ask reader.input.failed()).
 bool next_record(CheatFileReader& reader, CheatRecordV0& record);
 bool next_record(CheatFileReader& reader, CheatRecordV1& record);
-
-// A cheat file as read: the header and the whole records that it holds, at
-// most `count` of them, of the type its version selects.
-struct CheatFile {
-  CheatHeader header;
-  std::vector<CheatRecordV0> records_v0;
-  std::vector<CheatRecordV1> records_v1;
-};
-
-// Reads the whole cheat file.  A file shorter than its header reads as if the
-// missing bytes were zero; a part of a record at the end is left out.
-// Memory is taken for the records the file holds, never for `count` on trust.
-CheatReadResult read_cheat_file(FileSystem& files, const std::string& path, CheatFile* file);
 
 // Writes a VER1 cheat file: the header with a provisional count, each record
 // as it comes, and at the end the final count at byte offset 4.  The file

@@ -12,6 +12,7 @@
 #include "formats/work_file.h"
 #include "platform/file_system.h"
 #include "test_support.h"
+#include "whole_records.h"
 
 namespace {
 

@@ -57,20 +57,6 @@ char* write_address_and_count(char* out, std::int32_t address, int byte_count) {
   return out;
 }
 
-template <typename Record>
-void append_rendered(std::string& out, const Record& record) {
-  char line[kTextLineMostBytes];
-  out.append(line, render_text_line(line, record, "\n"));
-}
-
-template <typename Record>
-std::string formatted(const Record& record) {
-  std::string line;
-  append_rendered(line, record);
-  line.pop_back();
-  return line;
-}
-
 }  // namespace
 
 int width_code_to_byte_count(std::int8_t width_code) {
@@ -107,14 +93,6 @@ char* render_text_line(char* out, const CheatRecordV1& record, std::string_view 
   out = write_field_text(out, record.name, without_final_line_feed(name_in_field(record.name)), line_end);
   return write_line_end(out, line_end);
 }
-
-void append_text_line(std::string& out, const CheatRecordV0& record) { append_rendered(out, record); }
-
-void append_text_line(std::string& out, const CheatRecordV1& record) { append_rendered(out, record); }
-
-std::string format_text_line(const CheatRecordV0& record) { return formatted(record); }
-
-std::string format_text_line(const CheatRecordV1& record) { return formatted(record); }
 
 bool is_skipped_text_line(std::string_view line) {
   return line.empty() || line[0] == '\n' || line[0] == '\r' || line[0] == '#' || line[0] == ';';

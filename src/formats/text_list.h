@@ -22,10 +22,6 @@ int width_code_to_byte_count(std::int8_t width_code);
 // bits of n - 1 as a signed byte.
 std::int8_t byte_count_to_width_code(std::uint32_t byte_count);
 
-// The record's line without its line feed.
-std::string format_text_line(const CheatRecordV0& record);
-std::string format_text_line(const CheatRecordV1& record);
-
 // Most bytes a rendered line takes, its line end and line feeds inside the
 // name stored in two bytes each.
 constexpr std::size_t kTextLineMostBytes = 192;
@@ -34,10 +30,6 @@ constexpr std::size_t kTextLineMostBytes = 192;
 // inside the name is written as line_end too.  Returns the end.
 char* render_text_line(char* out, const CheatRecordV0& record, std::string_view line_end);
 char* render_text_line(char* out, const CheatRecordV1& record, std::string_view line_end);
-
-// The same with a line feed for a line end, appended to out.
-void append_text_line(std::string& out, const CheatRecordV0& record);
-void append_text_line(std::string& out, const CheatRecordV1& record);
 
 // A piece as read is seen up to its first zero byte, as in a zero-terminated
 // buffer.  Such a line is skipped when it is empty or begins with a line

@@ -4,6 +4,7 @@
 
 #include "formats/cheat_name.h"
 #include "test_records.h"
+#include "whole_records.h"
 
 namespace {
 

@@ -52,12 +52,6 @@ char* write_value(char* out, std::uint32_t value, std::int8_t hex_view, int hex_
   return write_hexadecimal(write_bytes(out, "0x"), value, hex_digits);
 }
 
-template <typename Record>
-void append_rendered(std::string& out, const Record& record, std::int32_t index, std::int32_t total) {
-  char block[kWorkBlockMostBytes];
-  out.append(block, render_work_block(block, record, block_index(index, total), "\n"));
-}
-
 std::uint8_t flag_byte(char c) { return static_cast<std::uint8_t>(static_cast<unsigned char>(c) - '0'); }
 
 char char_at(std::string_view line, std::size_t index) { return index < line.size() ? line[index] : '\0'; }
@@ -151,14 +145,6 @@ char* render_work_block(char* out, const CheatRecordV1& record, const BlockIndex
   out = write_decimal(out, record.hex_view);
   out = write_decimal(out, record.width_code);
   return write_line_end(out, line_end);
-}
-
-void append_work_block(std::string& out, const CheatRecordV0& record, std::int32_t index, std::int32_t total) {
-  append_rendered(out, record, index, total);
-}
-
-void append_work_block(std::string& out, const CheatRecordV1& record, std::int32_t index, std::int32_t total) {
-  append_rendered(out, record, index, total);
 }
 
 bool take_work_file_line(WorkFileCycle& cycle, std::string_view piece, std::string_view line) {

@@ -47,10 +47,6 @@ constexpr std::size_t kWorkBlockMostBytes = 320;
 char* render_work_block(char* out, const CheatRecordV0& record, const BlockIndex& index, std::string_view line_end);
 char* render_work_block(char* out, const CheatRecordV1& record, const BlockIndex& index, std::string_view line_end);
 
-// The same with line feeds for line ends, appended to out.
-void append_work_block(std::string& out, const CheatRecordV0& record, std::int32_t index, std::int32_t total);
-void append_work_block(std::string& out, const CheatRecordV1& record, std::int32_t index, std::int32_t total);
-
 enum class WorkFilePosition { kName, kAddress, kValue, kFlags };
 
 struct WorkFileCycle {

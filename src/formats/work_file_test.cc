@@ -7,6 +7,7 @@
 #include "formats/cheat_name.h"
 #include "test_records.h"
 #include "test_support.h"
+#include "whole_records.h"
 
 namespace {
 
