@@ -12,7 +12,6 @@
 #include "fuzz_support.h"
 #include "platform/console.h"
 #include "platform/file_system.h"
-#include "whole_records.h"
 
 namespace {
 
@@ -24,9 +23,9 @@ std::uint32_t value_of(const CheatRecordV1& record) { return static_cast<std::ui
 std::vector<CheatRecordV1> decode_records(const std::string& bytes) {
   std::vector<CheatRecordV1> records;
   for (std::size_t at = kHeaderSize; at + kRecordV1Size <= bytes.size(); at += kRecordV1Size) {
-    RecordV1Bytes record{};
-    std::memcpy(record.data(), bytes.data() + at, kRecordV1Size);
-    records.push_back(decode_record_v1(record));
+    CheatRecordV1 record;
+    decode_record_v1(reinterpret_cast<const unsigned char*>(bytes.data()) + at, record);
+    records.push_back(record);
   }
   return records;
 }
@@ -76,6 +75,30 @@ void check_round_trips(const std::string& directory, std::int32_t version, std::
     fuzz_check(worked[i].address == records[i].address, "work file keeps the address");
 }
 
+// The cheat file as the export reads it, record by record.
+struct ReadCheatFile {
+  CheatReadResult result = CheatReadResult::kCannotOpen;
+  CheatHeader header;
+  std::vector<CheatRecordV0> records_v0;
+  std::vector<CheatRecordV1> records_v1;
+};
+
+ReadCheatFile read_records(const std::string& path) {
+  ReadCheatFile file;
+  CheatFileReader reader;
+  file.result = open_cheat_file(system_file_system(), path, reader);
+  file.header = reader.header;
+  CheatRecordV0 v0;
+  while (file.result == CheatReadResult::kRead && reader.header.version == 0 && next_record(reader, v0))
+    file.records_v0.push_back(v0);
+  CheatRecordV1 v1;
+  while (file.result == CheatReadResult::kRead && reader.header.version == 1 && next_record(reader, v1))
+    file.records_v1.push_back(v1);
+  if (file.result == CheatReadResult::kRead && reader.input.failed())
+    file.result = CheatReadResult::kReadFailed;
+  return file;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -86,8 +109,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string path = directory + "/f.cht";
   put_file(path, data, size);
 
-  CheatFile file;
-  CheatReadResult result = read_cheat_file(system_file_system(), path, &file);
+  ReadCheatFile file = read_records(path);
+  CheatReadResult result = file.result;
   std::size_t read = file.records_v0.size() + file.records_v1.size();
   if (result == CheatReadResult::kRead) {
     std::size_t record_size = file.header.version == 0 ? kRecordV0Size : kRecordV1Size;

@@ -25,7 +25,8 @@ struct Entry {
 std::map<std::string, Entry> snapshot(const std::string& directory) {
   std::map<std::string, Entry> entries;
   for (const std::string& name : directory_entries(directory)) {
-    std::string path = directory + "/" + name;
+    std::string path = directory + "/";
+    path += name;
     struct stat info {};
     lstat(path.c_str(), &info);
     Entry entry;

@@ -71,11 +71,10 @@ void render_records(CheatFileReader& reader, ExportOutput* outputs, std::size_t 
 // would have said them: its progress line, then what failed.
 void finish_output(ExportOutput& output, std::int32_t version, const SourceName& source, bool read_failed) {
   print_export_progress(progress_tag(version, output.target), source.shown, output.name);
-  if (!output.created)
-    print_write_error(output.name);
-  else if (read_failed)
-    print_read_error(source.shown);  // a source that fails part way leaves the old output in place
-  else if (!output.file.commit())
+  // A source that fails part way leaves the old output in place.
+  if (output.created && read_failed)
+    print_read_error(source.shown);
+  else if (!output.created || !output.file.commit())
     print_write_error(output.name);
 }
 

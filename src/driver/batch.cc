@@ -53,6 +53,7 @@ class GroupNames {
 
 std::vector<std::string> identities(FileSystem& files, const std::vector<std::string>& names) {
   std::vector<std::string> keys;
+  keys.reserve(names.size());
   for (const std::string& name : names)
     keys.push_back(files.identity_of(name));
   return keys;

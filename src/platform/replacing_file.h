@@ -29,6 +29,9 @@ class InputFile;
 class ReplacingFile {
  public:
   ReplacingFile() = default;
+  // Without a commit, the temporary file goes and the final name keeps what
+  // it held.
+  ~ReplacingFile() = default;
   ReplacingFile(const ReplacingFile&) = delete;
   ReplacingFile& operator=(const ReplacingFile&) = delete;
 

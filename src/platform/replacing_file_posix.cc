@@ -15,7 +15,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
-#include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <string_view>
 #include <utility>
@@ -385,9 +385,9 @@ std::string posix_identity_of(const std::string& name, std::map<std::string, std
   std::string folder = directory_of(path);
   auto known = real_folders.find(folder);
   if (known == real_folders.end()) {
-    char* real = realpath(folder.empty() ? "." : folder.c_str(), nullptr);
-    known = real_folders.emplace(folder, real != nullptr ? real : folder).first;
-    std::free(real);
+    std::error_code error;
+    std::filesystem::path real = std::filesystem::canonical(folder.empty() ? "." : folder, error);
+    known = real_folders.emplace(folder, error ? folder : real.string()).first;
   }
   std::string key = "name " + known->second + "/";
   for (char c : std::string_view(path).substr(folder.size()))
