@@ -98,9 +98,10 @@ SCENARIOS = [
 # ---------------------------------------------------------- trace parsing
 
 
-def split_arguments(text):
-    """The top-level comma-separated arguments of a call, as text."""
-    parts, depth, start, quoted, i = [], 0, 0, False, 0
+def unquoted(text, start=0):
+    """(index, character, depth of brackets after it) for each character of
+    text from start that is not inside a quoted string."""
+    depth, quoted, i = 0, False, start
     while i < len(text):
         c = text[i]
         if quoted:
@@ -110,37 +111,31 @@ def split_arguments(text):
                 quoted = False
         elif c == '"':
             quoted = True
-        elif c in "([{":
-            depth += 1
-        elif c in ")]}":
-            depth -= 1
-        elif c == "," and depth == 0:
+        else:
+            if c in "([{":
+                depth += 1
+            elif c in ")]}":
+                depth -= 1
+            yield i, c, depth
+        i += 1
+
+
+def split_arguments(text):
+    """The top-level comma-separated arguments of a call, as text."""
+    parts, start = [], 0
+    for i, c, depth in unquoted(text):
+        if c == "," and depth == 0:
             parts.append(text[start:i].strip())
             start = i + 1
-        i += 1
     if text[start:].strip():
         parts.append(text[start:].strip())
     return parts
 
 
 def closing_paren(text, opening):
-    depth, quoted, i = 0, False, opening
-    while i < len(text):
-        c = text[i]
-        if quoted:
-            if c == "\\":
-                i += 1
-            elif c == '"':
-                quoted = False
-        elif c == '"':
-            quoted = True
-        elif c == "(":
-            depth += 1
-        elif c == ")":
-            depth -= 1
-            if depth == 0:
-                return i
-        i += 1
+    for i, c, depth in unquoted(text, opening):
+        if c == ")" and depth == 0:
+            return i
     raise ModelError("unbalanced line: " + text[:120])
 
 
