@@ -181,21 +181,20 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<ReadOnlyCase>& info) { return std::string(info.param.title); });
 
 // As root, what the unprivileged user ("nobody") needs to run the program
-// in the directory: the program and the directory within reach.  Empty when
-// all is there, else why not.
+// in the directory, beside the copy of the program that run_chtconv gives
+// it: the directory within reach.  Empty when it is, else why not.
 std::string unprivileged_run_refused(const std::string& directory) {
   if (geteuid() != 0)
     return "";
   pid_t child = fork();
   if (child == 0) {
     bool dropped = setgroups(0, nullptr) == 0 && setgid(65534) == 0 && setuid(65534) == 0;
-    _exit(!dropped ? 1 : access(CHTCONV_BINARY, X_OK) != 0 ? 2 : access(directory.c_str(), W_OK | X_OK) != 0 ? 3 : 0);
+    _exit(!dropped ? 1 : access(directory.c_str(), W_OK | X_OK) != 0 ? 3 : 0);
   }
   int status = 0;
   waitpid(child, &status, 0);
   switch (WIFEXITED(status) ? WEXITSTATUS(status) : -1) {
     case 0: return "";
-    case 2: return "user nobody cannot reach the program from here (a private folder)";
     case 3: return "user nobody cannot reach the scratch folder (a private TMPDIR)";
     default: return "cannot run as user nobody";
   }
