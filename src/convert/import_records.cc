@@ -8,20 +8,25 @@
 namespace {
 
 // The backup is put in place before the target is replaced, and before any
-// later line, so the console reads as if it had been made first; its copy
-// reaches the disk while the source is read.
+// later line, so the console reads as if it had been made first; it is
+// copied while the source is read.  Before anything is said or decided the
+// copy is waited for: a copy that failed stops the import as if at once.
 int import_unguarded(FileSystem& files, const SourceName& source, const std::string& target,
                      std::int32_t provisional_count, const RecordReader& read_records, Backup& backup) {
   if (!backup.begin(files, target))
     return -1;
   InputFile input;
   if (!input.open(files, source.opened)) {
+    if (!backup.wait())
+      return -1;
     backup.finish();
     print_read_error(source.shown);
     return -1;
   }
   CheatFileWriter output;
   if (!output.create(files, target, provisional_count)) {
+    if (!backup.wait())
+      return -1;
     backup.finish();
     print_write_error(target);
     return -1;
@@ -51,8 +56,10 @@ int import_records(FileSystem& files, const SourceName& source, const std::strin
     return import_unguarded(files, source, target, provisional_count, read_records, backup);
   } catch (const std::bad_alloc&) {
     // The target keeps what it held, and the batch goes on.
-    backup.finish();
-    print_write_error(target);
+    if (backup.wait()) {
+      backup.finish();
+      print_write_error(target);
+    }
     return -1;
   }
 }

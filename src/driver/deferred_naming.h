@@ -5,6 +5,7 @@
 // names itself, in the batch's order.
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,7 +25,7 @@ class DeferredNaming final : public FileSystem {
   const std::vector<std::string>& names() const { return names_; }
   // Whether any step of writing failed: the conversion said so, and a
   // failure may depend on what ran beside it (a full disk, a file limit).
-  bool writing_failed() const { return writing_failed_; }
+  bool writing_failed() const { return writing_failed_.load(); }
 
   std::unique_ptr<ReadableFile> open_for_reading(const std::string& path) override {
     return files_.open_for_reading(path);
@@ -51,5 +52,6 @@ class DeferredNaming final : public FileSystem {
   std::vector<Run> runs_;
   bool run_open_ = false;
   std::vector<std::string> names_;
-  bool writing_failed_ = false;
+  // Set from a backup's copying thread too.
+  std::atomic<bool> writing_failed_ = false;
 };
