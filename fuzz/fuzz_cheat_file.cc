@@ -104,7 +104,7 @@ ReadCheatFile read_records(const std::string& path) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static std::string console;
   console.clear();
-  capture_console(&console);
+  hold_console(&console);
   const std::string& directory = fuzz_directory();
   std::string path = directory + "/f.cht";
   put_file(path, data, size);
@@ -127,6 +127,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       check_round_trips(directory, 1, file.records_v1);
   }
   unlink(path.c_str());
-  capture_console(nullptr);
+  hold_console(nullptr);
   return 0;
 }

@@ -9,7 +9,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static std::string console;
   console.clear();
-  capture_console(&console);
+  hold_console(&console);
   const std::string& directory = fuzz_directory();
   put_file(directory + "/f.txt", data, size);
   fuzz_check(
@@ -21,6 +21,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (std::size_t at = kHeaderSize; at < cheat.size(); at += kRecordV1Size)
     fuzz_check(cheat[at + 44] == 0 && cheat[at + 45] == 1, "option 0, shown in hexadecimal");
   unlink((directory + "/f.txt").c_str());
-  capture_console(nullptr);
+  hold_console(nullptr);
   return 0;
 }

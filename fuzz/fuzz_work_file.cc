@@ -8,7 +8,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static std::string console;
   console.clear();
-  capture_console(&console);
+  hold_console(&console);
   const std::string& directory = fuzz_directory();
   put_file(directory + "/f.wrk", data, size);
   fuzz_check(
@@ -18,6 +18,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // A record takes four field lines after the first line, each at least a byte.
   fuzz_check(std::size_t{count} * 4 <= size, "records need their lines");
   unlink((directory + "/f.wrk").c_str());
-  capture_console(nullptr);
+  hold_console(nullptr);
   return 0;
 }

@@ -9,9 +9,9 @@
 
 std::string ScratchDirectory::operator/(std::string_view name) const { return path_ + "/" + std::string(name); }
 
-ConsoleCapture::ConsoleCapture() { capture_console(&bytes_); }
+ConsoleCapture::ConsoleCapture() { hold_console(&bytes_); }
 
-ConsoleCapture::~ConsoleCapture() { capture_console(nullptr); }
+ConsoleCapture::~ConsoleCapture() { hold_console(nullptr); }
 
 const char* const kBanner = "Quorlin - cheat file converter   v0.21 (WIN32) 2002.12.01.\n";
 

@@ -76,13 +76,13 @@ std::size_t plan_group(FileSystem& files, const std::vector<std::string>& names,
 }
 
 void run_item(Item& item) {
-  hold_console(&item.console);
+  std::string* before = hold_console(&item.console);
   try {
     dispatch_file(*item.files, item.name);
   } catch (...) {
     item.broke = true;
   }
-  hold_console(nullptr);
+  hold_console(before);
 }
 
 void run_side_by_side(std::vector<Item>& items) {

@@ -1,6 +1,7 @@
 #include "platform/console.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/console_output.h"
 #include "platform/cp932.h"
@@ -8,15 +9,12 @@
 
 namespace {
 
-std::string* g_sink = nullptr;
 bool g_texts_in_utf8 = false;
 thread_local std::string* t_held = nullptr;
 
 void write_out(std::string_view bytes) {
   if (t_held != nullptr)
     t_held->append(bytes);
-  else if (g_sink != nullptr)
-    g_sink->append(bytes);
   else
     write_standard_output(bytes);
 }
@@ -26,7 +24,7 @@ void write_out(std::string_view bytes) {
 void prepare_console() { g_texts_in_utf8 = prepare_standard_output() == OutputForm::kUtf8Terminal; }
 
 void console_text(std::string_view utf8) {
-  if (g_texts_in_utf8 && g_sink == nullptr) {
+  if (g_texts_in_utf8) {
     write_out(utf8);
     return;
   }
@@ -45,11 +43,6 @@ void console_text(std::string_view utf8) {
 
 void console_name(std::string_view name) { write_out(recorded_name(name)); }
 
-void hold_console(std::string* held) { t_held = held; }
+std::string* hold_console(std::string* held) { return std::exchange(t_held, held); }
 
 void release_console(std::string_view held) { write_out(held); }
-
-void capture_console(std::string* sink) {
-  flush_standard_output();
-  g_sink = sink;
-}

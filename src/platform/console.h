@@ -22,12 +22,10 @@ void console_name(std::string_view name);
 
 // Holds back what the calling thread writes to the console, in *held, as
 // the very bytes the console would have had, until hold_console(nullptr):
-// conversions run side by side are then heard in the batch's order.
-void hold_console(std::string* held);
+// conversions run side by side are then heard in the batch's order, and a
+// test hears what it runs.  The bytes are those of code page 932 unless
+// prepare_console() found a UTF-8 terminal.
+// Returns what was held before, for the caller to hold again after.
+std::string* hold_console(std::string* held);
 // Writes out bytes that were held back.
 void release_console(std::string_view held);
-
-// Sends console output to sink instead of standard output (nullptr: back to
-// standard output), always in code page 932.  For tests that run
-// conversions inside their process.
-void capture_console(std::string* sink);
