@@ -27,18 +27,23 @@ prefix_server() {
   return 1
 }
 
+# A stop waits until the server has ended, so that no later run meets one
+# that is ending.
 if [ "${1-}" = --stop ]; then
-  if prefix_server; then wineserver -k > /dev/null 2>&1 || true; fi
+  if prefix_server; then
+    wineserver -k > /dev/null 2>&1 || true
+    timeout 30 wineserver -w > /dev/null 2>&1 < /dev/null || true
+  fi
   exit 0
 fi
 
 (
   flock 9
   if ! prefix_server; then
-    # What is started here lives on: it must not hold the lock.  A server
-    # still ending is waited for first.
-    wineserver -w > /dev/null 2>&1 < /dev/null 9>&- || true
-    wineserver -p60 > /dev/null 2>&1 < /dev/null 9>&-
+    # What is started here lives on: it must not hold the lock.  Waiting
+    # here for a server to end could wait for one that has just started and
+    # is not yet seen (a minute, with every other run held at the lock).
+    wineserver -p60 > /dev/null 2>&1 < /dev/null 9>&- || true
     "$wine" wineboot -i > /dev/null 2>&1 < /dev/null 9>&-
   fi
 ) 9> "$WINEPREFIX.lock"
