@@ -21,6 +21,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/directory_listing.h"
 #include "platform/file_extras.h"
 #include "platform/file_system_posix.h"
 #include "platform/path.h"
@@ -389,10 +390,7 @@ std::string posix_identity_of(const std::string& name, std::map<std::string, std
     std::filesystem::path real = std::filesystem::canonical(folder.empty() ? "." : folder, error);
     known = real_folders.emplace(folder, error ? folder : real.string()).first;
   }
-  std::string key = "name " + known->second + "/";
-  for (char c : std::string_view(path).substr(folder.size()))
-    key += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 0x20) : c;
-  return key;
+  return "name " + known->second + "/" + folded_for_matching(std::string_view(path).substr(folder.size()));
 }
 
 bool flush_posix_file_systems(const std::vector<std::string>& names) {
