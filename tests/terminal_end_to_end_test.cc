@@ -4,6 +4,7 @@
 // names in UTF-8 converted with them.  A locale that is not installed
 // speaks by its name.
 
+#include <clocale>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -55,6 +56,23 @@ TEST(TerminalEndToEnd, OtherTerminalsAndPipesGetCodePage932) {
   else
     unsetenv("LC_ALL");
   EXPECT_EQ(piped.out, kBanner + progress_cp932());
+}
+
+TEST(TerminalEndToEnd, ALocaleNotInstalledSpeaksByItsName) {
+  // Names no system installs, in the forms that say UTF-8 and one that does not.
+  const std::pair<std::string, bool> cases[] = {
+      {"qq_QQ.UTF-8", true}, {"qq_QQ.utf8", true}, {"qq_QQ.ISO-8859-1", false}};
+  for (const auto& [locale, utf8] : cases) {
+    const char* saved = std::setlocale(LC_CTYPE, nullptr);
+    std::string previous = saved != nullptr ? saved : "C";
+    bool installed = std::setlocale(LC_CTYPE, locale.c_str()) != nullptr;
+    std::setlocale(LC_CTYPE, previous.c_str());
+    if (installed)
+      GTEST_SKIP() << "this machine has a locale named " << locale;
+    ScratchDirectory scratch;
+    RunResult usage = run_chtconv_on_terminal(scratch.path(), {}, locale);
+    EXPECT_EQ(usage.out, utf8 ? kBanner + std::string(kUsageUtf8) : kBanner + cp932(kUsageUtf8)) << locale;
+  }
 }
 
 // The work file of the example as exported from a cheat file recorded as
