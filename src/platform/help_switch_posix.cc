@@ -1,3 +1,3 @@
 #include "platform/help_switch.h"
 
-bool is_system_help_switch(std::string_view) { return false; }
+bool is_system_help_switch(std::string_view /*argument*/) { return false; }
