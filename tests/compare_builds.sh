@@ -2,11 +2,11 @@
 # Runs the Windows program (under wine) and the Linux one on the same
 # scenarios, each in a fresh copy of the same folder, and checks that they
 # print the same bytes, end with the same status and leave the same files.
-# Two differences are the systems' own, and allowed for deliberately, no
+# One difference is the systems' own, and allowed for deliberately, no
 # more: the Windows console output, redirected here, ends its lines in
-# CR LF; and a name beyond ASCII is shown and recorded by Windows in code
-# page 932, by Linux as the bytes it is.  Separators are compared as they
-# are: both programs are given the same arguments.
+# CR LF.  A name beyond ASCII is shown and recorded by both in code page
+# 932.  Separators are compared as they are: both programs are given the
+# same arguments.
 #
 #   compare_builds.sh SOURCE_DIR WINDOWS_EXE WINE_RUNNER REFERENCE_BUILD_DIR
 set -euo pipefail
@@ -51,21 +51,13 @@ setup_japanese() {
   cp "$fixtures/ver1.cht" "$1/$japanese.cht"
   cp "$fixtures/ver1__1.wrk" "$1/${japanese}2.wrk"
 }
+# Café: a character code page 932 lacks, '?' on both.
+accented=$'Caf\xc3\xa9'
+setup_accented() { cp "$fixtures/ver1.cht" "$1/$accented.cht"; }
 
-# What the Linux program's console and work files become on Windows: CR LF
-# line ends on the console, and the name, if given, in code page 932.
-as_on_windows() {
-  local name=$1
-  if [ -n "$name" ]; then
-    LC_ALL=C sed "s/$name/$(printf '%s' "$name" | iconv -f UTF-8 -t CP932)/g"
-  else
-    cat
-  fi
-}
-
-# compare TITLE SETUP ARGUMENTS [NAME_BEYOND_ASCII]
+# compare TITLE SETUP ARGUMENTS
 compare() {
-  local title=$1 setup=$2 args=$3 name=${4-}
+  local title=$1 setup=$2 args=$3
   local w=$scratch/$title.windows l=$scratch/$title.linux
   mkdir -p "$w" "$l"
   "setup_$setup" "$w"
@@ -77,16 +69,11 @@ compare() {
   # shellcheck disable=SC2086
   (cd "$l" && "$linux_exe" $args > "$scratch/$title.linux.out" 2> "$scratch/$title.linux.err") || l_status=$?
   local expected
-  expected=$(as_on_windows "$name" < "$scratch/$title.linux.out" | sed 's/$/\r/' | od -An -tx1)
+  expected=$(sed 's/$/\r/' < "$scratch/$title.linux.out" | od -An -tx1)
   local ok=1
   [ "$w_status" = "$l_status" ] || { echo "$title: status $w_status on Windows, $l_status on Linux"; ok=0; }
   [ "$(od -An -tx1 < "$scratch/$title.windows.out")" = "$expected" ] || { echo "$title: console bytes differ"; ok=0; }
   [ -s "$scratch/$title.windows.err" ] && { echo "$title: Windows wrote to standard error"; ok=0; }
-  # The work file's source line records the name as the console shows it.
-  local work_file
-  while IFS= read -r -d '' work_file; do
-    as_on_windows "$name" < "$work_file" > "$work_file.as-on-windows" && mv "$work_file.as-on-windows" "$work_file"
-  done < <(find "$l" -name '*.wrk' -print0)
   diff -r "$w" "$l" > /dev/null || { echo "$title: files differ"; diff -r "$w" "$l" | head -5; ok=0; }
   if [ "$ok" = 1 ]; then passed=$((passed + 1)); else failures=$((failures + 1)); fi
 }
@@ -99,10 +86,13 @@ compare mixed_case mixed_case "*.cht"
 compare everything mixed_case "*"
 compare subfolder subfolder "sub/game.cht"
 compare subfolder_pattern subfolder "sub/*.wrk"
-compare japanese_export japanese "$japanese.cht" "$japanese"
-compare japanese_pattern japanese "*" "$japanese"
+compare japanese_export japanese "$japanese.cht"
+compare japanese_pattern japanese "*"
+compare accented_export accented "$accented.cht"
 compare missing empty "nothing.cht"
 compare usage empty ""
+compare help empty "--help"
+compare version empty "--version"
 compare two_arguments ver1 "game.cht game.cht"
 
 echo "compare: $passed passed, $failures failed"

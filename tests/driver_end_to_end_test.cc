@@ -86,6 +86,13 @@ std::vector<DriverCase> driver_cases() {  // NOLINT(readability-function-size)
   return {
       {"NoArgument", {"game.cht"}, {}, {}, 0, usage(), {}},
       {"TwoArguments", {"a.cht", "b.cht"}, {}, {"a.cht", "b.cht"}, 0, usage(), {}},
+      // Help and version are asked for by the one argument alone, also
+      // where a file of that name exists (it has no extension to convert).
+      {"Help", {"--help"}, {}, {"--help"}, 0, usage(), {}},
+      {"HelpShort", {}, {}, {"-h"}, 0, usage(), {}},
+      {"Version", {"--version"}, {}, {"--version"}, 0, "", {}},
+      {"VersionWithAnotherArgument", {}, {}, {"--version", "game.cht"}, 0, usage(), {}},
+      {"VersionIsExact", {}, {}, {"--Version"}, 255, not_found(), {}},
       {"MissingFile", {}, {}, {"game.cht"}, 255, not_found(), {}},
       {"Directory", {}, {"game.cht"}, {"game.cht"}, 255, not_found(), {}},
       {"EmptyArgument", {}, {}, {""}, 255, not_found(), {}},

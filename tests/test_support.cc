@@ -45,6 +45,7 @@ std::vector<std::string> tree_entries(const std::string& path) {
 }
 
 const std::string_view kGameNameUtf8 = "\xe3\x82\xb2\xe3\x83\xbc\xe3\x83\xa0.CHT";
+const std::string_view kGameNameRecorded = "\x83Q\x81[\x83\x80.CHT";
 
 const char* const kUsageUtf8 =
     "  使用方法：チートファイルを与える\n"

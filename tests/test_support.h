@@ -117,8 +117,7 @@ extern const char* const kExampleWorkFile;
 std::string example_cheat_file();
 
 // The name ゲーム.CHT as the program is given it (in UTF-8), and the bytes
-// this system records for it: on POSIX systems the same bytes, on Windows
-// the name in code page 932.
+// every system records for it: the name in code page 932.
 extern const std::string_view kGameNameUtf8;
 extern const std::string_view kGameNameRecorded;
 

@@ -267,8 +267,6 @@ RunResult finish_chtconv(RunningChtconv& running) {
   return result;
 }
 
-const std::string_view kGameNameRecorded = "\xe3\x82\xb2\xe3\x83\xbc\xe3\x83\xa0.CHT";
-
 RunResult run_chtconv_with_closed_console(const std::string& directory, const std::vector<std::string>& arguments) {
   RunResult result;
   int console[2];

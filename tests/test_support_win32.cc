@@ -169,5 +169,3 @@ RunResult run_chtconv_as_written(const std::string& directory, const std::vector
 }
 
 std::string cp932(std::string_view utf8) { return cp932_from_wide(wide_from_utf8(utf8)); }
-
-const std::string_view kGameNameRecorded = "\x83\x51\x81\x5b\x83\x80.CHT";

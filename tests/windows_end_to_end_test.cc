@@ -1,7 +1,7 @@
 // What only the Windows program does, run as a real process under wine:
 // names found without regard to case, folders given with '\', Unicode
 // names and patterns, paths beyond 260 characters, attributes and the
-// read-only attribute, CR LF in a redirect.
+// read-only attribute, CR LF in a redirect, "/?" for help.
 
 #include <aclapi.h>
 #include <sddl.h>
@@ -29,6 +29,13 @@ TEST(WindowsEndToEnd, NamesAreFoundWithoutRegardToCase) {
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.out, kBanner + cp932(" 【txt2cht】GAME.TXT -> GAME.cht\n"));
   EXPECT_EQ(read_file(scratch / "game.cht"), header_bytes(1, 1) + ver1_record_bytes("Coin", 0x7e0, 0xff, 0, 1, 0));
+}
+
+TEST(WindowsEndToEnd, SlashQuestionMarkAsksForHelp) {
+  ScratchDirectory scratch;
+  RunResult result = run_chtconv(scratch.path(), {"/?"});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.out, kBanner + cp932(kUsageUtf8));
 }
 
 TEST(WindowsEndToEnd, FolderGivenWithBackslash) {

@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "driver/help_and_version.h"
 #include "driver/messages.h"
 #include "driver/select_inputs.h"
 #include "platform/console.h"
@@ -14,6 +15,12 @@ int run_converter(FileSystem& files, int argc, const char* const* argv) {
   prepare_console();
   print_banner();
   if (argc != 2) {
+    print_usage();
+    return 0;
+  }
+  if (asks_for_version(argv[1]))
+    return 0;
+  if (asks_for_help(argv[1])) {
     print_usage();
     return 0;
   }

@@ -4,6 +4,7 @@
 #include "platform/file_system.h"
 
 // Writes the banner, converts what the one argument names, and writes the
-// usage text when the argument count is wrong or nothing was recognised.
+// usage text when the argument count is wrong, help was asked for, or
+// nothing was recognised; a request for the version ends after the banner.
 // Returns the exit status: 0, or -1 after a fatal error.
 int run_converter(FileSystem& files, int argc, const char* const* argv);

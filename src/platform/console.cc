@@ -41,7 +41,12 @@ void console_text(std::string_view utf8) {
   }
 }
 
-void console_name(std::string_view name) { write_out(recorded_name(name)); }
+void console_name(std::string_view name) {
+  if (g_texts_in_utf8)
+    write_out(name);
+  else
+    write_out(recorded_name(name));
+}
 
 std::string* hold_console(std::string* held) { return std::exchange(t_held, held); }
 

@@ -2,8 +2,9 @@
 // to standard error.  The program's own texts are code page 932 (Shift-JIS)
 // bytes, exactly, for everything that reads the output; only a person's
 // terminal gets them in a form it can show (on a terminal that speaks
-// UTF-8, UTF-8).  File names inside the texts are written as the bytes
-// they are.
+// UTF-8, or a Windows console, UTF-8).  File names inside the texts are
+// written as the program records them (recorded_name), in code page 932
+// with the texts; a terminal that shows UTF-8 gets them as they are.
 #pragma once
 
 #include <string>

@@ -7,7 +7,8 @@ enum class OutputForm {
   // Anything that is not a person's terminal, or a terminal that takes the
   // code page 932 bytes as they are: the texts go out in code page 932.
   kBytes,
-  // A terminal whose character set is UTF-8: the texts go out in UTF-8.
+  // A terminal whose character set is UTF-8, or a Windows console: the
+  // texts go out in UTF-8, names as they are.
   kUtf8Terminal,
 };
 

@@ -3,17 +3,22 @@
 #include <clocale>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/console_output.h"
+#include "platform/locale_name.h"
 
 namespace {
 
 bool locale_speaks_utf8() {
   // Only the character type is taken from the user's locale: it says how
   // the terminal shows bytes, and nothing else of the program depends on it.
+  // A locale that is named but not installed still tells, by its name,
+  // what the terminal shows.
   if (std::setlocale(LC_CTYPE, "") == nullptr)
-    return false;
+    return locale_name_says_utf8(
+        locale_name_for_characters(std::getenv("LC_ALL"), std::getenv("LC_CTYPE"), std::getenv("LANG")));
   const char* codeset = nl_langinfo(CODESET);
   return codeset != nullptr && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
 }

@@ -1,8 +1,8 @@
 // Standard output on Windows: the code page 932 bytes of every other build,
 // with CR LF line ends, as every Windows console program's text-mode output
-// has them in a file or a pipe; on a console, the texts go through
-// WriteConsoleW as UTF-16, so that they read right whatever the console's
-// code page.
+// has them in a file or a pipe.  A console shows Unicode: it takes the texts
+// in UTF-8, names as they are (Café, not Caf?), and gets them through
+// WriteConsoleW as UTF-16, so that they read right whatever its code page.
 
 #include <fcntl.h>
 #include <io.h>
@@ -32,7 +32,7 @@ OutputForm prepare_standard_output() {
   _setmode(_fileno(stdout), _O_BINARY);
   DWORD mode = 0;
   g_console = GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode) != 0;
-  return OutputForm::kBytes;
+  return g_console ? OutputForm::kUtf8Terminal : OutputForm::kBytes;
 }
 
 void write_standard_output(std::string_view bytes) {
@@ -40,7 +40,7 @@ void write_standard_output(std::string_view bytes) {
     write_with_crlf(bytes);
     return;
   }
-  std::wstring wide = wide_from_cp932(bytes);
+  std::wstring wide = wide_from_utf8(bytes);
   DWORD written = 0;
   WriteConsoleW(GetStdHandle(STD_OUTPUT_HANDLE), wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
 }

@@ -1,8 +1,10 @@
 // How a file name is written where the program records it for a person: in
-// its console texts and in the work file's source line.  The bytes of the
-// system's own names, in code page 932 as the texts around them: on POSIX
-// systems the bytes of the name as they are; on Windows, whose names are
-// Unicode, the name in code page 932 with '?' for a character it lacks.
+// its console texts (but for a terminal that shows UTF-8) and in the work
+// file's source line.  In code page 932 as the texts around them, with
+// '?' for a character it lacks, as Windows converts names: on POSIX
+// systems a name that is well-formed UTF-8 is converted and any other name
+// passes as its bytes; on Windows, whose names are Unicode, every name is
+// converted.
 #pragma once
 
 #include <string>

@@ -57,5 +57,3 @@ std::wstring wide_from_utf8(std::string_view utf8) { return wide_from(CP_UTF8, u
 std::string utf8_from_wide(std::wstring_view wide) { return bytes_from(CP_UTF8, wide); }
 
 std::string cp932_from_wide(std::wstring_view wide) { return bytes_from(kCodePage932, one_unit_per_character(wide)); }
-
-std::wstring wide_from_cp932(std::string_view bytes) { return wide_from(kCodePage932, bytes); }

@@ -10,5 +10,3 @@ std::string utf8_from_wide(std::wstring_view wide);
 // Code page 932, with one '?' for each character it cannot hold (never a
 // look-alike: é is '?', not e).
 std::string cp932_from_wide(std::wstring_view wide);
-// What the console shows of code page 932 bytes.
-std::wstring wide_from_cp932(std::string_view bytes);
