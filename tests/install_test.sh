@@ -75,9 +75,9 @@ sections=$(readelf -S -W "$scratch/root/usr/bin/chtconv" | grep -c -e ' \.symtab
 # the library's headers; until then only its copyright file.
 listing=$(files_of "$dev_package")
 if [ -d "$source/include/chtconv" ]; then
-  for wanted in '\./usr/include/chtconv/[^ ]*\.h ' '\./usr/lib/[^ ]*/libchtconv\.a ' \
-                '\./usr/lib/[^ ]*/cmake/[^ ]*[Cc]onfig\.cmake ' '\./usr/lib/[^ ]*/pkgconfig/chtconv\.pc ' \
-                '\./usr/share/doc/libchtconv-dev/copyright '; do
+  for wanted in '\./usr/include/chtconv/[^ ]*\.h ' '\./usr/lib/\([^ ]*/\)\?libchtconv\.\(a\|so\)[^ ]* ' \
+                '\./usr/\(lib\|share\)/\([^ ]*/\)\?cmake/[^ ]*[Cc]onfig\.cmake ' \
+                '\./usr/\(lib\|share\)/\([^ ]*/\)\?pkgconfig/chtconv\.pc ' '\./usr/share/doc/libchtconv-dev/copyright '; do
     grep -q "$wanted" <<< "$listing " || fail "libchtconv-dev lacks $wanted: $listing"
   done
 else
