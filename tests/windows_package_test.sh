@@ -21,9 +21,9 @@ trap 'rm -rf "$unpacked"' EXIT
 failures=0
 fail() { echo "$1"; failures=$((failures + 1)); }
 
-examples=$(cd "$source/examples" && ls | sed "s|^|$top/examples/|")
-want=$(printf '%s\n' "$top/chtconv.exe" "$top/doc/LICENSE.txt" "$top/doc/MANUAL.txt" "$top/doc/README.txt" $examples |
-  sort | tr '\n' ' ')
+wanted=("$top/chtconv.exe" "$top/doc/LICENSE.txt" "$top/doc/MANUAL.txt" "$top/doc/README.txt")
+for example in "$source"/examples/*; do wanted+=("$top/examples/${example##*/}"); done
+want=$(printf '%s\n' "${wanted[@]}" | sort | tr '\n' ' ')
 listing=$(unzip -Z1 "$zip" | grep -v '/$' | sort | tr '\n' ' ')
 [ "$listing" = "$want" ] || fail "zip holds: $listing"
 unzip -q "$zip" -d "$unpacked"
