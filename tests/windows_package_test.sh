@@ -61,12 +61,16 @@ exe=$folder/chtconv.exe
 symbols=$(x86_64-w64-mingw32-objdump -t "$exe" | grep -c '^\[' || true)
 debug=$(x86_64-w64-mingw32-objdump -h "$exe" | grep -c '\.debug' || true)
 [ "$symbols" = 0 ] && [ "$debug" = 0 ] || fail "chtconv.exe is not stripped: $symbols symbols, $debug debug sections"
-strings "$exe" | grep -q '<longPathAware[^>]*>true</longPathAware>' || fail "no manifest declaring longPathAware"
-strings "$exe" | grep -q 'level="asInvoker"' || fail "no manifest asking for asInvoker"
-strings "$exe" | grep -q 'supportedOS Id="{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}"' || fail "no supported systems"
-strings -el "$exe" | grep -A1 -x 'FileVersion' | grep -qx "$version" || fail "no version resource of $version"
+# The program's strings are kept in files: grep -q ends its reading at the
+# first match, and a writer still writing into the pipe would die of SIGPIPE.
+strings "$exe" > "$unpacked/strings"
+strings -el "$exe" > "$unpacked/wide-strings"
+grep -q '<longPathAware[^>]*>true</longPathAware>' "$unpacked/strings" || fail "no manifest declaring longPathAware"
+grep -q 'level="asInvoker"' "$unpacked/strings" || fail "no manifest asking for asInvoker"
+grep -q 'supportedOS Id="{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}"' "$unpacked/strings" || fail "no supported systems"
+grep -A1 -x 'FileVersion' "$unpacked/wide-strings" | grep -qx "$version" || fail "no version resource of $version"
 copyright=$(sed -n '3p' "$source/LICENSE")
-strings -el "$exe" | grep -A1 -x 'LegalCopyright' | grep -qxF "$copyright" || fail "no copyright in the version resource"
+grep -A1 -x 'LegalCopyright' "$unpacked/wide-strings" | grep -qxF "$copyright" || fail "no copyright in the version resource"
 
 # Only DLLs that every Windows has: the system's own and a C runtime.
 while read -r dll; do
