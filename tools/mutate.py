@@ -57,9 +57,9 @@ SWAPS = {
 }
 
 # A binary operator is written with a space on each side (clang-format keeps
-# it so); a template's angle brackets, ->, <<, >>, <=> and a reference's &&
-# are not, and are left alone by this.
-BINARY_OPERATOR = re.compile(r"(?<=\s)(==|!=|&&|\|\||<=|>=|<|>)(?=\s)")
+# it so, or at the end of a line it breaks); a template's angle brackets,
+# ->, <<, >>, <=> and a reference's && are not, and are left alone by this.
+BINARY_OPERATOR = re.compile(r"(?<=\s)(==|!=|&&|\|\||<=|>=|<|>)(?=\s|$)")
 BOOLEAN = re.compile(r"\b(true|false)\b")
 # `+ 1` and `- 1` after an operand, the 1 a whole literal (1u, 1ULL too).
 PLUS_MINUS_ONE = re.compile(r"(?<=[\w)\]] )([+-])(?= 1(?:[uUlLzZ]*)(?![\w.']))")

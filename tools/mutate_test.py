@@ -36,6 +36,8 @@ class FindSitesTest(unittest.TestCase):
             }
             int g(int a) { return a < 1 ? a + 1 : a - 1; }
             bool h(int a) { return a <= 2 || a > 3 || a >= 4 || true || false; }
+            bool k(int a) { return a > 0 &&
+                                   a < 9; }
             """)
         self.assertEqual(self.sites(code), [
             (2, "==", "return a != b || a != b && c;"),
@@ -54,6 +56,9 @@ class FindSitesTest(unittest.TestCase):
             (5, "true", "bool h(int a) { return a <= 2 || a > 3 || a >= 4 || false || false; }"),
             (5, "||", "bool h(int a) { return a <= 2 || a > 3 || a >= 4 || true && false; }"),
             (5, "false", "bool h(int a) { return a <= 2 || a > 3 || a >= 4 || true || true; }"),
+            (6, ">", "bool k(int a) { return a >= 0 &&"),
+            (6, "&&", "bool k(int a) { return a > 0 ||"),
+            (7, "<", "a <= 9; }"),
         ])
 
     def test_passes_over_what_is_not_an_operator_of_the_code(self):
