@@ -385,26 +385,19 @@ def try_mutant(tree, site, suite_timeout, build_timeout):
         tree.restore()
 
 
-def run_mutants(trees, sites, suite_timeout, build_timeout, report):
-    """Runs every site on the first tree free, one thread per tree."""
-    pending = list(reversed(sites))
-    lock = threading.Lock()
+def each_in_a_thread(function, items):
+    """function(item) for every item side by side; the first error is raised
+    once all have ended.  The main thread only waits, so that it takes the
+    signals."""
     failures = []
 
-    def work(tree):
+    def work(item):
         try:
-            while True:
-                with lock:
-                    if not pending or failures:
-                        return
-                    site = pending.pop()
-                outcome = try_mutant(tree, site, suite_timeout, build_timeout)
-                report(site, outcome)
+            function(item)
         except BaseException as error:  # pylint: disable=broad-except
-            with lock:
-                failures.append(error)
+            failures.append(error)
 
-    threads = [threading.Thread(target=work, args=(tree,), daemon=True) for tree in trees]
+    threads = [threading.Thread(target=work, args=(item,), daemon=True) for item in items]
     for thread in threads:
         thread.start()
     for thread in threads:
@@ -412,6 +405,46 @@ def run_mutants(trees, sites, suite_timeout, build_timeout, report):
             thread.join(0.2)
     if failures:
         raise failures[0]
+
+
+def prepare(trees):
+    """Configures, builds and tests each tree unchanged; the longest time
+    the suite took."""
+    times = []
+
+    def one(tree):
+        tree.configure()
+        times.append(baseline(tree, None))
+
+    each_in_a_thread(one, trees)
+    return max(times)
+
+
+def run_mutants(trees, sites, suite_timeout, build_timeout):
+    """The outcome of every site, each run on the first tree free."""
+    pending = list(reversed(sites))
+    outcomes = {}
+    lock = threading.Lock()
+
+    def work_on(tree):
+        try:
+            while True:
+                with lock:
+                    if not pending:
+                        return
+                    site = pending.pop()
+                outcome = try_mutant(tree, site, suite_timeout, build_timeout)
+                with lock:
+                    outcomes[site] = outcome
+                    print(f"[{len(outcomes)}/{len(sites)}] {outcome:8} {site.describe()}", file=sys.stderr,
+                          flush=True)
+        except BaseException:
+            with lock:
+                pending.clear()
+            raise
+
+    each_in_a_thread(work_on, trees)
+    return outcomes
 
 
 def share(caught, run):
@@ -490,6 +523,14 @@ def main(argv):
     print(f"{len(all_sites)} sites; running {len(to_run)}, {len(sites) - len(to_run)} on the equivalents list",
           file=sys.stderr)
 
+    outcomes = run_in_trees(tree, to_run, arguments)
+    summary(sites, outcomes, equivalent, sys.stdout)
+    return 0
+
+
+def run_in_trees(tree, sites, arguments):
+    """The outcome of every site, run in this tree or in copies of it; every
+    tree is as it was however this ends."""
     processes = Processes()
     trees = []
     scratch = None
@@ -507,33 +548,12 @@ def main(argv):
         else:
             scratch = Path(tempfile.mkdtemp(prefix="chtconv-mutate-"))
             for number in range(jobs):
-                copy = scratch / str(number)
-                copy_tree(tree, copy)
-                trees.append(Tree(copy, processes, parallel))
-        print("building the unchanged tree" + ("s" if jobs > 1 else ""), file=sys.stderr)
-        times = []
-        prepare_lock = threading.Lock()
-
-        def prepare(one):
-            one.configure()
-            elapsed = baseline(one, None)
-            with prepare_lock:
-                times.append(elapsed)
-
-        run_mutants_prepare(trees, prepare)
-        suite_timeout = arguments.timeout or 10 * max(times) + 60
-        outcomes = {}
-        done = [0]
-
-        def report(site, outcome):
-            with prepare_lock:
-                outcomes[site] = outcome
-                done[0] += 1
-                print(f"[{done[0]}/{len(to_run)}] {outcome:8} {site.describe()}", file=sys.stderr, flush=True)
-
-        run_mutants(trees, to_run, suite_timeout, max(600, suite_timeout), report)
-        summary(sites, outcomes, equivalent, sys.stdout)
-        return 0
+                copy_tree(tree, scratch / str(number))
+                trees.append(Tree(scratch / str(number), processes, parallel))
+        print("building and testing the unchanged tree" + ("s" if jobs > 1 else ""), file=sys.stderr)
+        longest = prepare(trees)
+        suite_timeout = arguments.timeout or 10 * longest + 60
+        return run_mutants(trees, sites, suite_timeout, max(600, suite_timeout))
     finally:
         processes.end_all()
         for one in trees:
@@ -542,26 +562,6 @@ def main(argv):
             shutil.rmtree(scratch, ignore_errors=True)
         for number, handler in previous.items():
             signal.signal(number, handler)
-
-
-def run_mutants_prepare(trees, prepare):
-    """Configures, builds and tests each tree unchanged, side by side."""
-    failures = []
-
-    def work(one):
-        try:
-            prepare(one)
-        except BaseException as error:  # pylint: disable=broad-except
-            failures.append(error)
-
-    threads = [threading.Thread(target=work, args=(one,), daemon=True) for one in trees]
-    for thread in threads:
-        thread.start()
-    for thread in threads:
-        while thread.is_alive():
-            thread.join(0.2)
-    if failures:
-        raise failures[0]
 
 
 if __name__ == "__main__":
