@@ -85,83 +85,33 @@ class Site:
         return f"{self.file}:{self.line}: {self.mutated_line().strip()}"
 
 
-RAW_PREFIXES = ("R", "uR", "UR", "LR", "u8R")
-RAW_STRING = re.compile(r'"([^()\\\s]{0,16})\(')
+# What is not code, and the words and numbers in which a quote or an R"
+# mean nothing (1'000, fooR"x"): the first match at a place wins.
+NON_CODE = re.compile(
+    r"""(?P<directive>^[ \t]*\#(?:\\\n|[^\n])*)
+      | (?P<line_comment>//[^\n]*)
+      | (?P<block_comment>/\*.*?(?:\*/|\Z))
+      | (?P<raw_string>\b(?:u8|u|U|L)?R"(?P<delimiter>[^()\\\s]{0,16})\(.*?(?:\)(?P=delimiter)"|\Z))
+      | (?P<string>"(?:\\.|[^"\\\n])*(?:"|$))
+      | (?P<character>'(?:\\.|[^'\\\n])*(?:'|$))
+      | (?P<number>\.?\d(?:[eEpP][+-]|[\w.'])*)
+      | (?P<word>\w+)""", re.DOTALL | re.MULTILINE | re.VERBOSE)
 
 
 def mask_non_code(text):
     """The text with comments, string and character literals and
     preprocessor lines blanked out (newlines kept), so that positions stay
     where they were."""
-    out = list(text)
-    n = len(text)
-    i = 0
-    at_line_start = True
-
-    def blank(start, end):
-        for k in range(start, end):
-            if out[k] != "\n":
-                out[k] = " "
-
-    while i < n:
-        c = text[i]
-        if c == "\n":
-            at_line_start = True
-            i += 1
+    pieces = []
+    done = 0
+    for match in NON_CODE.finditer(text):
+        if match["number"] or match["word"]:
             continue
-        if c in " \t\r\f\v":
-            i += 1
-            continue
-        if at_line_start and c == "#":
-            # A directive runs to the end of the line, continued by a
-            # backslash; a comment in it ends nothing early enough to matter.
-            end = i
-            while end < n and text[end] != "\n":
-                end += 2 if text[end] == "\\" and end + 1 < n else 1
-            blank(i, end)
-            i = end
-            continue
-        at_line_start = False
-        if text.startswith("//", i):
-            end = text.find("\n", i)
-            end = n if end < 0 else end
-            blank(i, end)
-            i = end
-        elif text.startswith("/*", i):
-            end = text.find("*/", i + 2)
-            end = n if end < 0 else end + 2
-            blank(i, end)
-            i = end
-        elif c in "\"'":
-            end = i + 1
-            while end < n and text[end] != c and text[end] != "\n":
-                end += 2 if text[end] == "\\" else 1
-            end = min(end + 1, n)
-            blank(i, end)
-            i = end
-        elif c.isdigit() or (c == "." and i + 1 < n and text[i + 1].isdigit()):
-            # A number, its digit separators (1'000) included.
-            end = i + 1
-            while end < n and (text[end].isalnum() or text[end] in "_.'" or
-                               (text[end] in "+-" and text[end - 1] in "eEpP")):
-                end += 1
-            i = end
-        elif c.isalpha() or c == "_":
-            end = i + 1
-            while end < n and (text[end].isalnum() or text[end] == "_"):
-                end += 1
-            raw = RAW_STRING.match(text, end) if text[i:end] in RAW_PREFIXES else None
-            if raw is None:
-                i = end
-                continue
-            closing = ")" + raw.group(1) + '"'
-            close = text.find(closing, raw.end())
-            close = n if close < 0 else close + len(closing)
-            blank(i, close)
-            i = close
-        else:
-            i += 1
-    return "".join(out)
+        pieces.append(text[done : match.start()])
+        pieces.append(re.sub(r"[^\n]", " ", match.group()))
+        done = match.end()
+    pieces.append(text[done:])
+    return "".join(pieces)
 
 
 def read_source(path):
