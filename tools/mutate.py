@@ -441,6 +441,7 @@ def parse_arguments(argv):
 
 
 def select_sites(tree, arguments):
+    """The files chosen and their sites."""
     build = tree / BUILD_FOLDER
     if not (build / "compile_commands.json").exists():
         subprocess.run(["cmake", "--preset", "default"], cwd=tree, check=True, stdout=subprocess.DEVNULL)
@@ -450,14 +451,17 @@ def select_sites(tree, arguments):
     sites = []
     for file in files:
         sites.extend(find_sites(file, read_source(tree / file)))
-    return sites
+    return files, sites
 
 
 def main(argv):
     arguments = parse_arguments(argv)
     tree = arguments.tree.resolve()
-    all_sites = select_sites(tree, arguments)
-    entries = read_equivalents(tree / EQUIVALENTS)
+    files, all_sites = select_sites(tree, arguments)
+    # An entry of a file left out by --files is neither used nor stale; one
+    # of a file that is no more is stale.
+    every_file = production_files(tree, tree / BUILD_FOLDER)
+    entries = [e for e in read_equivalents(tree / EQUIVALENTS) if e[0] in files or e[0] not in every_file]
     equivalent, stale = match_equivalents(all_sites, entries)
     for entry in stale:
         print(f"warning: no such mutant any more: {entry}", file=sys.stderr)
@@ -470,6 +474,9 @@ def main(argv):
         sites = random.Random(arguments.seed).sample(all_sites, min(arguments.sample, len(all_sites)))
         sites.sort(key=lambda s: (s.file, s.line, s.column))
     to_run = [s for s in sites if s not in equivalent]
+    if not to_run:
+        print("no mutant to run", file=sys.stderr)
+        return 0
     print(f"{len(all_sites)} sites; running {len(to_run)}, {len(sites) - len(to_run)} on the equivalents list",
           file=sys.stderr)
 

@@ -180,13 +180,15 @@ class RunTest(unittest.TestCase):
         equivalents.parent.mkdir()
         # Its line is out of date: the entry is known by its text.
         equivalents.write_text("# Why each is equivalent.\n"
-                               "src/formats/a.cc:30: bool yes() { return false; } -- nothing asks\n")
+                               "src/formats/a.cc:30: bool yes() { return false; } -- nothing asks\n"
+                               "src/formats/a.cc:9: bool gone() { return false; } -- its line is no more\n")
         run = self.project.start("--all", "--timeout", "3", "--files", "src/formats/*")
         out, err = run.communicate(timeout=120)
         self.assertEqual(run.returncode, 0, err)
         self.assertNotIn("Survivors:", out)
         self.assertIn("2/2 (100.0 %)", out)
         self.assertEqual(out.splitlines()[1].split()[-1], "1")
+        self.assertIn("warning: no such mutant any more: src/formats/a.cc:9: bool gone()", err)
 
     def test_an_interrupt_leaves_the_tree_as_it_was(self):
         source = self.project.root / "src/formats/a.cc"
