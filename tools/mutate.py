@@ -142,8 +142,8 @@ def find_sites(file, text):
 
 
 def production_files(tree, build):
-    """The sources the build compiles, less tests, fuzz targets and the
-    Windows parts, relative to the tree."""
+    """The program's sources that the build compiles, less their tests and
+    the Windows parts, relative to the tree."""
     commands = json.loads(read_source(build / "compile_commands.json"))
     files = set()
     for entry in commands:
@@ -152,7 +152,9 @@ def production_files(tree, build):
             relative = path.relative_to(tree.resolve()).as_posix()
         except ValueError:
             continue
-        if relative.startswith(("tests/", "fuzz/")) or relative.endswith("_test.cc") or "win32" in relative:
+        # The program is src/; tests, fuzz targets and the benchmark's
+        # programs are built beside it.
+        if not relative.startswith("src/") or relative.endswith("_test.cc") or "win32" in relative:
             continue
         files.add(relative)
     return sorted(files)
