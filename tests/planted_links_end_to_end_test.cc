@@ -168,7 +168,7 @@ TEST_P(PlantedLinkTest, IsRefusedAndWhatItNamesKeepsItsBytes) {
     GTEST_SKIP() << why;
   std::vector<std::pair<std::string, std::string>> before;
   for (const char* name : c.kept)
-    before.emplace_back(name, read_file(shared + "/" + name));
+    before.emplace_back(name, read_file(std::string(shared).append("/").append(name)));
 
   RunResult result = run_chtconv(shared, {c.source});
   EXPECT_EQ(result.status, 0);
@@ -181,7 +181,7 @@ TEST_P(PlantedLinkTest, IsRefusedAndWhatItNamesKeepsItsBytes) {
   else
     EXPECT_EQ(read_file(target), kPrecious);
   for (const auto& [name, bytes] : before)
-    EXPECT_EQ(read_file(shared + "/" + name), bytes) << name;
+    EXPECT_EQ(read_file(std::string(shared).append("/").append(name)), bytes) << name;
   for (const std::string& name : directory_entries(shared))
     EXPECT_FALSE(name.starts_with(".")) << "temporary file left: " << name;
 }
@@ -227,6 +227,28 @@ TEST(PlantedLinkEndToEnd, LinkInTheFolderPartIsRefused) {
                                         " 【書き込みエラー】ファイル [g.cht] を書き込めませんでした。\n"));
   EXPECT_EQ(read_file(scratch / "elsewhere/g.cht"), kPrecious);
   EXPECT_EQ(directory_entries(scratch / "elsewhere"), std::vector<std::string>{"g.cht"});
+}
+
+// A chain of links is judged at every link, not only at the first.
+TEST(PlantedLinkEndToEnd, PlantedLinkFurtherOnAChainIsRefused) {
+  OtherUser nobody;
+  std::string why = other_user(&nobody);
+  if (!why.empty())
+    GTEST_SKIP() << why;
+  ScratchDirectory scratch;
+  std::string shared = scratch / "shared";
+  fill_shared_folder(shared, kWrittenCases[1], 0);
+  write_file(scratch / "precious", kPrecious);
+  ASSERT_EQ(symlink("hop", (shared + "/g__1.txt").c_str()), 0);
+  why = make_link(scratch / "precious", shared + "/hop", nobody.uid, nobody.gid);
+  if (!why.empty())
+    GTEST_SKIP() << why;
+
+  RunResult result = run_chtconv(shared, {"g.cht"});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.out, kBanner + cp932(kWrittenCases[1].refused));
+  EXPECT_EQ(read_file(scratch / "precious"), kPrecious);
+  EXPECT_EQ(link_target(shared + "/g__1.txt"), "hop");
 }
 
 // Who made the link, and who owns the folder it is in, such that the link
