@@ -4,7 +4,8 @@
 // named, and its folder flushed after.  Attributes are taken over with
 // fchown, the extended attributes (the access ACL among them) and fchmod.
 // Signal handlers remove a named temporary file when the program is
-// interrupted.
+// interrupted.  Everything written is named relative to the folder
+// that find_written_name reached, so that no link put in later redirects it.
 
 #include <fcntl.h>
 #include <sys/stat.h>
