@@ -47,7 +47,9 @@ bool start_from(std::string_view path, int* folder, std::string* folder_path) {
   if (fd < 0)
     return false;
   replace_folder(folder, fd);
-  *folder_path = absolute ? "/" : "";
+  // As characters, not a literal: GCC 12 warns falsely (-Wrestrict) on
+  // assigning a one-character literal when optimising.
+  folder_path->assign(absolute ? 1 : 0, '/');
   return true;
 }
 
@@ -131,7 +133,7 @@ bool find_written_name(const std::string& name, WrittenName* written) {
     if (!last && (part.empty() || part == "."))
       continue;
     if (part.empty())
-      part = ".";
+      part.push_back('.');
     struct stat info {};
     bool exists = fstatat(walk.folder, part.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0;
     if (exists && S_ISLNK(info.st_mode)) {
