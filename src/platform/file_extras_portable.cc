@@ -2,16 +2,21 @@
 // extras (or a build told to do without them): named temporary files, copies
 // by reading and writing, no early write-back, no extended attributes.
 
+#include <fcntl.h>
 #include <cerrno>
 
 #include "platform/file_extras.h"
 
-int open_unnamed_file(const std::string& /*directory*/) {
+int open_folder_for_names(int at, const char* name) {
+  return openat(at, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+}
+
+int open_unnamed_file(int /*folder*/) {
   errno = EOPNOTSUPP;
   return -1;
 }
 
-bool link_unnamed_file(int /*fd*/, const std::string& /*name*/) {
+bool link_unnamed_file(int /*fd*/, int /*folder*/, const std::string& /*name*/) {
   errno = EOPNOTSUPP;
   return false;
 }
