@@ -54,6 +54,35 @@ INSTANTIATE_TEST_SUITE_P(
                                 "a\xc3"
                                 "c",
                                 true},
+                      // The first and last characters of the lead bytes' ranges.
+                      MatchCase{"a?c",
+                                "a\xc2\xa9"
+                                "c",
+                                true},
+                      MatchCase{"a?c",
+                                "a\xdf\xbf"
+                                "c",
+                                true},
+                      MatchCase{"a?c",
+                                "a\xe0\xa0\x80"
+                                "c",
+                                true},
+                      MatchCase{"a?c",
+                                "a\xed\x9f\xbf"
+                                "c",
+                                true},
+                      MatchCase{"a?c",
+                                "a\xef\xbf\xbd"
+                                "c",
+                                true},
+                      MatchCase{"a?c",
+                                "a\xf0\x90\x80\x80"
+                                "c",
+                                true},
+                      MatchCase{"a?c",
+                                "a\xf4\x8f\xbf\xbf"
+                                "c",
+                                true},
                       // An overlong form and an encoded surrogate are no
                       // character: their bytes count one by one.
                       MatchCase{"a??c",
