@@ -83,7 +83,8 @@ INSTANTIATE_TEST_SUITE_P(
                                 "a\xf4\x8f\xbf\xbf"
                                 "c",
                                 true},
-                      // An overlong form and an encoded surrogate are no
+                      // An overlong form, an encoded surrogate, a code beyond
+                      // U+10FFFF and a byte that begins no sequence are no
                       // character: their bytes count one by one.
                       MatchCase{"a??c",
                                 "a\xc0\x80"
@@ -95,6 +96,18 @@ INSTANTIATE_TEST_SUITE_P(
                                 false},
                       MatchCase{"a???c",
                                 "a\xed\xa0\x80"
+                                "c",
+                                true},
+                      MatchCase{"a????c",
+                                "a\xf0\x8f\xbf\xbf"
+                                "c",
+                                true},
+                      MatchCase{"a????c",
+                                "a\xf4\x90\x80\x80"
+                                "c",
+                                true},
+                      MatchCase{"a????c",
+                                "a\xf5\x80\x80\x80"
                                 "c",
                                 true},
                       // '*' gives back whole characters: no match ends inside one.
