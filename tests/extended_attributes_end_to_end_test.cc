@@ -64,6 +64,14 @@ mode_t mode_of(const std::string& path) {
   return info.st_mode & 07777;
 }
 
+// The file's attribute user.note, or why it has none.
+std::string user_note_of(const std::string& path) {
+  char value[64];
+  ssize_t length = getxattr(path.c_str(), "user.note", value, sizeof value);
+  return length < 0 ? std::string("<none: ") + std::strerror(errno) + ">"
+                    : std::string(value, static_cast<std::size_t>(length));
+}
+
 class ReplacedFileTest : public ::testing::TestWithParam<ReplacedCase> {};
 
 constexpr const char* kNoExtendedAttributes = "this build uses portable POSIX calls only: no extended attributes";
@@ -108,11 +116,24 @@ TEST_P(ReplacedFileTest, KeepsTheUsersExtendedAttribute) {
   RunResult result = run_chtconv(scratch.path(), {c.argument});
   EXPECT_EQ(result.status, 0);
   EXPECT_NE(read_file(path), old_bytes(c)) << "not replaced";
-  char value[64];
-  ssize_t length = getxattr(path.c_str(), "user.note", value, sizeof value);
-  EXPECT_EQ(length < 0 ? std::string("<none: ") + std::strerror(errno) + ">"
-                       : std::string(value, static_cast<std::size_t>(length)),
-            note);
+  EXPECT_EQ(user_note_of(path), note);
+}
+
+// Standard input closed: the cheat file that the backup copies opens as
+// descriptor 0, an open file like any other.
+TEST(BackupTest, TakesTheCheatFilesExtendedAttributesWithStandardInputClosed) {
+  if (CHTCONV_KEEPS_EXTENDED_ATTRIBUTES == 0)
+    GTEST_SKIP() << kNoExtendedAttributes;
+  ScratchDirectory scratch;
+  fill_folder(scratch);
+  std::string original = scratch / "g.cht";
+  const std::string note = "set by the user";
+  if (setxattr(original.c_str(), "user.note", note.data(), note.size(), 0) != 0)
+    GTEST_SKIP() << "the file system refuses user extended attributes: " << std::strerror(errno);
+
+  ASSERT_EQ(run_shell("cd \"$1\" && \"$2\" g.wrk 0<&- >/dev/null", {scratch.path(), CHTCONV_BINARY}), 0);
+  EXPECT_EQ(read_file(scratch / "g.cht.bak"), kOldCheatFile);
+  EXPECT_EQ(user_note_of(scratch / "g.cht.bak"), note);
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, ReplacedFileTest,
