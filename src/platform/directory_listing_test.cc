@@ -131,6 +131,7 @@ TEST(PatternListing, SortsByBytesKeepsEveryKindAndTheDirectoryPart) {
 
 TEST(PatternListing, UnlistableDirectoryGivesNothing) {
   EXPECT_TRUE(list_matching_entries(system_file_system(), "/nonexistent-chtconv/*").names.empty());
+  EXPECT_FALSE(system_file_system().list_directory("/nonexistent-chtconv/", [](std::string_view) {}));
 }
 
 }  // namespace
