@@ -4,13 +4,18 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
 
 #include <gtest/gtest.h>
 
 #include "platform/file_system.h"
 #include "platform/file_system_posix.h"
+#include "platform/input_file.h"
 #include "platform/replacing_file.h"
 #include "test_support.h"
 
@@ -78,6 +83,55 @@ TEST(ReplacingFileTest, LoopOfLinksIsAFailure) {
   ReplacingFile file;
   EXPECT_FALSE(file.create(system_file_system(), scratch / "a"));
   EXPECT_EQ(directory_entries(scratch.path()), (std::vector<std::string>{"a", "b"}));
+}
+
+// A folder of the test's own in /dev/shm, a file system in memory, removed
+// at the end; empty where there is none to be had.
+struct MemoryFolder {
+  MemoryFolder() {
+    std::string templ = "/dev/shm/chtconv-test-XXXXXX";
+    if (mkdtemp(templ.data()) != nullptr)
+      path = templ;
+  }
+  ~MemoryFolder() {
+    std::error_code ignored;
+    if (!path.empty())
+      std::filesystem::remove_all(path, ignored);
+  }
+  MemoryFolder(const MemoryFolder&) = delete;
+  MemoryFolder& operator=(const MemoryFolder&) = delete;
+  std::string path;
+};
+
+bool on_the_same_file_system(const std::string& a, const std::string& b) {
+  struct stat first {};
+  struct stat second {};
+  return stat(a.c_str(), &first) == 0 && stat(b.c_str(), &second) == 0 && first.st_dev == second.st_dev;
+}
+
+// The system copies a file only within one file system: from another, the
+// rest is read and written, after what was read ahead, and comes out whole.
+TEST(ReplacingFileTest, AppendsTheRestOfAFileOnAnotherFileSystem) {
+  MemoryFolder other;
+  ScratchDirectory scratch;
+  if (other.path.empty())
+    GTEST_SKIP() << "no folder of this test's own in /dev/shm: " << std::strerror(errno);
+  if (on_the_same_file_system(other.path, scratch.path()))
+    GTEST_SKIP() << "/dev/shm and " << scratch.path() << " are one file system";
+  std::string bytes;
+  for (int i = 0; i < 700000; ++i)
+    bytes += static_cast<char>(i * 7);
+  write_file(other.path + "/game.cht", bytes);
+
+  InputFile input;
+  ASSERT_TRUE(input.open(system_file_system(), other.path + "/game.cht"));
+  char first[10];
+  ASSERT_EQ(input.read(first, sizeof first), sizeof first);
+  ReplacingFile copy;
+  ASSERT_TRUE(copy.create(system_file_system(), scratch / "game.cht.bak", &input));
+  EXPECT_TRUE(copy.append_rest_of(input));
+  EXPECT_TRUE(copy.commit());
+  EXPECT_EQ(read_file(scratch / "game.cht.bak"), bytes.substr(sizeof first));
 }
 
 }  // namespace
