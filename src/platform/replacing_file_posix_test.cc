@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -132,6 +133,29 @@ TEST(ReplacingFileTest, AppendsTheRestOfAFileOnAnotherFileSystem) {
   EXPECT_TRUE(copy.append_rest_of(input));
   EXPECT_TRUE(copy.commit());
   EXPECT_EQ(read_file(scratch / "game.cht.bak"), bytes.substr(sizeof first));
+}
+
+// Nor does the system copy from a named pipe: what it holds is read and
+// written.
+TEST(ReplacingFileTest, AppendsTheRestOfANamedPipe) {
+  ScratchDirectory scratch;
+  ASSERT_EQ(mkfifo((scratch / "pipe").c_str(), 0600), 0) << std::strerror(errno);
+  // Open for reading and writing, so that neither open waits: the bytes are
+  // in the pipe, and its end comes when this last writer closes it.
+  int writer = open((scratch / "pipe").c_str(), O_RDWR);
+  ASSERT_GE(writer, 0) << std::strerror(errno);
+  const std::string bytes(4000, 'p');
+  ASSERT_EQ(write(writer, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  InputFile input;
+  bool opened = input.open(system_file_system(), scratch / "pipe");
+  close(writer);
+  ASSERT_TRUE(opened);
+
+  ReplacingFile copy;
+  ASSERT_TRUE(copy.create(system_file_system(), scratch / "copy"));
+  EXPECT_TRUE(copy.append_rest_of(input));
+  EXPECT_TRUE(copy.commit());
+  EXPECT_EQ(read_file(scratch / "copy"), bytes);
 }
 
 }  // namespace
