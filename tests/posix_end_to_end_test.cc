@@ -14,7 +14,7 @@
 
 #include <gtest/gtest.h>
 
-#include "formats/cheat_file.h"
+#include "whole_records.h"
 #include "platform/file_system.h"
 #include "test_support.h"
 

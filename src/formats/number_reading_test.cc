@@ -4,6 +4,8 @@
 
 namespace {
 
+using namespace chtconv;
+
 struct NumberCase {
   const char* text;
   std::optional<std::uint32_t> decimal;

@@ -1,4 +1,4 @@
-#include "formats/work_file.h"
+#include <chtconv/work_file.h>
 
 #include <vector>
 
@@ -10,6 +10,8 @@
 #include "whole_records.h"
 
 namespace {
+
+using namespace chtconv;
 
 std::string block_of(const CheatRecordV1& record) {
   std::string out;
@@ -74,15 +76,12 @@ INSTANTIATE_TEST_SUITE_P(
                   std::string(34, 'n') + "\n1\n0x01\n010\n"}),
     [](const ::testing::TestParamInfo<BlockCase>& info) { return std::string(info.param.title); });
 
-// Feeds lines (the first one already dropped) and collects the records.
+// The records of the lines behind a version line.
 std::vector<CheatRecordV1> records_from(const std::vector<std::string>& lines) {
-  WorkFileCycle cycle;
-  std::vector<CheatRecordV1> records;
-  for (const std::string& line : lines) {
-    if (take_work_file_line(cycle, line))
-      records.push_back(cycle.record);
-  }
-  return records;
+  std::string text = "#VER1\n";
+  for (const std::string& line : lines)
+    text += line;
+  return read_work_file_text(text).records;
 }
 
 TEST(WorkFileGrammar, CommentsAnywhereLeaveTheCycleAlone) {
