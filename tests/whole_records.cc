@@ -53,6 +53,10 @@ TextRead read_text(std::string_view text, std::size_t chunk_size) {
 
 }  // namespace
 
+void chtconv::PrintTo(const Finding& finding, std::ostream* out) {
+  *out << "{kind " << static_cast<int>(finding.kind) << ", line " << finding.line << "}";
+}
+
 CheatReadResult read_cheat_file(FileSystem& files, const std::string& path, CheatFile* file) {
   *file = CheatFile();
   CheatFileReader reader;

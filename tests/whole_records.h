@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,6 +17,11 @@
 
 #include "convert/cheat_file_reader.h"
 #include "platform/file_system.h"
+
+namespace chtconv {
+// How a test shows a finding that it did not expect.
+void PrintTo(const Finding& finding, std::ostream* out);
+}  // namespace chtconv
 
 using chtconv::CheatHeader;
 using chtconv::CheatRecordV0;

@@ -38,6 +38,17 @@ bool only_white_space(const char* p, const char* end) {
   return true;
 }
 
+// Whether the digits' magnitude is above 0xffffffff, or above 0x80000000
+// behind a minus sign; held in 64 bits, it stops growing past 32.
+template <unsigned kBase>
+bool magnitude_beyond_32_bits(const char* digits, const char* end, bool negative) {
+  constexpr std::uint64_t kBeyond = std::uint64_t{1} << 33;
+  std::uint64_t magnitude = 0;
+  for (; digits != end; ++digits)
+    magnitude = std::min(magnitude * kBase + digit_value(*digits), kBeyond);
+  return magnitude > (negative ? std::uint64_t{0x80000000} : std::uint64_t{0xffffffff});
+}
+
 template <unsigned kBase>
 NumberScan scan_number(std::string_view text) {
   const char* p = text.data();
@@ -52,15 +63,9 @@ NumberScan scan_number(std::string_view text) {
   if (kBase == 16 && end - p > 2 && p[0] == '0' && (p[1] == 'x' || p[1] == 'X') && digit_value(p[2]) < 16)
     p += 2;
   const char* first_digit = p;
-  // The magnitude is held in 64 bits and stops growing past 32, so that
-  // too large a number is told without overflow.
-  constexpr std::uint64_t kBeyond = std::uint64_t{1} << 33;
   std::uint32_t value = 0;
-  std::uint64_t magnitude = 0;
-  for (unsigned digit = 0; p != end && (digit = digit_value(*p)) < kBase; ++p) {
+  for (unsigned digit = 0; p != end && (digit = digit_value(*p)) < kBase; ++p)
     value = value * kBase + digit;
-    magnitude = std::min(magnitude * kBase + digit, kBeyond);
-  }
   NumberScan scan;
   if (p == first_digit) {
     scan.text_after = !only_white_space(first_digit, end);
@@ -68,7 +73,10 @@ NumberScan scan_number(std::string_view text) {
   }
   scan.found = true;
   scan.value = negative ? 0U - value : value;
-  scan.too_large = magnitude > (negative ? std::uint64_t{0x80000000} : std::uint64_t{0xffffffff});
+  // Eight hexadecimal or nine decimal digits always fit; only a longer run
+  // is looked at again.
+  if (p - first_digit > (kBase == 16 ? 8 : 9))
+    scan.too_large = magnitude_beyond_32_bits<kBase>(first_digit, p, negative);
   scan.text_after = p != end && !only_white_space(p, end);
   return scan;
 }

@@ -119,3 +119,54 @@ TEST(TextListRoundTrip, ExportedLineReadsBack) {
 }
 
 }  // namespace
+
+namespace {
+
+struct FindingCase {
+  const char* title;
+  std::string text;
+  std::vector<Finding> findings;
+};
+
+class TextListFindingTest : public ::testing::TestWithParam<FindingCase> {};
+
+TEST_P(TextListFindingTest, NamesTheLine) {
+  EXPECT_EQ(read_text_list_text(GetParam().text).findings, GetParam().findings);
+  EXPECT_EQ(read_text_list_text(GetParam().text, 1).findings, GetParam().findings);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sources, TextListFindingTest,
+    ::testing::Values(
+        FindingCase{"AsExported", "07e0-1-ff-A\r\n1234-4-ffffffff-B\r\n0000-3-ffffff-\r\nabcd-2-00-C", {}},
+        FindingCase{"CommentsAndEmptyLines", "# x-y\n;\n\n\r\n07e0-1-ff-A\n", {}},
+        FindingCase{"ThreeFields", "7e0-1-ff\n", {{FindingKind::kMissingFields, 1}}},
+        FindingCase{"AddressOnly", "#\n7e0\n", {{FindingKind::kMissingFields, 2}}},
+        FindingCase{"AddressNoNumber", "zz-1-ff-A\n", {{FindingKind::kNoNumber, 1}}},
+        FindingCase{"AddressThenText", "7g0-1-ff-A\n", {{FindingKind::kTextAfterNumber, 1}}},
+        FindingCase{"ByteCountFive", "7e0-5-ff-A\n", {{FindingKind::kByteCountOutOfRange, 1}}},
+        FindingCase{"ByteCountZero", "7e0-0-ff-A\n", {{FindingKind::kByteCountOutOfRange, 1}}},
+        FindingCase{"ByteCountNoNumber", "7e0-x-ff-A\n", {{FindingKind::kNoNumber, 1}}},
+        FindingCase{"ValueWiderThanOneByte", "7e0-1-1ff-A\n", {{FindingKind::kValueTooWide, 1}}},
+        FindingCase{"ValueWiderThanThreeBytes", "7e0-3-1000000-A\n", {{FindingKind::kValueTooWide, 1}}},
+        FindingCase{"ValueBeyond32Bits", "7e0-4-123456789-A\n", {{FindingKind::kValueTooWide, 1}}},
+        FindingCase{"ValueThenText", "7e0-1-fg-A\n", {{FindingKind::kTextAfterNumber, 1}}},
+        FindingCase{"EmptyValue", "7e0-1--A\n", {{FindingKind::kNoNumber, 1}}},
+        FindingCase{"NameOf34Bytes", "7e0-1-ff-" + std::string(34, 'n') + "\r\n", {}},
+        FindingCase{"NameOf35Bytes", "\n7e0-1-ff-" + std::string(35, 'n') + "\n", {{FindingKind::kNameCut, 2}}},
+        // The rest of the long comment is a record line of its own.
+        FindingCase{"LongCommentLine", "#" + std::string(519, 'z') + "\n",
+                    {{FindingKind::kLineTooLong, 1}, {FindingKind::kMissingFields, 1}, {FindingKind::kNoNumber, 1}}},
+        FindingCase{"LineOf510BytesIsNotLong", "#" + std::string(509, 'c') + "\r\n", {}},
+        FindingCase{"Utf16", "\xff\xfe",
+                    {{FindingKind::kUtf16, 1}, {FindingKind::kMissingFields, 1}, {FindingKind::kNoNumber, 1}}}),
+    [](const ::testing::TestParamInfo<FindingCase>& info) { return std::string(info.param.title); });
+
+TEST(TextListReader, ByteOrderMarkIsNoPartOfTheFirstAddress) {
+  TextRead read = read_text_list_text("\xef\xbb\xbf" "7e0-1-ff-A\n");
+  ASSERT_EQ(read.records.size(), 1u);
+  EXPECT_EQ(read.records[0].address, 0x7e0);
+  EXPECT_TRUE(read.findings.empty());
+}
+
+}  // namespace
