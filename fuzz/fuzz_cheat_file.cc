@@ -61,6 +61,8 @@ void render(const std::vector<Record>& records, std::int32_t version, std::strin
   fuzz_check(chtconv::work_file_tail() == "#-------------------------------\n#EOF\n", "the tail");
 }
 
+bool one_digit(std::int8_t flag) { return flag >= 0 && flag <= 9; }
+
 // A name that keeps to its line and is no comment.
 template <typename Record>
 bool plain_name(const Record& record) {
@@ -73,10 +75,12 @@ bool plain_name(const Record& record) {
 // values holds.
 template <typename Record>
 bool usual(const Record& record) {
+  if (width_of(record) < 0 || width_of(record) > 3)
+    return false;
   int bytes = chtconv::width_code_to_byte_count(width_of(record));
   bool fits = bytes == 4 || value_of(record) >> (8 * bytes) == 0;
-  return option_of(record) >= 0 && option_of(record) <= 1 && record.hex_view >= 0 && record.hex_view <= 1 &&
-         width_of(record) >= 0 && width_of(record) <= 3 && fits && plain_name(record);
+  return option_of(record) >= 0 && option_of(record) <= 1 && record.hex_view >= 0 && record.hex_view <= 1 && fits &&
+         plain_name(record);
 }
 
 template <typename Record>
@@ -99,11 +103,12 @@ void check_round_trips(std::vector<Record> records, std::int32_t version) {
     fuzz_check(static_cast<std::uint32_t>(from_list.records[i].value) == value_of(record), "text list keeps the value");
     const chtconv::CheatRecordV1& worked = from_work.records[i];
     fuzz_check(worked.address == record.address, "work file keeps the address");
-    fuzz_check(worked.option == option_of(record) && worked.hex_view == record.hex_view, "work file keeps the flags");
-    if (width_of(record) >= 0 && width_of(record) <= 9)
+    // The flags line is three digits only when each flag is one.
+    if (one_digit(option_of(record)) && one_digit(record.hex_view) && one_digit(width_of(record))) {
+      fuzz_check(worked.option == option_of(record) && worked.hex_view == record.hex_view, "work file keeps the flags");
       fuzz_check(worked.width_code == width_of(record), "work file keeps the width code");
-    if (record.hex_view == 0 || record.hex_view == 1)
       fuzz_check(static_cast<std::uint32_t>(worked.value) == value_of(record), "work file keeps the value");
+    }
   }
   if (std::ranges::all_of(records, usual<Record>)) {
     fuzz_check(from_work.findings.empty(), "an exported work file of usual values gives no finding");
@@ -124,8 +129,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::int32_t count = chtconv::records_held(head.header, size);
   std::size_t record_size = chtconv::record_size(head.header.version);
   fuzz_check(count >= 0 && count <= std::max(head.header.count, 0), "no more records than counted");
-  fuzz_check(chtconv::kHeaderSize + static_cast<std::size_t>(count) * record_size <= std::max(size, chtconv::kHeaderSize),
-             "no more records than held");
+  fuzz_check(
+      chtconv::kHeaderSize + static_cast<std::size_t>(count) * record_size <= std::max(size, chtconv::kHeaderSize),
+      "no more records than held");
   if (head.header.version == 0)
     check_round_trips(decode_records<chtconv::CheatRecordV0, chtconv::kRecordV0Size>(bytes, count), 0);
   else

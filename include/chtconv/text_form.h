@@ -40,12 +40,12 @@ enum class ReadStatus { kReading, kOutOfMemory };
 
 enum class FindingKind {
   // Either form.
-  kUtf16,             // the text begins with FF FE or FE FF: it is UTF-16, read as bytes (line 1)
-  kLineTooLong,       // a line of 79 (work file) or 511 (text list) or more bytes, read as several lines
-  kNoNumber,          // a field where a number is due holds none: read as 0
-  kTextAfterNumber,   // a number followed by other text, which is ignored
-  kNumberTooLarge,    // an address or value beyond 32 bits: its low 32 bits are kept
-  kNameCut,           // a name over 34 bytes: cut to 34
+  kUtf16,            // the text begins with FF FE or FE FF: it is UTF-16, read as bytes (line 1)
+  kLineTooLong,      // a line of 79 (work file) or 511 (text list) or more bytes, read as several lines
+  kNoNumber,         // a field where a number is due holds none: read as 0
+  kTextAfterNumber,  // a number followed by other text, which is ignored
+  kNumberTooLarge,   // an address or value beyond 32 bits: its low 32 bits are kept
+  kNameCut,          // a name over 34 bytes: cut to 34
   // The work file.
   kFlagsNotThreeCharacters,  // a flags line of other than three characters
   kFlagsNotDigits,           // a flags line of three characters, not all digits
@@ -54,9 +54,9 @@ enum class FindingKind {
   kCycleShifted,             // a block whose field lines are not the four due: every record after it is read
                              // shifted (once, at the block's first field line, until a block starts in step)
   // The text list.
-  kMissingFields,         // a record line without its four fields
-  kByteCountOutOfRange,   // a byte count other than 1 to 4
-  kValueTooWide,          // a value that does not fit its byte count
+  kMissingFields,        // a record line without its four fields
+  kByteCountOutOfRange,  // a byte count other than 1 to 4
+  kValueTooWide,         // a value that does not fit its byte count
 };
 
 struct Finding {

@@ -26,9 +26,8 @@ void CheatFileWriter::write_record(const chtconv::CheatRecordV1& record) {
   // Straight into the file's buffer.
   char* out = file_.writable(chtconv::kRecordV1Size);
   if (out != nullptr) {
-    chtconv::encode_record(record,
-                           std::span<unsigned char, chtconv::kRecordV1Size>(reinterpret_cast<unsigned char*>(out),
-                                                                            chtconv::kRecordV1Size));
+    chtconv::encode_record(record, std::span<unsigned char, chtconv::kRecordV1Size>(
+                                       reinterpret_cast<unsigned char*>(out), chtconv::kRecordV1Size));
     file_.advance(chtconv::kRecordV1Size);
   }
   ++count_;

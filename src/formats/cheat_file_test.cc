@@ -79,7 +79,8 @@ TEST(CheatFileLayout, HeaderVersionsOtherThanZeroAndOne) {
   HeaderDecoding two = decode_header(as_array<kHeaderSize>(hex_bytes("02000000 00000000 00000000 00000000")));
   EXPECT_EQ(two.header.version, 2);
   EXPECT_EQ(two.error, CheatFileError::kUnknownVersion);
-  HeaderDecoding big_endian_one = decode_header(as_array<kHeaderSize>(hex_bytes("00000001 00000000 00000000 00000000")));
+  HeaderDecoding big_endian_one =
+      decode_header(as_array<kHeaderSize>(hex_bytes("00000001 00000000 00000000 00000000")));
   EXPECT_EQ(big_endian_one.header.version, 16777216);
   EXPECT_EQ(big_endian_one.error, CheatFileError::kUnknownVersion);
   EXPECT_EQ(decode_header(as_array<kHeaderSize>(hex_bytes("01000000 00000000 00000000 00000000"))).error,
@@ -100,8 +101,12 @@ TEST(CheatFileLayout, RecordsHeldAreBoundByCountAndSize) {
     std::uint64_t size;
     std::int32_t held;
   };
-  const HeldCase cases[] = {{1, 3, 16 + 2 * 48 + 47, 2}, {1, 3, 16 + 5 * 48, 3}, {0, 2, 16 + 2 * 24, 2},
-                            {0, -1, 16 + 24, 0},         {1, 0x7fffffff, 16 + 48, 1}, {2, 1, 16 + 48, 0},
+  const HeldCase cases[] = {{1, 3, 16 + 2 * 48 + 47, 2},
+                            {1, 3, 16 + 5 * 48, 3},
+                            {0, 2, 16 + 2 * 24, 2},
+                            {0, -1, 16 + 24, 0},
+                            {1, 0x7fffffff, 16 + 48, 1},
+                            {2, 1, 16 + 48, 0},
                             {1, 1, 4, 0}};
   for (const HeldCase& c : cases) {
     CheatHeader header;

@@ -98,7 +98,10 @@ INSTANTIATE_TEST_SUITE_P(
         PieceCase{"LongLineInPieces", std::string(80, 'a') + "def\r\n", 79, {std::string(79, 'a'), "adef\n"}},
         PieceCase{"CrLfAcrossPieceBoundary", std::string(511, 'b') + "\r\n", 511, {std::string(511, 'b'), "\n"}},
         PieceCase{"CrLfEndsAFullPiece", std::string(78, 'c') + "\r\nd", 79, {std::string(78, 'c') + "\n", "d"}},
-        PieceCase{"ByteOrderMarkIsNoPartOfTheFirstLine", "\xef\xbb\xbf" "ab\r\n\xef\xbb\xbf", 79,
+        PieceCase{"ByteOrderMarkIsNoPartOfTheFirstLine",
+                  "\xef\xbb\xbf"
+                  "ab\r\n\xef\xbb\xbf",
+                  79,
                   {"ab\n", "\xef\xbb\xbf"}},
         PieceCase{"ByteOrderMarkAlone", "\xef\xbb\xbf", 79, {}},
         PieceCase{"HalfAByteOrderMarkIsText", "\xef\xbb", 79, {"\xef\xbb"}},

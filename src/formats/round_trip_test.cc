@@ -7,9 +7,9 @@
 
 #include <gtest/gtest.h>
 
-#include "formats/cheat_name.h"
 #include <chtconv/text_list.h>
 #include <chtconv/work_file.h>
+#include "formats/cheat_name.h"
 #include "whole_records.h"
 
 namespace {

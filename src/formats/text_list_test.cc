@@ -155,15 +155,19 @@ INSTANTIATE_TEST_SUITE_P(
         FindingCase{"NameOf34Bytes", "7e0-1-ff-" + std::string(34, 'n') + "\r\n", {}},
         FindingCase{"NameOf35Bytes", "\n7e0-1-ff-" + std::string(35, 'n') + "\n", {{FindingKind::kNameCut, 2}}},
         // The rest of the long comment is a record line of its own.
-        FindingCase{"LongCommentLine", "#" + std::string(519, 'z') + "\n",
+        FindingCase{"LongCommentLine",
+                    "#" + std::string(519, 'z') + "\n",
                     {{FindingKind::kLineTooLong, 1}, {FindingKind::kMissingFields, 1}, {FindingKind::kNoNumber, 1}}},
         FindingCase{"LineOf510BytesIsNotLong", "#" + std::string(509, 'c') + "\r\n", {}},
-        FindingCase{"Utf16", "\xff\xfe",
+        FindingCase{"Utf16",
+                    "\xff\xfe",
                     {{FindingKind::kUtf16, 1}, {FindingKind::kMissingFields, 1}, {FindingKind::kNoNumber, 1}}}),
     [](const ::testing::TestParamInfo<FindingCase>& info) { return std::string(info.param.title); });
 
 TEST(TextListReader, ByteOrderMarkIsNoPartOfTheFirstAddress) {
-  TextRead read = read_text_list_text("\xef\xbb\xbf" "7e0-1-ff-A\n");
+  TextRead read = read_text_list_text(
+      "\xef\xbb\xbf"
+      "7e0-1-ff-A\n");
   ASSERT_EQ(read.records.size(), 1u);
   EXPECT_EQ(read.records[0].address, 0x7e0);
   EXPECT_TRUE(read.findings.empty());

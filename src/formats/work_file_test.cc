@@ -242,41 +242,50 @@ INSTANTIATE_TEST_SUITE_P(
         FindingCase{"AsExported", work_file_of({kGood, {"B", "-2147483648", "4294967295", "002"}}), {}},
         FindingCase{"ByteOrderMarkFirst", "\xef\xbb\xbf" + work_file_of({kGood}), {}},
         FindingCase{"AddressNoNumber", work_file_of({{"A", "x1", "0x01", "010"}}), {{FindingKind::kNoNumber, 7}}},
-        FindingCase{"AddressThenText", work_file_of({{"A", "12 ab", "0x01", "010"}}),
-                    {{FindingKind::kTextAfterNumber, 7}}},
-        FindingCase{"AddressBeyond32Bits", work_file_of({kGood, {"A", "4294967296", "0x01", "010"}}),
+        FindingCase{
+            "AddressThenText", work_file_of({{"A", "12 ab", "0x01", "010"}}), {{FindingKind::kTextAfterNumber, 7}}},
+        FindingCase{"AddressBeyond32Bits",
+                    work_file_of({kGood, {"A", "4294967296", "0x01", "010"}}),
                     {{FindingKind::kNumberTooLarge, 14}}},
-        FindingCase{"NegativeAddressBeyond32Bits", work_file_of({{"A", "-2147483649", "0x01", "010"}}),
+        FindingCase{"NegativeAddressBeyond32Bits",
+                    work_file_of({{"A", "-2147483649", "0x01", "010"}}),
                     {{FindingKind::kNumberTooLarge, 7}}},
-        FindingCase{"HexValueThenText", work_file_of({{"A", "1", "0x1g", "010"}}), {{FindingKind::kTextAfterNumber, 8}}},
-        FindingCase{"HexTextInADecimalValue", work_file_of({{"A", "1", "0x10", "000"}}),
-                    {{FindingKind::kTextAfterNumber, 8}}},
+        FindingCase{
+            "HexValueThenText", work_file_of({{"A", "1", "0x1g", "010"}}), {{FindingKind::kTextAfterNumber, 8}}},
+        FindingCase{
+            "HexTextInADecimalValue", work_file_of({{"A", "1", "0x10", "000"}}), {{FindingKind::kTextAfterNumber, 8}}},
         FindingCase{"EmptyValue", work_file_of({{"A", "1", "", "010"}}), {{FindingKind::kNoNumber, 8}}},
-        FindingCase{"ValueBeyond32Bits", work_file_of({{"A", "1", "0x100000000", "012"}}),
-                    {{FindingKind::kNumberTooLarge, 8}}},
+        FindingCase{
+            "ValueBeyond32Bits", work_file_of({{"A", "1", "0x100000000", "012"}}), {{FindingKind::kNumberTooLarge, 8}}},
         FindingCase{"TwoFlags", work_file_of({{"A", "1", "0x01", "01"}}), {{FindingKind::kFlagsNotThreeCharacters, 9}}},
-        FindingCase{"FourFlags", work_file_of({{"A", "1", "0x01", "0100"}}),
-                    {{FindingKind::kFlagsNotThreeCharacters, 9}}},
+        FindingCase{
+            "FourFlags", work_file_of({{"A", "1", "0x01", "0100"}}), {{FindingKind::kFlagsNotThreeCharacters, 9}}},
         FindingCase{"FlagLetter", work_file_of({{"A", "1", "0x01", "01a"}}), {{FindingKind::kFlagsNotDigits, 9}}},
         FindingCase{"NameOf34Bytes", work_file_of({{std::string(34, 'n'), "1", "0x01", "010"}}), {}},
-        FindingCase{"NameOf35Bytes", work_file_of({{std::string(35, 'n'), "1", "0x01", "010"}}),
-                    {{FindingKind::kNameCut, 6}}},
+        FindingCase{
+            "NameOf35Bytes", work_file_of({{std::string(35, 'n'), "1", "0x01", "010"}}), {{FindingKind::kNameCut, 6}}},
         // The rest of the name is a field line more: the cycle is out of step
         // from there, which the long line says; the record it leaves open is
         // said at the end.
-        FindingCase{"LongNameLine", work_file_of({{std::string(79, 'n'), "1", "0x01", "010"}}),
-                    {{FindingKind::kLineTooLong, 6}, {FindingKind::kNameCut, 6}, {FindingKind::kFieldLinesLeftOver, 9}}},
+        FindingCase{
+            "LongNameLine",
+            work_file_of({{std::string(79, 'n'), "1", "0x01", "010"}}),
+            {{FindingKind::kLineTooLong, 6}, {FindingKind::kNameCut, 6}, {FindingKind::kFieldLinesLeftOver, 9}}},
         FindingCase{"LineOf78BytesIsNotLong", work_file_of({{"A", std::string(77, ' ') + "1", "0x01", "010"}}), {}},
         // One line missing: said once at the block that lost it, not for
         // every block after it.
-        FindingCase{"MissingAddressLine", work_file_of({{"A", "0x01", "010"}, kGood, kGood}),
+        FindingCase{"MissingAddressLine",
+                    work_file_of({{"A", "0x01", "010"}, kGood, kGood}),
                     {{FindingKind::kCycleShifted, 6}, {FindingKind::kFieldLinesLeftOver, 20}}},
-        FindingCase{"ExtraLineThenMissingLine", work_file_of({{"A", "1", "1", "0x01", "010"}, {"B", "1", "010"}, kGood}),
+        FindingCase{"ExtraLineThenMissingLine",
+                    work_file_of({{"A", "1", "1", "0x01", "010"}, {"B", "1", "010"}, kGood}),
                     {{FindingKind::kCycleShifted, 6}}},
         FindingCase{"LeftOverFieldLines", work_file_of({kGood}) + "N\n5\n", {{FindingKind::kFieldLinesLeftOver, 12}}},
-        FindingCase{"ZeroBytesSaidOnce", work_file_of({{std::string("A\0B", 3), "1", "0x01", std::string("010\0", 4)}}),
+        FindingCase{"ZeroBytesSaidOnce",
+                    work_file_of({{std::string("A\0B", 3), "1", "0x01", std::string("010\0", 4)}}),
                     {{FindingKind::kZeroByte, 6}, {FindingKind::kFlagsNotThreeCharacters, 9}}},
-        FindingCase{"Utf16", std::string("\xff\xfe#\0V\0\n\0", 8),
+        FindingCase{"Utf16",
+                    std::string("\xff\xfe#\0V\0\n\0", 8),
                     {{FindingKind::kUtf16, 1}, {FindingKind::kFieldLinesLeftOver, 2}}}),
     [](const ::testing::TestParamInfo<FindingCase>& info) { return std::string(info.param.title); });
 
