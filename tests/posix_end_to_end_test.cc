@@ -14,7 +14,6 @@
 
 #include <gtest/gtest.h>
 
-#include "whole_records.h"
 #include "platform/file_system.h"
 #include "test_support.h"
 

@@ -71,6 +71,8 @@ struct Finding {
 // reader's feed() and finish(), on the caller's thread.
 class RecordHandler {
  public:
+  virtual ~RecordHandler() = default;
+
   // Each record, in order, as soon as its last line is read.
   virtual void record(const CheatRecordV1& record) = 0;
   // Each finding; ignored unless overridden.
@@ -79,8 +81,9 @@ class RecordHandler {
  protected:
   RecordHandler() = default;
   RecordHandler(const RecordHandler&) = default;
+  RecordHandler(RecordHandler&&) = default;
   RecordHandler& operator=(const RecordHandler&) = default;
-  ~RecordHandler() = default;
+  RecordHandler& operator=(RecordHandler&&) = default;
 };
 
 }  // namespace chtconv

@@ -23,7 +23,7 @@ bool count_records(CheatFileReader& reader) {
       reader.held.append(ahead.data(), taken);
       reader.input.consume(taken);
     }
-    size = static_cast<long long>(chtconv::kHeaderSize + reader.held.size());
+    size = static_cast<long long>(chtconv::kHeaderSize) + static_cast<long long>(reader.held.size());
   }
   reader.records = chtconv::records_held(reader.header, static_cast<std::uint64_t>(size));
   return !reader.input.failed();

@@ -113,30 +113,30 @@ void BlockIndex::count_up() {
   ++length_;
 }
 
-std::size_t render_work_block(const CheatRecordV0& record, const BlockIndex& index, LineEnd line_end_kind,
-                              std::span<char, kWorkBlockMostBytes> room) {
-  std::string_view line_end = line_end_text(line_end_kind);
-  char* out = write_block_head(room.data(), index, line_end);
-  out = write_name_and_address(out, record.name, record.address, line_end);
-  out = write_line_end(write_value(out, record.value, record.hex_view, 2), line_end);
-  out = write_decimal(out, record.option);
-  out = write_decimal(out, record.hex_view);
+std::size_t render_work_block(const CheatRecordV0& record, const BlockIndex& index, LineEnd line_end,
+                              std::span<char, kWorkBlockMostBytes> out) {
+  std::string_view end = line_end_text(line_end);
+  char* at = write_block_head(out.data(), index, end);
+  at = write_name_and_address(at, record.name, record.address, end);
+  at = write_line_end(write_value(at, record.value, record.hex_view, 2), end);
+  at = write_decimal(at, record.option);
+  at = write_decimal(at, record.hex_view);
   // A VER0 value is always one byte wide: its width digit is 0.
-  *out++ = '0';
-  return static_cast<std::size_t>(write_line_end(out, line_end) - room.data());
+  *at++ = '0';
+  return static_cast<std::size_t>(write_line_end(at, end) - out.data());
 }
 
-std::size_t render_work_block(const CheatRecordV1& record, const BlockIndex& index, LineEnd line_end_kind,
-                              std::span<char, kWorkBlockMostBytes> room) {
-  std::string_view line_end = line_end_text(line_end_kind);
-  char* out = write_block_head(room.data(), index, line_end);
-  out = write_name_and_address(out, record.name, record.address, line_end);
+std::size_t render_work_block(const CheatRecordV1& record, const BlockIndex& index, LineEnd line_end,
+                              std::span<char, kWorkBlockMostBytes> out) {
+  std::string_view end = line_end_text(line_end);
+  char* at = write_block_head(out.data(), index, end);
+  at = write_name_and_address(at, record.name, record.address, end);
   auto value = static_cast<std::uint32_t>(record.value);
-  out = write_line_end(write_value(out, value, record.hex_view, value_digits(record.width_code)), line_end);
-  out = write_decimal(out, record.option);
-  out = write_decimal(out, record.hex_view);
-  out = write_decimal(out, record.width_code);
-  return static_cast<std::size_t>(write_line_end(out, line_end) - room.data());
+  at = write_line_end(write_value(at, value, record.hex_view, value_digits(record.width_code)), end);
+  at = write_decimal(at, record.option);
+  at = write_decimal(at, record.hex_view);
+  at = write_decimal(at, record.width_code);
+  return static_cast<std::size_t>(write_line_end(at, end) - out.data());
 }
 
 namespace {
