@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include "convert/cheat_file_reader.h"
 #include "platform/file_system.h"
 #include "test_support.h"
 
