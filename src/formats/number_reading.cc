@@ -63,9 +63,12 @@ NumberScan scan_number(std::string_view text) {
   if (kBase == 16 && end - p > 2 && p[0] == '0' && (p[1] == 'x' || p[1] == 'X') && digit_value(p[2]) < 16)
     p += 2;
   const char* first_digit = p;
-  std::uint32_t value = 0;
+  // In 64 bits, exact up to 16 hexadecimal or 19 decimal digits; the value
+  // is its low 32 bits.
+  std::uint64_t magnitude = 0;
   for (unsigned digit = 0; p != end && (digit = digit_value(*p)) < kBase; ++p)
-    value = value * kBase + digit;
+    magnitude = magnitude * kBase + digit;
+  auto value = static_cast<std::uint32_t>(magnitude);
   NumberScan scan;
   if (p == first_digit) {
     scan.text_after = !only_white_space(first_digit, end);
@@ -73,10 +76,11 @@ NumberScan scan_number(std::string_view text) {
   }
   scan.found = true;
   scan.value = negative ? 0U - value : value;
-  // Eight hexadecimal or nine decimal digits always fit; only a longer run
-  // is looked at again.
-  if (p - first_digit > (kBase == 16 ? 8 : 9))
+  // Only a run too long for the 64 bits is looked at again.
+  if (p - first_digit > (kBase == 16 ? 16 : 19))
     scan.too_large = magnitude_beyond_32_bits<kBase>(first_digit, p, negative);
+  else
+    scan.too_large = magnitude > (negative ? std::uint64_t{0x80000000} : std::uint64_t{0xffffffff});
   scan.text_after = p != end && !only_white_space(p, end);
   return scan;
 }
