@@ -50,20 +50,24 @@ else()
   set(CHTCONV_FORMATS_FOR_PROGRAM chtconv_formats)
 endif()
 
-install(TARGETS chtconv_formats EXPORT chtconvTargets
-  ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT dev
-  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT dev NAMELINK_COMPONENT dev
-  RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT dev)
-install(DIRECTORY include/chtconv DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} COMPONENT dev)
-set(CHTCONV_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/chtconv)
-install(EXPORT chtconvTargets NAMESPACE chtconv:: DESTINATION ${CHTCONV_CMAKE_DIR} COMPONENT dev)
-configure_package_config_file(cmake/chtconvConfig.cmake.in ${PROJECT_BINARY_DIR}/chtconvConfig.cmake
-  INSTALL_DESTINATION ${CHTCONV_CMAKE_DIR})
-write_basic_package_version_file(${PROJECT_BINARY_DIR}/chtconvConfigVersion.cmake COMPATIBILITY SameMinorVersion)
-install(FILES ${PROJECT_BINARY_DIR}/chtconvConfig.cmake ${PROJECT_BINARY_DIR}/chtconvConfigVersion.cmake
-  DESTINATION ${CHTCONV_CMAKE_DIR} COMPONENT dev)
-# The .pc finds the prefix from where it lies, so that the installed tree
-# may be moved or installed under another prefix.
-file(RELATIVE_PATH CHTCONV_PC_TO_PREFIX /prefix/${CMAKE_INSTALL_LIBDIR}/pkgconfig /prefix)
-configure_file(cmake/chtconv.pc.in ${PROJECT_BINARY_DIR}/chtconv.pc @ONLY)
-install(FILES ${PROJECT_BINARY_DIR}/chtconv.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig COMPONENT dev)
+# The Windows zip is the program's alone: the library is installed where
+# packages of it are made, on the other systems.
+if(NOT WIN32)
+  install(TARGETS chtconv_formats EXPORT chtconvTargets
+    ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT dev
+    LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT dev NAMELINK_COMPONENT dev
+    RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT dev)
+  install(DIRECTORY include/chtconv DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} COMPONENT dev)
+  set(CHTCONV_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/chtconv)
+  install(EXPORT chtconvTargets NAMESPACE chtconv:: DESTINATION ${CHTCONV_CMAKE_DIR} COMPONENT dev)
+  configure_package_config_file(cmake/chtconvConfig.cmake.in ${PROJECT_BINARY_DIR}/chtconvConfig.cmake
+    INSTALL_DESTINATION ${CHTCONV_CMAKE_DIR})
+  write_basic_package_version_file(${PROJECT_BINARY_DIR}/chtconvConfigVersion.cmake COMPATIBILITY SameMinorVersion)
+  install(FILES ${PROJECT_BINARY_DIR}/chtconvConfig.cmake ${PROJECT_BINARY_DIR}/chtconvConfigVersion.cmake
+    DESTINATION ${CHTCONV_CMAKE_DIR} COMPONENT dev)
+  # The .pc finds the prefix from where it lies, so that the installed tree
+  # may be moved or installed under another prefix.
+  file(RELATIVE_PATH CHTCONV_PC_TO_PREFIX /prefix/${CMAKE_INSTALL_LIBDIR}/pkgconfig /prefix)
+  configure_file(cmake/chtconv.pc.in ${PROJECT_BINARY_DIR}/chtconv.pc @ONLY)
+  install(FILES ${PROJECT_BINARY_DIR}/chtconv.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig COMPONENT dev)
+endif()

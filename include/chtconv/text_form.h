@@ -11,11 +11,14 @@
 // with and without a handler that looks at them.  The library prints
 // nothing; a program says what it wants of each finding.  A file the export
 // wrote from usual values (option and hex display 0 or 1, width codes 0 to 3
-// with a value that fits its width, names without line feeds) gives none.
+// with a value that fits its width, names without line feeds that do not
+// begin with '#', which would make their line a comment) gives none.
 //
-// Findings come in the order of their lines, each as soon as its line is
-// read.  A conversion collects them as values (a kind and a line number) and
-// says them where it wants, for instance after its own progress line:
+// Findings come in the order of their lines: the text list's each as its
+// line is read; the work file's held until their block ends (16 at most),
+// since only then is it known whether the block was read in step.  A conversion
+// collects them as values (a kind and a line number) and says them where
+// it wants, for instance after its own progress line:
 //
 //   struct Collect : chtconv::RecordHandler {
 //     void record(const chtconv::CheatRecordV1& r) override { ... }
