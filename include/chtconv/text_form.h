@@ -38,7 +38,7 @@ namespace chtconv {
 enum class LineEnd { kLf, kCrLf };
 
 // What a reader says of itself: kOutOfMemory when it could not take the
-// memory it reads in (a fixed window of some 64 KiB), and then reads nothing.
+// memory of its state (about a kilobyte), and then reads nothing.
 enum class ReadStatus { kReading, kOutOfMemory };
 
 enum class FindingKind {

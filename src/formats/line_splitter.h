@@ -4,9 +4,9 @@
 // byte is special.  A piece ends after its line feed, or when it holds
 // kLimit bytes.
 //
-// The bytes fed are copied into a window of the splitter's, where the
-// pieces are cut in place; only the part of a piece not yet complete at
-// the end of a window is carried to the next.
+// The pieces are cut where the bytes fed lie, with nothing copied; only the
+// start of a piece not yet complete at the end of a chunk (with the byte
+// after it, which may be the line feed of a CR) is carried to the next.
 #pragma once
 
 #include <algorithm>
@@ -20,15 +20,20 @@
 
 namespace chtconv {
 
-// One piece of a line.
+// One piece of a line.  The bytes a line-reading call reads are its text
+// followed, when it ends its line, by a line feed.
 struct LinePiece {
-  // The bytes read, ending after the first line feed.
-  std::string_view bytes;
-  // What a reader of a zero-terminated buffer sees of them: the bytes up to
-  // the first zero byte.
+  // The bytes read up to the line feed that ends the line, if the piece
+  // holds it.
+  std::string_view text;
+  // What a reader of a zero-terminated buffer sees of the text: its bytes
+  // up to the first zero byte.
   std::string_view seen;
-  // Whether the piece ends its line (with a line feed).
+  // Whether the piece ends its line.
   bool ends_line = false;
+
+  // Whether a reader of a zero-terminated buffer sees the line feed too.
+  bool line_feed_seen() const { return ends_line && seen.size() == text.size(); }
 };
 
 // What the start of a file shows.
@@ -69,27 +74,24 @@ inline std::string_view up_to_zero(std::string_view bytes) {
 
 // Where a piece with room bytes left ends in the bytes at hand.
 struct Cut {
-  std::size_t taken = 0;
+  std::size_t text = 0;
   std::size_t consumed = 0;
   bool ends_line = false;
 };
 
 // A CR LF pair takes one place in the piece, as one line feed, so one byte
-// more than the room is looked at; the pair is turned into that line feed
-// in place.
-inline Cut cut_piece(std::span<char> ahead, std::size_t room) {
-  const char* line_feed = find_line_feed(ahead.data(), std::min(ahead.size(), room + 1));
+// more than the room is looked at.
+inline Cut cut_piece(const char* ahead, std::size_t size, std::size_t room) {
+  const char* line_feed = find_line_feed(ahead, std::min(size, room + 1));
   if (line_feed != nullptr) {
-    auto at = static_cast<std::size_t>(line_feed - ahead.data());
+    auto at = static_cast<std::size_t>(line_feed - ahead);
     bool after_cr = at > 0 && ahead[at - 1] == '\r';
+    // With its line feed, counted once.
     std::size_t taken = after_cr ? at : at + 1;
-    if (taken <= room) {
-      if (after_cr)
-        ahead[at - 1] = '\n';
-      return {taken, at + 1, true};
-    }
+    if (taken <= room)
+      return {taken - 1, at + 1, true};
   }
-  std::size_t taken = std::min(ahead.size(), room);
+  std::size_t taken = std::min(size, room);
   return {taken, taken, false};
 }
 
@@ -98,8 +100,6 @@ inline Cut cut_piece(std::span<char> ahead, std::size_t room) {
 template <std::size_t kLimit>
 class LineSplitter {
  public:
-  static constexpr std::size_t kWindow = std::size_t{64} * 1024;
-
   explicit LineSplitter(bool at_file_start) : at_file_start_(at_file_start) {}
 
   // Hands the handler every piece that is complete with the bytes fed so
@@ -107,60 +107,89 @@ class LineSplitter {
   // at the start of a file.  Each piece is valid during its call.
   template <typename Handler>
   void feed(std::span<const char> bytes, Handler& handler) {
-    while (!bytes.empty()) {
-      // What is held never exceeds a piece and the byte after it.
-      std::size_t n = std::min(bytes.size(), kWindow);
-      std::memcpy(window_.data() + held_, bytes.data(), n);
+    if (at_file_start_) {
+      // A byte order mark needs its three bytes to be told.
+      std::size_t n = std::min(bytes.size(), kStartBytes - held_);
+      std::memcpy(carried_.data() + held_, bytes.data(), n);
       held_ += n;
       bytes = bytes.subspan(n);
-      split(handler, false);
+      if (held_ < kStartBytes)
+        return;
+      take_start(handler);
     }
+    if (held_ > 0)
+      bytes = complete_carried(bytes, handler);
+    if (held_ > 0)
+      return;
+    std::size_t at = split(bytes.data(), bytes.size(), false, handler);
+    held_ = bytes.size() - at;
+    std::memcpy(carried_.data(), bytes.data() + at, held_);
   }
 
   // The rest, at the end of the source.
   template <typename Handler>
   void finish(Handler& handler) {
-    split(handler, true);
+    if (at_file_start_)
+      take_start(handler);
+    split(carried_.data(), held_, true, handler);
+    held_ = 0;
   }
 
  private:
+  static constexpr std::size_t kStartBytes = 3;
+
+  // Cuts the pieces of the bytes while a piece and the byte after it lie
+  // among them, so that no CR LF pair is cut in two, or to the end when the
+  // source has ended.  Returns the bytes cut.
   template <typename Handler>
-  void split(Handler& handler, bool at_end) {
+  std::size_t split(const char* bytes, std::size_t size, bool at_end, Handler& handler) {
+    // A zero byte is looked for once per chunk, not once per piece.
+    bool may_hold_zero = std::memchr(bytes, '\0', size) != nullptr;
     std::size_t at = 0;
-    if (at_file_start_) {
-      // A byte order mark needs its three bytes to be told.
-      if (held_ < 3 && !at_end)
-        return;
-      at_file_start_ = false;
-      at = skip_start(handler);
-    }
-    // A zero byte is looked for once per window, not once per piece.
-    bool may_hold_zero = std::memchr(window_.data() + at, '\0', held_ - at) != nullptr;
-    // A piece and the byte after it must lie in the window, so that no
-    // CR LF pair straddles two feeds, unless the source has ended.
-    while (held_ - at > kLimit + 1 || (at_end && at < held_)) {
-      line_splitting::Cut cut = line_splitting::cut_piece({window_.data() + at, held_ - at}, kLimit);
-      std::string_view piece(window_.data() + at, cut.taken);
-      handler.piece(LinePiece{piece, may_hold_zero ? line_splitting::up_to_zero(piece) : piece, cut.ends_line});
+    while (size - at > kLimit + 1 || (at_end && at < size)) {
+      line_splitting::Cut cut = line_splitting::cut_piece(bytes + at, size - at, kLimit);
+      std::string_view text(bytes + at, cut.text);
+      handler.piece(LinePiece{text, may_hold_zero ? line_splitting::up_to_zero(text) : text, cut.ends_line});
       at += cut.consumed;
     }
-    std::memmove(window_.data(), window_.data() + at, held_ - at);
-    held_ -= at;
+    return at;
+  }
+
+  // The carried bytes with as many of the new ones as a piece and the byte
+  // after it take: the pieces that begin among the carried bytes are cut.
+  // Returns the new bytes not yet cut, which no carried byte precedes any
+  // more, or none when the carried ones still wait for more.
+  template <typename Handler>
+  std::span<const char> complete_carried(std::span<const char> bytes, Handler& handler) {
+    std::size_t n = std::min(bytes.size(), kLimit + 1);
+    std::memcpy(carried_.data() + held_, bytes.data(), n);
+    std::size_t size = held_ + n;
+    std::size_t at = split(carried_.data(), size, false, handler);
+    std::size_t rest = size - at;
+    if (rest <= n) {
+      held_ = 0;
+      return bytes.subspan(n - rest);
+    }
+    std::memmove(carried_.data(), carried_.data() + at, rest);
+    held_ = rest;
+    return bytes.subspan(n);
   }
 
   template <typename Handler>
-  std::size_t skip_start(Handler& handler) {
-    auto byte = [this](std::size_t i) { return i < held_ ? static_cast<unsigned char>(window_[i]) : 0U; };
+  void take_start(Handler& handler) {
+    at_file_start_ = false;
+    auto byte = [this](std::size_t i) { return i < held_ ? static_cast<unsigned char>(carried_[i]) : 0U; };
     TextStart start;
     start.utf16 = (byte(0) == 0xff && byte(1) == 0xfe) || (byte(0) == 0xfe && byte(1) == 0xff);
     handler.start(start);
-    bool byte_order_mark = byte(0) == 0xef && byte(1) == 0xbb && byte(2) == 0xbf;
-    return byte_order_mark ? 3 : 0;
+    if (byte(0) == 0xef && byte(1) == 0xbb && byte(2) == 0xbf)
+      held_ = 0;
   }
 
   bool at_file_start_;
   std::size_t held_ = 0;
-  std::array<char, kWindow + kLimit + 1> window_;
+  // The start of a piece and the new bytes it takes.
+  std::array<char, 2 * (kLimit + 1)> carried_{};
 };
 
 }  // namespace chtconv

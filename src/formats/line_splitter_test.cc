@@ -20,21 +20,21 @@ struct Pieces {
   bool utf16 = false;
 
   void start(TextStart text) { utf16 = text.utf16; }
+  // The bytes as a line-reading call reads them, line feed and all.
   void piece(const LinePiece& piece) {
-    bytes.emplace_back(piece.bytes);
-    seen.emplace_back(piece.seen);
-    EXPECT_EQ(piece.ends_line, piece.bytes.back() == '\n');
+    bytes.push_back(std::string(piece.text) + (piece.ends_line ? "\n" : ""));
+    seen.push_back(std::string(piece.seen) + (piece.line_feed_seen() ? "\n" : ""));
   }
 };
 
 // The pieces of the stored bytes, fed chunk bytes at a time.
 template <std::size_t kLimit>
 Pieces pieces_of(const std::string& stored, std::size_t chunk = 4096) {
-  auto lines = std::make_unique<LineSplitter<kLimit>>(true);
+  LineSplitter<kLimit> lines(true);
   Pieces pieces;
   for (std::size_t at = 0; at < stored.size(); at += chunk)
-    lines->feed(std::span(stored.data() + at, std::min(chunk, stored.size() - at)), pieces);
-  lines->finish(pieces);
+    lines.feed(std::span(stored.data() + at, std::min(chunk, stored.size() - at)), pieces);
+  lines.finish(pieces);
   return pieces;
 }
 

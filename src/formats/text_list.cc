@@ -18,7 +18,7 @@ constexpr int kAddressDigits = 4;
 
 // The fields of a record line: cut at its first three '-'.  A field is
 // present only when the '-' before it is there; the last present field runs
-// to the end of the line, its line feed included.
+// to the end of the line, and so takes its line feed where one is seen.
 struct TextLineFields {
   std::array<std::string_view, 4> text;
   int present = 1;
@@ -43,16 +43,19 @@ TextLineFields cut_into_fields(std::string_view line) {
 // two, so that a short hand-typed value lines up with its width.  The scan
 // is of the text so filled, which is what the value is read from; a field
 // that holds no number is said to hold none all the same.
-NumberScan scan_zero_filled_value(std::string_view field, std::int8_t width_code) {
+// line_feed: the field is followed by the line's line feed, which counts
+// in its length (and, white space, changes nothing of the number).
+NumberScan scan_zero_filled_value(std::string_view field, bool line_feed, std::int8_t width_code) {
   auto target = static_cast<std::size_t>(std::max(2 * width_code + 2, 0));
-  if (field.size() >= target)
+  std::size_t length = field.size() + (line_feed ? 1 : 0);
+  if (length >= target)
     return scan_hexadecimal(field);
   // At most 2 x 127 + 2 characters.
   std::array<char, 256> filled{};
-  std::size_t zeros = target - field.size();
+  std::size_t zeros = target - length;
   std::fill_n(filled.begin(), zeros, '0');
   std::copy(field.begin(), field.end(), filled.begin() + static_cast<std::ptrdiff_t>(zeros));
-  NumberScan scan = scan_hexadecimal({filled.data(), target});
+  NumberScan scan = scan_hexadecimal({filled.data(), zeros + field.size()});
   if (!scan_hexadecimal(field).found)
     scan.found = false;
   return scan;
@@ -139,12 +142,12 @@ struct TextListReader::State {
   }
 
   void piece(const LinePiece& piece) {
-    if (!piece.ends_line && piece.bytes.size() == kTextListPieceLimit && !in_long_line) {
+    if (!piece.ends_line && piece.text.size() == kTextListPieceLimit && !in_long_line) {
       say(FindingKind::kLineTooLong);
       in_long_line = true;
     }
     if (!is_skipped_text_line(piece.seen))
-      take_record_line(piece.seen);
+      take_record_line(piece.seen, piece.line_feed_seen());
     if (piece.ends_line) {
       ++line;
       in_long_line = false;
@@ -153,7 +156,7 @@ struct TextListReader::State {
 
   // Every line that is not skipped gives exactly one record, whatever it
   // holds.
-  void take_record_line(std::string_view line_text) {
+  void take_record_line(std::string_view line_text, bool line_feed) {
     CheatRecordV1 record;
     record.hex_view = 1;
     TextLineFields fields = cut_into_fields(line_text);
@@ -174,7 +177,7 @@ struct TextListReader::State {
         say(FindingKind::kByteCountOutOfRange);
     }
     if (fields.present >= 3) {
-      NumberScan value = scan_zero_filled_value(fields.text[2], record.width_code);
+      NumberScan value = scan_zero_filled_value(fields.text[2], line_feed && fields.present == 3, record.width_code);
       record.value = static_cast<std::int32_t>(value.value);
       bool count_known = count.found && !count.too_large && count.value >= 1 && count.value <= 4;
       if (number_finding(value, kind))
@@ -183,7 +186,7 @@ struct TextListReader::State {
         say(FindingKind::kValueTooWide);
     }
     if (fields.present >= 4) {
-      std::string_view name = without_final_line_feed(fields.text[3]);
+      std::string_view name = fields.text[3];
       std::memcpy(record.name.data(), name.data(), std::min(name.size(), record.name.size()));
       if (name.size() > kNameSizeV1)
         say(FindingKind::kNameCut);

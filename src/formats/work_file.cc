@@ -66,13 +66,14 @@ char* write_value(char* out, std::uint32_t value, std::int8_t hex_view, int hex_
 
 std::uint8_t flag_byte(char c) { return static_cast<std::uint8_t>(static_cast<unsigned char>(c) - '0'); }
 
-char char_at(std::string_view line, std::size_t index) { return index < line.size() ? line[index] : '\0'; }
+// A byte of the piece as read, its line feed included; zero beyond it.
+char char_at(const LinePiece& piece, std::size_t index) {
+  if (index < piece.text.size())
+    return piece.text[index];
+  return index == piece.text.size() && piece.ends_line ? '\n' : '\0';
+}
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
-std::string_view without_line_feed(std::string_view line) {
-  return !line.empty() && line.back() == '\n' ? line.substr(0, line.size() - 1) : line;
-}
 
 }  // namespace
 
@@ -173,11 +174,11 @@ struct WorkFileReader::State {
 
   void piece(const LinePiece& piece) {
     bool continues_long_line = in_long_line;
-    if (!piece.ends_line && piece.bytes.size() == kWorkFilePieceLimit && !in_long_line) {
+    if (!piece.ends_line && piece.text.size() == kWorkFilePieceLimit && !in_long_line) {
       hold(FindingKind::kLineTooLong, line);
       in_long_line = true;
     }
-    if (piece.seen.size() != piece.bytes.size() && !zero_said && !utf16) {
+    if (piece.seen.size() != piece.text.size() && !zero_said && !utf16) {
       hold(FindingKind::kZeroByte, line);
       zero_said = true;
     }
@@ -210,10 +211,11 @@ struct WorkFileReader::State {
       block_has_fields = true;
       block_first_line = line;
     }
-    take_field_line(piece.bytes, text);
+    take_field_line(piece);
   }
 
-  void take_field_line(std::string_view bytes, std::string_view text) {
+  void take_field_line(const LinePiece& piece) {
+    std::string_view text = piece.seen;
     switch (position) {
       case WorkFilePosition::kName:
         take_name_line(text);
@@ -235,8 +237,8 @@ struct WorkFileReader::State {
         return;
       case WorkFilePosition::kFlags:
         // The flags are the piece's first three bytes as read, a zero byte
-        // among them included.
-        take_flags_line(bytes);
+        // or the line feed among them included.
+        take_flags_line(piece);
         position = WorkFilePosition::kName;
         handler.record(record);
         return;
@@ -254,15 +256,15 @@ struct WorkFileReader::State {
       record.name[i] = (c == '\r' || c == '\n') ? '\0' : c;
     }
     trim_name_tail(record.name);
-    if (without_line_feed(text).size() > kNameSizeV1)
+    if (text.size() > kNameSizeV1)
       hold(FindingKind::kNameCut, line);
   }
 
-  void take_flags_line(std::string_view bytes) {
-    char hex_flag = char_at(bytes, 1);
-    record.option = static_cast<std::int8_t>(flag_byte(char_at(bytes, 0)));
+  void take_flags_line(const LinePiece& piece) {
+    char hex_flag = char_at(piece, 1);
+    record.option = static_cast<std::int8_t>(flag_byte(char_at(piece, 0)));
     record.hex_view = static_cast<std::int8_t>(flag_byte(hex_flag));
-    record.width_code = static_cast<std::int8_t>(flag_byte(char_at(bytes, 2)));
+    record.width_code = static_cast<std::int8_t>(flag_byte(char_at(piece, 2)));
     record.reserved_end = 0;
     // Hexadecimal exactly when the record is shown in hexadecimal, as the
     // writer chose the form.
@@ -270,7 +272,7 @@ struct WorkFileReader::State {
     NumberScan value = hex_flag == '1' ? scan_hexadecimal(text) : scan_decimal(text);
     record.value = static_cast<std::int32_t>(value.value);
     number_findings(value, value_text_beyond, value_line);
-    std::string_view flags = without_line_feed(bytes);
+    std::string_view flags = piece.text;
     if (flags.size() != 3)
       hold(FindingKind::kFlagsNotThreeCharacters, line);
     else if (!std::ranges::all_of(flags, is_digit))
