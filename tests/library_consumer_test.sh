@@ -22,8 +22,9 @@ done
 
 cmake --install "$build" --prefix "$scratch/prefix" --component dev > /dev/null
 test -f "$scratch/prefix/include/chtconv/cheat_file.h"
-test -f "$scratch/prefix/lib/cmake/chtconv/chtconvConfig.cmake" \
-  || test -n "$(find "$scratch/prefix" -name chtconvConfigVersion.cmake)"
+for file in chtconvConfig.cmake chtconvConfigVersion.cmake chtconvTargets.cmake chtconv.pc libchtconv.a; do
+  test -n "$(find "$scratch/prefix" -name "$file")" || { echo "not installed: $file"; exit 1; }
+done
 # The program is not part of the library's component.
 test ! -e "$scratch/prefix/bin"
 
