@@ -43,12 +43,8 @@ std::vector<Record> decode_records(std::span<const unsigned char> bytes, std::in
 // export stores them.
 template <typename Record>
 void render(const std::vector<Record>& records, std::int32_t version, std::string& work, std::string& list) {
-  work = chtconv::work_file_head(version, "f.CHT");
-  std::string::size_type at = 0;
-  while ((at = work.find('\n', at)) != std::string::npos) {
-    work.replace(at, 1, "\r\n");
-    at += 2;
-  }
+  work.resize(chtconv::render_work_file_head(version, "f.CHT", chtconv::LineEnd::kCrLf, {}));
+  chtconv::render_work_file_head(version, "f.CHT", chtconv::LineEnd::kCrLf, work);
   chtconv::BlockIndex index(1, static_cast<std::int32_t>(records.size()));
   std::array<char, chtconv::kWorkBlockMostBytes> block{};
   std::array<char, chtconv::kTextLineMostBytes> line{};
@@ -57,8 +53,8 @@ void render(const std::vector<Record>& records, std::int32_t version, std::strin
     list.append(line.data(), chtconv::render_text_line(record, chtconv::LineEnd::kCrLf, line));
     index.count_up();
   }
-  work += "#-------------------------------\r\n#EOF\r\n";
-  fuzz_check(chtconv::work_file_tail() == "#-------------------------------\n#EOF\n", "the tail");
+  std::array<char, chtconv::kWorkFileTailMostBytes> tail{};
+  work.append(tail.data(), chtconv::render_work_file_tail(chtconv::LineEnd::kCrLf, tail));
 }
 
 bool one_digit(std::int8_t flag) { return flag >= 0 && flag <= 9; }

@@ -105,6 +105,17 @@ void append_work_block(std::string& out, const CheatRecordV1& record, std::int32
   append_block(out, record, index, total);
 }
 
+std::string work_file_head(std::int32_t version, std::string_view cheat_file_name) {
+  std::string head(chtconv::render_work_file_head(version, cheat_file_name, chtconv::LineEnd::kLf, {}), '\0');
+  chtconv::render_work_file_head(version, cheat_file_name, chtconv::LineEnd::kLf, head);
+  return head;
+}
+
+std::string work_file_tail() {
+  std::array<char, chtconv::kWorkFileTailMostBytes> tail{};
+  return {tail.data(), chtconv::render_work_file_tail(chtconv::LineEnd::kLf, tail)};
+}
+
 TextRead read_work_file_text(std::string_view text, std::size_t chunk_size) {
   return read_text<chtconv::WorkFileReader>(text, chunk_size);
 }

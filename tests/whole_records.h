@@ -65,6 +65,11 @@ void append_text_line(std::string& out, const CheatRecordV1& record);
 void append_work_block(std::string& out, const CheatRecordV0& record, std::int32_t index, std::int32_t total);
 void append_work_block(std::string& out, const CheatRecordV1& record, std::int32_t index, std::int32_t total);
 
+// The work file's version and source lines, and its last two lines, with
+// line feeds for line ends.
+std::string work_file_head(std::int32_t version, std::string_view cheat_file_name);
+std::string work_file_tail();
+
 // What a reader of a text form gives for the bytes, fed in chunks of
 // chunk_size bytes (0: all at once).
 struct TextRead {

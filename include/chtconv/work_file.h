@@ -18,7 +18,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
-#include <string>
 #include <string_view>
 
 #include "chtconv/api.h"
@@ -30,10 +29,19 @@ namespace chtconv {
 // Bytes of a line the reader takes as one piece.
 inline constexpr std::size_t kWorkFilePieceLimit = 79;
 
-// The version line and the source line, each ended by a line feed.
-CHTCONV_API std::string work_file_head(std::int32_t version, std::string_view cheat_file_name);
-// The separator and "#EOF", each ended by a line feed.
-CHTCONV_API std::string work_file_tail();
+// Renders the version line and the source line into out, each ended by a
+// line end (and each line feed inside the name written as one too), when
+// out has room for them.  Returns the bytes they take, written or not: a
+// call with no room tells the room needed.
+CHTCONV_API std::size_t render_work_file_head(std::int32_t version, std::string_view cheat_file_name, LineEnd line_end,
+                                              std::span<char> out);
+
+// Most bytes the separator and "#EOF" take with their line ends.
+inline constexpr std::size_t kWorkFileTailMostBytes = 40;
+
+// Renders the separator and "#EOF", each ended by a line end, into out.
+// Returns the bytes written.
+CHTCONV_API std::size_t render_work_file_tail(LineEnd line_end, std::span<char, kWorkFileTailMostBytes> out);
 
 // The "i/N" of a block's index line, counted up as text from one block to
 // the next, so that the export formats no number for it.

@@ -41,6 +41,19 @@ bool create_output(FileSystem& files, ExportOutput& output) {
   }
 }
 
+// The work file's first lines and its last ones, with line feeds, as the
+// text that is stored.
+std::string work_file_head(std::int32_t version, std::string_view cheat_file_name) {
+  std::string head(chtconv::render_work_file_head(version, cheat_file_name, chtconv::LineEnd::kLf, {}), '\0');
+  chtconv::render_work_file_head(version, cheat_file_name, chtconv::LineEnd::kLf, head);
+  return head;
+}
+
+std::string work_file_tail() {
+  std::array<char, chtconv::kWorkFileTailMostBytes> tail{};
+  return {tail.data(), chtconv::render_work_file_tail(chtconv::LineEnd::kLf, tail)};
+}
+
 // Room for a record of either form.
 constexpr std::size_t kRecordRoom = std::max(chtconv::kWorkBlockMostBytes, chtconv::kTextLineMostBytes);
 
@@ -96,13 +109,13 @@ void export_both(FileSystem& files, const SourceName& source, bool& source_opene
   for (ExportOutput& output : outputs)
     output.created = create_output(files, output);
   if (outputs[0].created)
-    store_text(outputs[0].file, chtconv::work_file_head(version, recorded_name(source.shown)));
+    store_text(outputs[0].file, work_file_head(version, recorded_name(source.shown)));
   if (version == 0)
     render_records<chtconv::CheatRecordV0>(reader, outputs, std::size(outputs));
   else
     render_records<chtconv::CheatRecordV1>(reader, outputs, std::size(outputs));
   if (outputs[0].created)
-    store_text(outputs[0].file, chtconv::work_file_tail());
+    store_text(outputs[0].file, work_file_tail());
   for (ExportOutput& output : outputs)
     finish_output(output, version, source, reader.input.failed());
 }

@@ -77,18 +77,25 @@ bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
 
-std::string work_file_head(std::int32_t version, std::string_view cheat_file_name) {
-  std::string head = version == 0 ? "#VER0\n" : "#VER1\n";
-  head.append("#cht=");
-  head.append(cheat_file_name);
-  head += '\n';
-  return head;
+std::size_t render_work_file_head(std::int32_t version, std::string_view cheat_file_name, LineEnd line_end,
+                                  std::span<char> out) {
+  std::string_view end = line_end_text(line_end);
+  std::string_view version_line = version == 0 ? "#VER0" : "#VER1";
+  constexpr std::string_view kSourceTag = "#cht=";
+  auto line_feeds = static_cast<std::size_t>(std::ranges::count(cheat_file_name, '\n'));
+  std::size_t size =
+      version_line.size() + kSourceTag.size() + cheat_file_name.size() + (line_feeds + 2) * end.size() - line_feeds;
+  if (out.size() < size)
+    return size;
+  char* at = write_line(out.data(), version_line, end);
+  at = write_bytes(at, kSourceTag);
+  write_line_end(write_with_line_ends(at, cheat_file_name, end), end);
+  return size;
 }
 
-std::string work_file_tail() {
-  std::string tail(kSeparator);
-  tail.append("\n#EOF\n");
-  return tail;
+std::size_t render_work_file_tail(LineEnd line_end, std::span<char, kWorkFileTailMostBytes> out) {
+  std::string_view end = line_end_text(line_end);
+  return static_cast<std::size_t>(write_line(write_line(out.data(), kSeparator, end), "#EOF", end) - out.data());
 }
 
 BlockIndex::BlockIndex(std::int32_t index, std::int32_t total) {

@@ -315,3 +315,20 @@ TEST(WorkFileReader, StartsWhereItIsTold) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(WorkFileRendering, HeadIsWrittenOnlyWhereItHasRoom) {
+  std::string head(21, '.');
+  // "#VER0", CR LF, "#cht=a", CR LF, "b.CHT", CR LF: 22 bytes.
+  EXPECT_EQ(render_work_file_head(0, "a\nb.CHT", LineEnd::kCrLf, head), 22u);
+  EXPECT_EQ(head, std::string(21, '.'));
+  head.resize(22);
+  EXPECT_EQ(render_work_file_head(0, "a\nb.CHT", LineEnd::kCrLf, head), 22u);
+  EXPECT_EQ(head, "#VER0\r\n#cht=a\r\nb.CHT\r\n");
+  std::array<char, kWorkFileTailMostBytes> tail{};
+  EXPECT_EQ(std::string(tail.data(), render_work_file_tail(LineEnd::kCrLf, tail)),
+            "#-------------------------------\r\n#EOF\r\n");
+}
+
+}  // namespace
