@@ -4,6 +4,12 @@
 # Installed in the component `dev` with its headers, a CMake package
 # (find_package(chtconv)) and a pkg-config file (chtconv.pc).
 
+# Where the system has a folder of libraries per architecture (Debian's
+# multiarch), the library, its CMake package and its .pc go there, as
+# packages and cross builds look for them.
+if(CMAKE_LIBRARY_ARCHITECTURE AND NOT DEFINED CMAKE_INSTALL_LIBDIR)
+  set(CMAKE_INSTALL_LIBDIR lib/${CMAKE_LIBRARY_ARCHITECTURE} CACHE PATH "Object code libraries")
+endif()
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 

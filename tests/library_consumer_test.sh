@@ -47,7 +47,8 @@ cmp "$scratch/with-pkg-config.txt" "$expected"
 # The shared library, built on its own.
 cmake -S "$source" -B "$scratch/shared-build" -G Ninja -DCMAKE_CXX_COMPILER="$cxx" -DBUILD_SHARED_LIBS=ON \
       -DCHTCONV_BUILD_TESTS=OFF -DCMAKE_BUILD_TYPE=Release > /dev/null
-cmake --build "$scratch/shared-build" --target chtconv_formats > /dev/null
+# The library, and the texts its package carries.
+cmake --build "$scratch/shared-build" --target chtconv_formats chtconv_manual > /dev/null
 cmake --install "$scratch/shared-build" --prefix "$scratch/shared" --component dev > /dev/null
 library=$(find "$scratch/shared" -name 'libchtconv.so.*.*')
 test -n "$library"
