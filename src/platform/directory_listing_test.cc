@@ -54,6 +54,8 @@ INSTANTIATE_TEST_SUITE_P(
                                 "a\xc3"
                                 "c",
                                 true},
+                      // The first and last ASCII letters, without regard to case.
+                      MatchCase{"a", "A", true}, MatchCase{"z", "Z", true},
                       // The first and last characters of the lead bytes' ranges.
                       MatchCase{"a?c",
                                 "a\xc2\xa9"

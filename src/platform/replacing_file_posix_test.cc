@@ -77,6 +77,26 @@ TEST(ReplacingFileTest, NamedTemporaryFileIsRenamedIntoPlace) {
   EXPECT_EQ(read_file(scratch / "out"), "named");
 }
 
+// Where Linux gives files without a name, the file being written has none
+// until it is complete.
+TEST(ReplacingFileTest, UnnamedTemporaryFileHasNoNameUntilCommitted) {
+  if (CHTCONV_KEEPS_EXTENDED_ATTRIBUTES == 0)
+    GTEST_SKIP() << "this build uses portable POSIX calls only: no files without a name";
+  ScratchDirectory scratch;
+  int probe = open(scratch.path().c_str(), O_TMPFILE | O_WRONLY, 0600);
+  if (probe < 0)
+    GTEST_SKIP() << "the file system has no files without a name: " << std::strerror(errno);
+  close(probe);
+  std::unique_ptr<FileSystem> files = make_posix_file_system(true);
+  ReplacingFile file;
+  ASSERT_TRUE(file.create(*files, scratch / "out"));
+  file.write("unnamed");
+  EXPECT_EQ(directory_entries(scratch.path()), std::vector<std::string>{});
+  EXPECT_TRUE(file.commit());
+  EXPECT_EQ(directory_entries(scratch.path()), std::vector<std::string>{"out"});
+  EXPECT_EQ(read_file(scratch / "out"), "unnamed");
+}
+
 TEST(ReplacingFileTest, LoopOfLinksIsAFailure) {
   ScratchDirectory scratch;
   ASSERT_EQ(symlink("b", (scratch / "a").c_str()), 0);
