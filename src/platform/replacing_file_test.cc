@@ -55,7 +55,7 @@ TEST(ReplacingFileTest, FileThatCouldNotBeCreatedTakesNothing) {
   ASSERT_TRUE(input.open(system_file_system(), scratch / "in"));
   ReplacingFile file;
   EXPECT_FALSE(file.create(system_file_system(), scratch / "missing/out"));
-  file.write(std::string(3 * 1024 * 1024, 'q'));
+  file.write(std::string(std::size_t{3} * 1024 * 1024, 'q'));
   EXPECT_EQ(file.writable(1), nullptr);
   EXPECT_FALSE(file.append_rest_of(input));
   file.overwrite_at(0, "x");
