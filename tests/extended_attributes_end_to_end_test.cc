@@ -64,10 +64,10 @@ mode_t mode_of(const std::string& path) {
   return info.st_mode & 07777;
 }
 
-// The file's attribute user.note, or why it has none.
-std::string user_note_of(const std::string& path) {
+// The file's extended attribute `name`, or why it has none.
+std::string attribute_of(const std::string& path, const char* name) {
   char value[64];
-  ssize_t length = getxattr(path.c_str(), "user.note", value, sizeof value);
+  ssize_t length = getxattr(path.c_str(), name, value, sizeof value);
   return length < 0 ? std::string("<none: ") + std::strerror(errno) + ">"
                     : std::string(value, static_cast<std::size_t>(length));
 }
@@ -112,11 +112,14 @@ TEST_P(ReplacedFileTest, KeepsTheUsersExtendedAttribute) {
   const std::string note = "set by the user";
   if (setxattr(path.c_str(), "user.note", note.data(), note.size(), 0) != 0)
     GTEST_SKIP() << "the file system refuses user extended attributes: " << std::strerror(errno);
+  // An attribute may be set without a value, and is kept as it is.
+  ASSERT_EQ(setxattr(path.c_str(), "user.empty", "", 0, 0), 0) << std::strerror(errno);
 
   RunResult result = run_chtconv(scratch.path(), {c.argument});
   EXPECT_EQ(result.status, 0);
   EXPECT_NE(read_file(path), old_bytes(c)) << "not replaced";
-  EXPECT_EQ(user_note_of(path), note);
+  EXPECT_EQ(attribute_of(path, "user.note"), note);
+  EXPECT_EQ(attribute_of(path, "user.empty"), "");
 }
 
 // Standard input closed: the cheat file that the backup copies opens as
@@ -133,7 +136,7 @@ TEST(BackupTest, TakesTheCheatFilesExtendedAttributesWithStandardInputClosed) {
 
   ASSERT_EQ(run_shell("cd \"$1\" && \"$2\" g.wrk 0<&- >/dev/null", {scratch.path(), CHTCONV_BINARY}), 0);
   EXPECT_EQ(read_file(scratch / "g.cht.bak"), kOldCheatFile);
-  EXPECT_EQ(user_note_of(scratch / "g.cht.bak"), note);
+  EXPECT_EQ(attribute_of(scratch / "g.cht.bak", "user.note"), note);
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, ReplacedFileTest,
