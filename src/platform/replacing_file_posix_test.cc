@@ -97,6 +97,17 @@ TEST(ReplacingFileTest, UnnamedTemporaryFileHasNoNameUntilCommitted) {
   EXPECT_EQ(read_file(scratch / "out"), "unnamed");
 }
 
+// A device that takes no bytes (/dev/full: ENOSPC): the failed flush of the
+// buffer ends all writing, and the commit says so.
+TEST(ReplacingFileTest, FailedWriteEndsAllWriting) {
+  ReplacingFile file;
+  if (access("/dev/full", W_OK) != 0 || !file.create(system_file_system(), "/dev/full"))
+    GTEST_SKIP() << "no /dev/full to write to";
+  file.write(std::string(std::size_t{2} * 1024 * 1024, 'f'));
+  EXPECT_EQ(file.writable(1), nullptr);
+  EXPECT_FALSE(file.commit());
+}
+
 TEST(ReplacingFileTest, LoopOfLinksIsAFailure) {
   ScratchDirectory scratch;
   ASSERT_EQ(symlink("b", (scratch / "a").c_str()), 0);
