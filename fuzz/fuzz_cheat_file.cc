@@ -50,10 +50,12 @@ void check_round_trips(const std::string& directory, std::int32_t version, std::
   put_file(directory + "/w.wrk", reinterpret_cast<const std::uint8_t*>(work.data()), work.size());
   put_file(directory + "/t.txt", reinterpret_cast<const std::uint8_t*>(list.data()), list.size());
   fuzz_check(
-      import_work_file(system_file_system(), {directory + "/w.wrk", directory + "/w.WRK"}, directory + "/w.cht") == 0,
+      import_work_file(system_file_system(),
+                       {{directory + "/w.wrk", directory + "/w.WRK"}, directory + "/w.cht", directory + "/w.cht.bak"}) == 0,
       "work import");
   fuzz_check(
-      import_text_list(system_file_system(), {directory + "/t.txt", directory + "/t.TXT"}, directory + "/t.cht") == 0,
+      import_text_list(system_file_system(),
+                       {{directory + "/t.txt", directory + "/t.TXT"}, directory + "/t.cht", directory + "/t.cht.bak"}) == 0,
       "text import");
   std::string from_work = take_file(directory + "/w.cht");
   std::string from_list = take_file(directory + "/t.cht");
@@ -119,7 +121,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   SourceName source{path, directory + "/f.CHT"};
-  export_cheat_file(system_file_system(), source);
+  export_cheat_file(system_file_system(), export_names(source));
   if (result == CheatReadResult::kRead) {
     if (file.header.version == 0)
       check_round_trips(directory, 0, file.records_v0);

@@ -13,6 +13,8 @@ constexpr int kFatalStatus = -1;
 int run_converter(FileSystem& files, int argc, const char* const* argv) {
   prepare_console();
   print_banner();
+  // Before any work: an interrupted run still shows what it is.
+  flush_console();
   if (argc != 2) {
     print_usage();
     return 0;

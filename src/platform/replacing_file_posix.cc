@@ -148,8 +148,9 @@ bool link_to_temporary_name(int fd, const std::string& final_name, std::string* 
 
 bool flush_folder(const std::string& folder) {
   int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  // A folder that is gone took its names with it: none is left to keep.
   if (fd < 0)
-    return false;
+    return errno == ENOENT;
   // A file system that cannot flush a folder (EINVAL) keeps its names as it
   // keeps them; there is nothing more to ask of it.
   bool flushed = fsync(fd) == 0 || errno == EINVAL;
