@@ -166,14 +166,6 @@ bool MemoryFileSystem::make_names_durable() {
 
 bool MemoryFileSystem::writes_unnamed_files_in(const std::string& /*directory*/) { return true; }
 
-bool MemoryFileSystem::flush_data_together(const std::vector<std::string>& /*names*/) {
-  if (operation_fails())
-    return false;
-  std::lock_guard<std::mutex> lock(mutex_);
-  events_.emplace_back("data durable");
-  return true;
-}
-
 std::string MemoryFileSystem::identity_of(const std::string& name) { return name; }
 
 std::unique_ptr<char[]> MemoryFileSystem::allocate_buffer(std::size_t size) {

@@ -38,7 +38,6 @@ class MemoryFileSystem final : public FileSystem {
   bool list_directory(const std::string& directory, const std::function<void(std::string_view)>& take) override;
   bool make_names_durable() override;
   bool writes_unnamed_files_in(const std::string& directory) override;
-  bool flush_data_together(const std::vector<std::string>& names) override;
   std::string identity_of(const std::string& name) override;
   std::unique_ptr<char[]> allocate_buffer(std::size_t size) override;
 

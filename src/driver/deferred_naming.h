@@ -48,7 +48,6 @@ class DeferredNaming final : public FileSystem {
   }
   // Ends the current run.
   bool make_names_durable() override;
-  bool flush_data_together(const std::vector<std::string>& names) override { return files_.flush_data_together(names); }
   std::string identity_of(const std::string& name) override { return files_.identity_of(name); }
   bool writes_unnamed_files_in(const std::string& directory) override {
     return files_.writes_unnamed_files_in(directory);

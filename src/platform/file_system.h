@@ -78,12 +78,6 @@ class FileSystem {
   // are in flushed); false when that failed.
   virtual bool make_names_durable() = 0;
 
-  // Flushes to the disk, at once, the data of every file written in the
-  // file systems that hold these names (their symbolic links followed).
-  // False where this file system cannot (or the flush failed): each file's
-  // data is then flushed on its own.
-  virtual bool flush_data_together(const std::vector<std::string>& names) = 0;
-
   // A key that two names have in common when they stand for the same file,
   // once symbolic links are followed (hard links too, for a file that is
   // there); two names that differ only in case may share it.

@@ -25,8 +25,6 @@ class PosixFileSystem final : public FileSystem {
 
   bool make_names_durable() override { return unflushed_.flush_all(); }
 
-  bool flush_data_together(const std::vector<std::string>& names) override { return flush_posix_file_systems(names); }
-
   std::string identity_of(const std::string& name) override { return posix_identity_of(name, real_folders_); }
 
   bool writes_unnamed_files_in(const std::string& directory) override {

@@ -46,9 +46,8 @@ std::unique_ptr<PendingFile> create_posix_replacing(const std::string& final_nam
 
 bool posix_writes_unnamed_files_in(const std::string& directory);
 
-// What FileSystem::identity_of and flush_data_together ask of the system.
+// What FileSystem::identity_of asks of the system.
 // real_folders: the folders met so far, as the system knows them.
 std::string posix_identity_of(const std::string& name, std::map<std::string, std::string>& real_folders);
-bool flush_posix_file_systems(const std::vector<std::string>& names);
 
 bool read_posix_directory(const std::string& directory, const std::function<void(std::string_view)>& take);

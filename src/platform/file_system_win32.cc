@@ -29,7 +29,6 @@ class Win32FileSystem final : public FileSystem {
   bool make_names_durable() override { return true; }
 
   // FlushFileBuffers flushes one file: each file's data is flushed alone.
-  bool flush_data_together(const std::vector<std::string>& /*names*/) override { return false; }
 
   // The whole path, letters folded as the file system compares them.
   std::string identity_of(const std::string& name) override {

@@ -393,29 +393,3 @@ std::string posix_identity_of(const std::string& name, std::map<std::string, std
   }
   return "name " + known->second + "/" + folded_for_matching(std::string_view(path).substr(folder.size()));
 }
-
-bool flush_posix_file_systems(const std::vector<std::string>& names) {
-  std::vector<std::string> folders;
-  for (const std::string& name : names) {
-    std::string path = name;
-    follow_links(path);
-    std::string folder = directory_of(path);
-    if (std::find(folders.begin(), folders.end(), folder) == folders.end())
-      folders.push_back(folder);
-  }
-  std::vector<dev_t> flushed;
-  for (const std::string& folder : folders) {
-    int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    struct stat info {};
-    bool ok = fd >= 0 && fstat(fd, &info) == 0;
-    if (ok && std::find(flushed.begin(), flushed.end(), info.st_dev) == flushed.end()) {
-      ok = flush_whole_file_system(fd);
-      flushed.push_back(info.st_dev);
-    }
-    if (fd >= 0)
-      ::close(fd);
-    if (!ok)
-      return false;
-  }
-  return true;
-}
