@@ -2,6 +2,7 @@
 // system in memory: the files must stay whole (the old content or the
 // complete new one), and the console must say what failed.
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <set>
@@ -127,23 +128,26 @@ std::string ver0_cheat_file() {
 // A folder of every kind a pattern meets: cheat files of both versions,
 // one with old outputs that are themselves text lists, work files and text
 // lists over cheat files with older backups, a backup that is a cheat file
-// by its name, a dot-named cheat file that no pattern converts.
+// by its name, dot-named files that no pattern converts.
 Files mixed_folder() {
   return {{"a.cht", ver0_cheat_file()},   {"b.cht", kVer1},         {"b__1.txt", "old list"},
           {"c.cht", kVer1},               {"c.cht.bak", "older c"}, {"c.wrk", kWork},
           {"d.txt", kList},               {"d.cht", kVer1},         {"d.cht.bak", "older d"},
-          {"e.txt", kList},               {".f.cht", kVer1}};
+          {"e.txt", kList},               {".cht", kVer1},          {".txt", kList}};
 }
 
 using BatchOutcome = std::pair<std::string, Files>;
 
-BatchOutcome pattern_run(const Files& before, long fail_at, long* operations = nullptr) {
+BatchOutcome pattern_run(const Files& before, long fail_at, long* operations = nullptr, long* unflushed = nullptr) {
   MemoryFileSystem files(before);
   ConsoleCapture console;
   files.fail_operation_at(fail_at);
   select_inputs(files, "*");
   if (operations != nullptr)
     *operations = files.operations_counted();
+  if (unflushed != nullptr)
+    *unflushed = static_cast<long>(std::count_if(files.events().begin(), files.events().end(),
+                                                 [](const std::string& event) { return event.starts_with("unflushed"); }));
   return {console.bytes(), files.files()};
 }
 
@@ -179,8 +183,10 @@ TEST(BatchFaults, EveryFailureGivesAnOutcomeOfOneByOne) {
   ASSERT_GT(operations, 30);
   for (long n = 1; n <= operations; ++n) {
     SCOPED_TRACE("failing operation " + std::to_string(n) + " of " + std::to_string(operations));
-    BatchOutcome faulty = pattern_run(before, n);
+    long faulty_unflushed = 0;
+    BatchOutcome faulty = pattern_run(before, n, nullptr, &faulty_unflushed);
     const Files& after = faulty.second;
+    EXPECT_EQ(faulty_unflushed, 0) << "a file was named before its data was flushed";
     for (const char* target : {"c.cht", "d.cht"}) {
       if (after.at(target) != before.at(target)) {
         EXPECT_EQ(after.at(std::string(target) + ".bak"), before.at(target)) << target << " lost its old bytes";
