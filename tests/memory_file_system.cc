@@ -171,6 +171,10 @@ void MemoryFileSystem::close_file() {
 }
 
 std::unique_ptr<ReadableFile> MemoryFileSystem::open_for_reading(const std::string& path) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    opened_.insert(path);
+  }
   if (operation_fails())
     return nullptr;
   {
@@ -189,6 +193,10 @@ std::unique_ptr<ReadableFile> MemoryFileSystem::open_for_reading(const std::stri
 
 std::unique_ptr<PendingFile> MemoryFileSystem::create_replacing(const std::string& final_name,
                                                                 const ReadableFile* /*model*/) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    created_.insert(final_name);
+  }
   if (operation_fails() || !open_file())
     return nullptr;
   return std::make_unique<MemoryPendingFile>(*this, final_name);

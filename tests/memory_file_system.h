@@ -9,6 +9,7 @@
 
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,10 @@ class MemoryFileSystem final : public FileSystem {
   void set_most_open_files(long most) { most_open_files_ = most; }
 
   const Files& files() const { return files_; }
+  // Every name opened for reading, or created to be replaced, whether or
+  // not that succeeded.
+  const std::set<std::string>& opened() const { return opened_; }
+  const std::set<std::string>& created() const { return created_; }
   // "named NAME" when a file got its name ("unflushed, named NAME" when
   // its data had not been flushed), "durable" when the names were made
   // durable, in the order they happened.
@@ -68,6 +73,8 @@ class MemoryFileSystem final : public FileSystem {
   std::mutex mutex_;
   Files files_;
   std::vector<std::string> events_;
+  std::set<std::string> opened_;
+  std::set<std::string> created_;
   std::size_t capacity_ = static_cast<std::size_t>(-1);
   std::size_t pending_bytes_ = 0;
   long operations_ = 0;
