@@ -226,8 +226,6 @@ bool MemoryFileSystem::make_names_durable() {
   return true;
 }
 
-bool MemoryFileSystem::writes_unnamed_files_in(const std::string& /*directory*/) { return true; }
-
 std::string MemoryFileSystem::identity_of(const std::string& name) { return name; }
 
 std::unique_ptr<char[]> MemoryFileSystem::allocate_buffer(std::size_t size) {

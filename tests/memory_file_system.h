@@ -54,7 +54,6 @@ class MemoryFileSystem final : public FileSystem {
   std::unique_ptr<PendingFile> create_replacing(const std::string& final_name, const ReadableFile* model) override;
   bool list_directory(const std::string& directory, const std::function<void(std::string_view)>& take) override;
   bool make_names_durable() override;
-  bool writes_unnamed_files_in(const std::string& directory) override;
   std::string identity_of(const std::string& name) override;
   std::unique_ptr<char[]> allocate_buffer(std::size_t size) override;
 

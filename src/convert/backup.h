@@ -10,9 +10,11 @@
 // The name of a target's backup: the target's name followed by ".bak".
 std::string backup_name(const std::string& target);
 
-// The copy of an existing target, under the backup's name, made in two steps: the copy is written first, on a thread of its
-// own while the import reads its source, and the disk writes it meanwhile;
-// it is put in place, forced to the disk, when the import calls finish().
+// The copy of an existing target, under the backup's name, made in two
+// steps: the copy is written first, on a thread of its own while the
+// import reads its source, and the disk writes it meanwhile; it is put in
+// place, its name made durable, when the import calls finish() (inside a
+// batch, the batch gives the name, durable before the target's).
 // The import does so as it ends, whatever the outcome: just before it
 // replaces the target, and also when it stops without replacing it (the
 // source cannot be opened or fails part way, the target cannot be created,

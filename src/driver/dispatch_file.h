@@ -6,8 +6,10 @@
 #include "driver/conversion_plan.h"
 #include "platform/file_system.h"
 
-// Runs the conversion the plan calls for, with the plan's names.
-// Whatever the conversion named is durable when it returns.
+// Runs the conversion the plan calls for, with the plan's names.  On a
+// file system that names files at once, whatever the conversion named is
+// durable when it returns; one that defers naming (a batch's) gives the
+// names later itself.
 void run_conversion(FileSystem& files, const ConversionPlan& plan);
 
 // Plans the conversion the name calls for and runs it.  True when the kind

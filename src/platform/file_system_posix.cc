@@ -27,10 +27,6 @@ class PosixFileSystem final : public FileSystem {
 
   std::string identity_of(const std::string& name) override { return posix_identity_of(name, real_folders_); }
 
-  bool writes_unnamed_files_in(const std::string& directory) override {
-    return unnamed_files_ && posix_writes_unnamed_files_in(directory);
-  }
-
  private:
   bool unnamed_files_;
   UnflushedFolders unflushed_;

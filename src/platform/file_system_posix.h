@@ -44,6 +44,9 @@ class UnflushedFolders {
 std::unique_ptr<PendingFile> create_posix_replacing(const std::string& final_name, const PosixReadableFile* model,
                                                     bool unnamed_files, UnflushedFolders& folders);
 
+// Whether files in directory are written without any name until they are
+// complete, so that not even a kill no handler sees leaves a temporary
+// file there.
 bool posix_writes_unnamed_files_in(const std::string& directory);
 
 // What FileSystem::identity_of asks of the system.

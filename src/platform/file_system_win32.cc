@@ -35,7 +35,6 @@ class Win32FileSystem final : public FileSystem {
     return folded_for_matching(utf8_from_wide(system_path(name)));
   }
 
-  bool writes_unnamed_files_in(const std::string& /*directory*/) override { return false; }
 };
 
 }  // namespace
