@@ -49,14 +49,14 @@ void check_round_trips(const std::string& directory, std::int32_t version, std::
   fuzz_check(!work.empty(), "work file written");
   put_file(directory + "/w.wrk", reinterpret_cast<const std::uint8_t*>(work.data()), work.size());
   put_file(directory + "/t.txt", reinterpret_cast<const std::uint8_t*>(list.data()), list.size());
-  fuzz_check(
-      import_work_file(system_file_system(),
-                       {{directory + "/w.wrk", directory + "/w.WRK"}, directory + "/w.cht", directory + "/w.cht.bak"}) == 0,
-      "work import");
-  fuzz_check(
-      import_text_list(system_file_system(),
-                       {{directory + "/t.txt", directory + "/t.TXT"}, directory + "/t.cht", directory + "/t.cht.bak"}) == 0,
-      "text import");
+  fuzz_check(import_work_file(
+                 system_file_system(),
+                 {{directory + "/w.wrk", directory + "/w.WRK"}, directory + "/w.cht", directory + "/w.cht.bak"}) == 0,
+             "work import");
+  fuzz_check(import_text_list(
+                 system_file_system(),
+                 {{directory + "/t.txt", directory + "/t.TXT"}, directory + "/t.cht", directory + "/t.cht.bak"}) == 0,
+             "text import");
   std::string from_work = take_file(directory + "/w.cht");
   std::string from_list = take_file(directory + "/t.cht");
   std::uint32_t work_count = check_imported_cheat_file(from_work);

@@ -14,8 +14,8 @@
 #include "driver/file_name.h"
 #include "driver/select_inputs.h"
 #include "memory_file_system.h"
-#include "platform/directory_listing.h"
 #include "platform/console.h"
+#include "platform/directory_listing.h"
 #include "test_support.h"
 
 namespace {
@@ -130,10 +130,9 @@ std::string ver0_cheat_file() {
 // lists over cheat files with older backups, a backup that is a cheat file
 // by its name, dot-named files that no pattern converts.
 Files mixed_folder() {
-  return {{"a.cht", ver0_cheat_file()},   {"b.cht", kVer1},         {"b__1.txt", "old list"},
-          {"c.cht", kVer1},               {"c.cht.bak", "older c"}, {"c.wrk", kWork},
-          {"d.txt", kList},               {"d.cht", kVer1},         {"d.cht.bak", "older d"},
-          {"e.txt", kList},               {".cht", kVer1},          {".txt", kList}};
+  return {{"a.cht", ver0_cheat_file()}, {"b.cht", kVer1}, {"b__1.txt", "old list"}, {"c.cht", kVer1},
+          {"c.cht.bak", "older c"},     {"c.wrk", kWork}, {"d.txt", kList},         {"d.cht", kVer1},
+          {"d.cht.bak", "older d"},     {"e.txt", kList}, {".cht", kVer1},          {".txt", kList}};
 }
 
 using BatchOutcome = std::pair<std::string, Files>;
@@ -146,8 +145,9 @@ BatchOutcome pattern_run(const Files& before, long fail_at, long* operations = n
   if (operations != nullptr)
     *operations = files.operations_counted();
   if (unflushed != nullptr)
-    *unflushed = static_cast<long>(std::count_if(files.events().begin(), files.events().end(),
-                                                 [](const std::string& event) { return event.starts_with("unflushed"); }));
+    *unflushed =
+        static_cast<long>(std::count_if(files.events().begin(), files.events().end(),
+                                        [](const std::string& event) { return event.starts_with("unflushed"); }));
   return {console.bytes(), files.files()};
 }
 

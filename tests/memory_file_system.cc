@@ -1,9 +1,9 @@
 #include "memory_file_system.h"
 
 #include <algorithm>
-#include <initializer_list>
 #include <cerrno>
 #include <cstring>
+#include <initializer_list>
 #include <new>
 
 namespace {

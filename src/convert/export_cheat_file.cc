@@ -89,9 +89,8 @@ void export_both(FileSystem& files, const ExportNames& names, bool& source_opene
     return;
   source_opened = true;
   std::int32_t version = reader.header.version;
-  ExportOutput outputs[] = {
-      {ExportTarget::kWorkFile, output_name(names, version, ExportTarget::kWorkFile)},
-      {ExportTarget::kTextList, output_name(names, version, ExportTarget::kTextList)}};
+  ExportOutput outputs[] = {{ExportTarget::kWorkFile, output_name(names, version, ExportTarget::kWorkFile)},
+                            {ExportTarget::kTextList, output_name(names, version, ExportTarget::kTextList)}};
   for (ExportOutput& output : outputs)
     output.created = create_output(files, output);
   if (outputs[0].created)

@@ -24,4 +24,5 @@ using RecordReader = std::function<void(InputFile& source, const RecordSink& sin
 
 // Runs after the import's progress line.  0 when the target was written;
 // -1 when the backup, the source or the target failed.
-int import_records(FileSystem& files, const ImportNames& names, std::int32_t provisional_count, const RecordReader& read_records);
+int import_records(FileSystem& files, const ImportNames& names, std::int32_t provisional_count,
+                   const RecordReader& read_records);

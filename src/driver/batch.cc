@@ -82,7 +82,7 @@ std::vector<std::string> identities(FileSystem& files, const std::vector<std::st
 // The group that starts at first, of at most `most` conversions: it ends
 // before the first conversion that touches a name another one of it writes.
 std::deque<Item> plan_group(FileSystem& files, const std::vector<std::string>& names, std::size_t first,
-                             std::size_t most) {
+                            std::size_t most) {
   GroupNames group;
   std::deque<Item> items;
   for (std::size_t i = first; i < names.size() && items.size() < most; ++i) {

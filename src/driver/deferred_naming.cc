@@ -66,7 +66,8 @@ std::unique_ptr<ReadableFile> DeferredNaming::open_for_reading(const std::string
 std::unique_ptr<PendingFile> DeferredNaming::create_replacing(const std::string& final_name,
                                                               const ReadableFile* model) {
   const auto* watched = dynamic_cast<const WatchedFile*>(model);
-  std::unique_ptr<PendingFile> file = files_.create_replacing(final_name, watched != nullptr ? watched->inner() : model);
+  std::unique_ptr<PendingFile> file =
+      files_.create_replacing(final_name, watched != nullptr ? watched->inner() : model);
   if (!note(file != nullptr))
     return nullptr;
   return std::make_unique<HeldFile>(*this, std::move(file), final_name);

@@ -34,7 +34,6 @@ class Win32FileSystem final : public FileSystem {
   std::string identity_of(const std::string& name) override {
     return folded_for_matching(utf8_from_wide(system_path(name)));
   }
-
 };
 
 }  // namespace
