@@ -36,6 +36,9 @@ struct Item {
   // Its file system holds on to its console: an item stays where it was made.
   Item(const Item&) = delete;
   Item& operator=(const Item&) = delete;
+  Item(Item&&) = delete;
+  Item& operator=(Item&&) = delete;
+  ~Item() = default;
 
   ConversionPlan plan;
   std::string console;
