@@ -129,6 +129,39 @@ void run_side_by_side(std::deque<Item>& items) {
     thread.join();
 }
 
+constexpr unsigned kMostFlushers = 32;
+
+// Flushes the data of every file the group holds, many at once, so that
+// the disk takes them together; a conversion whose file could not be
+// flushed must run alone.
+void flush_group(std::deque<Item>& items) {
+  std::vector<std::pair<Item*, PendingFile*>> held;
+  for (Item& item : items) {
+    if (must_run_alone(item))
+      continue;
+    for (DeferredNaming::Run& run : item.files->runs()) {
+      for (DeferredNaming::Held& file : run)
+        held.emplace_back(&item, file.file.get());
+    }
+  }
+  std::atomic<std::size_t> next = 0;
+  auto work = [&] {
+    for (std::size_t i = next++; i < held.size(); i = next++)
+      held[i].first->files->note(held[i].second->flush_data());
+  };
+  unsigned flushers = std::min<std::size_t>(kMostFlushers, held.size());
+  std::vector<std::thread> threads;
+  try {
+    for (unsigned i = 1; i < flushers; ++i)
+      threads.emplace_back(work);
+  } catch (const std::system_error&) {
+    // Fewer threads, or none: the work is the same.
+  }
+  work();
+  for (std::thread& thread : threads)
+    thread.join();
+}
+
 template <typename Print>
 std::string said(Print print) {
   std::string text;
@@ -258,6 +291,7 @@ int convert_batch(FileSystem& files, const std::vector<std::string>& names) {
   for (std::size_t first = 0; first < names.size();) {
     std::deque<Item> items = plan_group(files, names, first, group_size);
     run_side_by_side(items);
+    flush_group(items);
     std::size_t done = commit_group(files, items);
     recognised += static_cast<int>(std::count_if(items.begin(), items.begin() + static_cast<std::ptrdiff_t>(done),
                                                  [](const Item& item) { return item.plan.kind != Conversion::kNone; }));

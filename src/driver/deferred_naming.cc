@@ -39,7 +39,8 @@ class HeldFile final : public PendingFile {
   bool seek_to_end() override { return owner_.note(file_->seek_to_end()); }
   void start_writeback() override { file_->start_writeback(); }
   bool complete() override { return owner_.note(file_->complete()); }
-  bool flush_data() override { return owner_.note(file_->flush_data()); }
+  // Left to the batch, which flushes the whole group's files at once.
+  bool flush_data() override { return true; }
   bool give_name() override {
     owner_.hold(std::move(file_), final_name_);
     return true;

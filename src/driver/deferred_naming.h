@@ -1,10 +1,9 @@
 // A file system that passes everything to another but holds back the last
-// step of every file written through it: the giving of its name.  A batch
-// runs each conversion of a group through one of these, side by side with
-// the others, then gives the names itself, in the batch's order.  Each
-// file's data is flushed as the conversion completes it, on the
-// conversion's own thread, so that the group's files reach the disk in
-// parallel and no other program's data is waited for.
+// steps of every file written through it: the flush of its data and the
+// giving of its name.  A batch runs each conversion of a group through one
+// of these, side by side with the others, then flushes the group's files
+// together, from many threads (its own files only, no other program's
+// data), and gives the names itself, in the batch's order.
 //
 // It also tells whether anything failed while the conversion ran: such a
 // conversion may have failed only for what ran beside it (memory,
@@ -25,7 +24,7 @@ class DeferredNaming final : public FileSystem {
   // remembers how much of it was said when its name was asked for.
   DeferredNaming(FileSystem& files, const std::string& console) : files_(files), console_(console) {}
 
-  // A file complete and flushed, waiting for its name.
+  // A file complete, waiting for its flush and its name.
   struct Held {
     std::unique_ptr<PendingFile> file;
     std::string name;
