@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/file_system.h"
+#include "platform/batch_file_system.h"
 
-class MemoryFileSystem final : public FileSystem {
+class MemoryFileSystem final : public BatchFileSystem {
  public:
   using Files = std::map<std::string, std::string>;
 

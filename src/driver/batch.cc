@@ -74,7 +74,7 @@ class GroupNames {
   std::set<std::string> writes_;
 };
 
-std::vector<std::string> identities(FileSystem& files, const std::vector<std::string>& names) {
+std::vector<std::string> identities(BatchFileSystem& files, const std::vector<std::string>& names) {
   std::vector<std::string> keys;
   keys.reserve(names.size());
   for (const std::string& name : names)
@@ -84,7 +84,7 @@ std::vector<std::string> identities(FileSystem& files, const std::vector<std::st
 
 // The group that starts at first, of at most `most` conversions: it ends
 // before the first conversion that touches a name another one of it writes.
-std::deque<Item> plan_group(FileSystem& files, const std::vector<std::string>& names, std::size_t first,
+std::deque<Item> plan_group(BatchFileSystem& files, const std::vector<std::string>& names, std::size_t first,
                             std::size_t most) {
   GroupNames group;
   std::deque<Item> items;
@@ -282,7 +282,7 @@ std::size_t commit_group(FileSystem& files, std::deque<Item>& items) {
 
 }  // namespace
 
-int convert_batch(FileSystem& files, const std::vector<std::string>& names) {
+int convert_batch(BatchFileSystem& files, const std::vector<std::string>& names) {
   int recognised = 0;
   // A group that had to run conversions alone makes the next one smaller,
   // so that a full disk or a low limit does not run a whole group for each

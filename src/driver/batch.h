@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/file_system.h"
+#include "platform/batch_file_system.h"
 
 // Converts the names, in order, as dispatch_file would one after the
 // other; returns how many of them a conversion took.
-int convert_batch(FileSystem& files, const std::vector<std::string>& names);
+int convert_batch(BatchFileSystem& files, const std::vector<std::string>& names);

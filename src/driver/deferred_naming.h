@@ -47,7 +47,6 @@ class DeferredNaming final : public FileSystem {
   }
   // Ends the current run.
   bool make_names_durable() override;
-  std::string identity_of(const std::string& name) override { return files_.identity_of(name); }
   std::unique_ptr<char[]> allocate_buffer(std::size_t size) override;
 
   // For the files written and read through this one.

@@ -5,8 +5,8 @@
 // Everything that touches a file goes through a FileSystem given from
 // main() down; nothing reaches the system around it.
 //
-// Threads: open_for_reading, create_replacing, identity_of and
-// allocate_buffer may be called from several threads at once, as a
+// Threads: open_for_reading, create_replacing and allocate_buffer may be
+// called from several threads at once, as a
 // batch's conversions do; each file they give is used by one thread at a
 // time.  list_directory and make_names_durable are called from one thread,
 // with no other thread naming files meanwhile.
@@ -85,12 +85,6 @@ class FileSystem {
   // Makes durable the names given since the last call (the folders they
   // are in flushed); false when that failed.
   virtual bool make_names_durable() = 0;
-
-  // For a batch, to tell which conversions touch the same file: a key
-  // that two names have in common when they stand for the same file,
-  // once symbolic links are followed (hard links too, for a file that is
-  // there); two names that differ only in case may share it.
-  virtual std::string identity_of(const std::string& name) = 0;
 
   // A buffer for a file's bytes, left uninitialised so that a page is
   // touched only when it is used; throws std::bad_alloc when there is no

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/file_system.h"
+#include "platform/batch_file_system.h"
 
 // A file system of this system; unnamed_files false writes every temporary
 // file under a hidden name, as on a file system that has no unnamed files.
-std::unique_ptr<FileSystem> make_posix_file_system(bool unnamed_files = true);
+std::unique_ptr<BatchFileSystem> make_posix_file_system(bool unnamed_files = true);
 
 class PosixReadableFile final : public ReadableFile {
  public:
@@ -49,7 +49,7 @@ std::unique_ptr<PendingFile> create_posix_replacing(const std::string& final_nam
 // file there.
 bool posix_writes_unnamed_files_in(const std::string& directory);
 
-// What FileSystem::identity_of asks of the system.
+// What BatchFileSystem::identity_of asks of the system.
 // real_folders: the folders met so far, as the system knows them.
 std::string posix_identity_of(const std::string& name, std::map<std::string, std::string>& real_folders);
 

@@ -3,13 +3,14 @@
 
 #include "platform/file_system_win32.h"
 
+#include "platform/batch_file_system.h"
 #include "platform/directory_listing.h"
 #include "platform/win32_long_path.h"
 #include "platform/win32_text.h"
 
 namespace {
 
-class Win32FileSystem final : public FileSystem {
+class Win32FileSystem final : public BatchFileSystem {
  public:
   std::unique_ptr<ReadableFile> open_for_reading(const std::string& path) override {
     return Win32ReadableFile::open(path);
@@ -38,7 +39,9 @@ class Win32FileSystem final : public FileSystem {
 
 }  // namespace
 
-FileSystem& system_file_system() {
+FileSystem& system_file_system() { return system_batch_file_system(); }
+
+BatchFileSystem& system_batch_file_system() {
   static Win32FileSystem files;
   return files;
 }
