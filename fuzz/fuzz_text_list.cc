@@ -12,9 +12,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   hold_console(&console);
   const std::string& directory = fuzz_directory();
   put_file(directory + "/f.txt", data, size);
-  fuzz_check(
-      import_text_list(system_file_system(), {directory + "/f.txt", directory + "/f.TXT"}, directory + "/f.cht") == 0,
-      "import");
+  fuzz_check(import_text_list(
+                 system_file_system(),
+                 {{directory + "/f.txt", directory + "/f.TXT"}, directory + "/f.cht", directory + "/f.cht.bak"}) == 0,
+             "import");
   std::string cheat = take_file(directory + "/f.cht");
   std::uint32_t count = check_imported_cheat_file(cheat);
   fuzz_check(count <= size, "a record needs a line");

@@ -11,9 +11,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   hold_console(&console);
   const std::string& directory = fuzz_directory();
   put_file(directory + "/f.wrk", data, size);
-  fuzz_check(
-      import_work_file(system_file_system(), {directory + "/f.wrk", directory + "/f.WRK"}, directory + "/f.cht") == 0,
-      "import");
+  fuzz_check(import_work_file(
+                 system_file_system(),
+                 {{directory + "/f.wrk", directory + "/f.WRK"}, directory + "/f.cht", directory + "/f.cht.bak"}) == 0,
+             "import");
   std::uint32_t count = check_imported_cheat_file(take_file(directory + "/f.cht"));
   // A record takes four field lines after the first line, each at least a byte.
   fuzz_check(std::size_t{count} * 4 <= size, "records need their lines");
