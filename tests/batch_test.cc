@@ -143,4 +143,28 @@ TEST(BatchNaming, DotNamesAreNeverConverted) {
   EXPECT_EQ(files.files(), before);
 }
 
+// Neither output of an export can take its name: each says so after its
+// own progress line, in the batch as alone.
+TEST(BatchNaming, EveryNameThatFailsIsSaidInItsPlace) {
+  const Files before{{"g.cht", kVer1}};
+  std::string said[2];
+  for (bool batch : {false, true}) {
+    MemoryFileSystem files(before);
+    files.refuse_name("g__1.wrk");
+    files.refuse_name("g__1.txt");
+    ConsoleCapture console;
+    if (batch)
+      select_inputs(files, "*");
+    else
+      dispatch_file(files, "g.cht");
+    said[batch ? 1 : 0] = console.bytes();
+    EXPECT_EQ(files.files(), before);
+  }
+  EXPECT_EQ(said[1], said[0]);
+  EXPECT_EQ(said[0], cp932(" 【cht2wrk1g.CHT】 -> g__1.wrk\n"
+                           " 【書き込みエラー】ファイル [g__1.wrk] を書き込めませんでした。\n"
+                           " 【cht2txt g.CHT】 -> g__1.txt\n"
+                           " 【書き込みエラー】ファイル [g__1.txt] を書き込めませんでした。\n"));
+}
+
 }  // namespace

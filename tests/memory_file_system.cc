@@ -95,7 +95,7 @@ class MemoryPendingFile final : public PendingFile {
   // a caller that skips that step fails like a disk that lost the file.
   // One named before its data was flushed is told in the events.
   bool give_name() override {
-    if (!completed_) {
+    if (!completed_ || files_.refuses(name_)) {
       errno = EIO;
       return false;
     }

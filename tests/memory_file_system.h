@@ -36,6 +36,9 @@ class MemoryFileSystem final : public BatchFileSystem {
   // A disk of this many bytes: files and files being written take their
   // size, and a write that does not fit fails with ENOSPC.
   void set_capacity(std::size_t bytes) { capacity_ = bytes; }
+  // The name can never be given: naming a file that takes it fails with EIO.
+  void refuse_name(const std::string& name) { refused_names_.insert(name); }
+  bool refuses(const std::string& name) const { return refused_names_.contains(name); }
   // At most this many files open at once, read or written: an open beyond
   // fails with EMFILE.
   void set_most_open_files(long most) { most_open_files_ = most; }
@@ -74,6 +77,7 @@ class MemoryFileSystem final : public BatchFileSystem {
   std::vector<std::string> events_;
   std::set<std::string> opened_;
   std::set<std::string> created_;
+  std::set<std::string> refused_names_;
   std::size_t capacity_ = static_cast<std::size_t>(-1);
   std::size_t pending_bytes_ = 0;
   long operations_ = 0;

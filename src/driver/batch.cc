@@ -47,6 +47,9 @@ struct Item {
   // A name it asked for could not be given: it stopped there, as it would
   // have alone, and its later files are not named.
   bool stopped = false;
+  // Bytes put into its console for names that failed: later files asked
+  // for their names that much further on.
+  std::size_t said_since = 0;
 };
 
 // What may have failed only for what ran beside it.
@@ -182,7 +185,7 @@ bool is_backup(const Item& item, const DeferredNaming::Held& held) {
 // output.
 void say_naming_failed(Item& item, const DeferredNaming::Held& held) {
   std::string& console = item.console;
-  std::size_t at = std::min(held.said_before, console.size());
+  std::size_t at = std::min(held.said_before + item.said_since, console.size());
   if (is_backup(item, held)) {
     const ImportNames& names = item.plan.imported;
     std::string made = said([&] { print_backup_made(names.target, names.backup); });
@@ -195,7 +198,9 @@ void say_naming_failed(Item& item, const DeferredNaming::Held& held) {
     item.stopped = true;
     return;
   }
-  console.insert(at, said([&] { print_write_error(held.name); }));
+  std::string error = said([&] { print_write_error(held.name); });
+  console.insert(at, error);
+  item.said_since += error.size();
   if (item.plan.kind != Conversion::kExport)
     item.stopped = true;
 }
