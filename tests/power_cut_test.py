@@ -190,7 +190,9 @@ def parse_line(line):
 
 
 def read_trace(path):
-    """(pid, call text) in the order the calls ended; unfinished calls joined."""
+    """(pid, call text) in the order the calls ended; unfinished calls joined.  A close frees its
+    descriptor as it starts, so that another thread's open may take the number before the close
+    ends: a close is taken where it starts."""
     unfinished, calls = {}, []
     with open(path, encoding="latin-1") as trace:
         for raw in trace:
@@ -201,9 +203,14 @@ def read_trace(path):
             pid = int(pid_text)
             if text.endswith("<unfinished ...>"):
                 unfinished[pid] = text[:-len("<unfinished ...>")].rstrip()
+                if unfinished[pid].startswith("close("):
+                    calls.append((pid, unfinished[pid] + ") = 0"))
                 continue
             if text.startswith("<..."):
-                text = unfinished.pop(pid) + text[text.index("resumed>") + len("resumed>"):]
+                started = unfinished.pop(pid)
+                if started.startswith("close("):
+                    continue
+                text = started + text[text.index("resumed>") + len("resumed>"):]
             calls.append((pid, text))
     return calls
 
