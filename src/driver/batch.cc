@@ -59,12 +59,28 @@ std::vector<std::string> identities(FileSystem& files, const std::vector<std::st
   return keys;
 }
 
+// Whether the conversion reads a pipe or a device: it may wait there for
+// another program (a pipe's writer), which may itself wait for what the
+// conversions before it write.  It runs alone, once they are done, as it
+// would one by one.
+bool reads_a_stream(FileSystem& files, const std::string& name) {
+  for (const std::string& read : conversion_names(name).reads) {
+    std::unique_ptr<ReadableFile> file = files.open_for_reading(read);
+    if (file != nullptr && file->regular_file_size() < 0)
+      return true;
+  }
+  return false;
+}
+
 // The end of the group that starts at first: it ends before the first
-// conversion that touches a name another one of it writes.
+// conversion that touches a name another one of it writes, and before one
+// that reads a stream.
 std::size_t plan_group(FileSystem& files, const std::vector<std::string>& names, std::size_t first) {
   GroupNames group;
   std::size_t end = first;
   for (; end < names.size() && end - first < kMostInGroup; ++end) {
+    if (end > first && reads_a_stream(files, names[end]))
+      break;
     ConversionNames touched = conversion_names(names[end]);
     std::vector<std::string> reads = identities(files, touched.reads);
     std::vector<std::string> writes = identities(files, touched.writes);
@@ -168,6 +184,11 @@ int convert_batch(FileSystem& files, const std::vector<std::string>& names) {
   int recognised = static_cast<int>(std::count_if(
       names.begin(), names.end(), [](const std::string& name) { return conversion_for(name) != Conversion::kNone; }));
   for (std::size_t first = 0; first < names.size();) {
+    if (reads_a_stream(files, names[first])) {
+      dispatch_file(files, names[first]);
+      ++first;
+      continue;
+    }
     std::size_t end = plan_group(files, names, first);
     std::vector<Item> items;
     for (std::size_t i = first; i < end; ++i)
