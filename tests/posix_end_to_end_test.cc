@@ -124,8 +124,7 @@ TEST_P(NamedPipeSource, IsReadWhenItsWriterComesAsAFileIs) {
 INSTANTIATE_TEST_SUITE_P(Sources, NamedPipeSource,
                          testing::Values(PipeCase{"OneName", "g.txt", "07e0-2-00ff-Coin\r\n0800-1-09-Lives\r\n"},
                                          PipeCase{"EmptyWhenItsWriterCloses", "g.txt", ""},
-                                         PipeCase{"AfterAConversionItsWriterWaitsFor", "*.txt",
-                                                  "07e0-2-00ff-Coin\r\n"},
+                                         PipeCase{"AfterAConversionItsWriterWaitsFor", "*.txt", "07e0-2-00ff-Coin\r\n"},
                                          PipeCase{"EmptyInAPattern", "*.txt", ""}),
                          [](const testing::TestParamInfo<PipeCase>& info) { return std::string(info.param.label); });
 
