@@ -47,7 +47,7 @@ void fill(const std::string& directory) {
 void reset(const std::string& directory) {
   for (const std::string& name : directory_entries(directory)) {
     if (!name.starts_with("t") || !(name.ends_with(".txt") || name.ends_with(".cht") || name.ends_with(".cht.bak")))
-      unlink((directory + "/" + name).c_str());
+      unlink(std::string(directory).append("/").append(name).c_str());
   }
   for (int i = 0; i < kImports; ++i) {
     std::string path = directory + "/" + stem(i);
@@ -142,7 +142,7 @@ std::string check_run(const std::string& directory, const PatternRun& run, const
   bool before_the_start = *done == 0 && run.console.empty();
   if (problem.empty() && run.console != printed && !before_the_start)
     problem = "the console does not hold exactly the lines of the " + std::to_string(*done) + " conversions done";
-  if (problem.empty() && directory_entries(directory).size() != 3u * kImports)
+  if (problem.empty() && directory_entries(directory).size() != std::size_t{3} * kImports)
     problem = "other files are left";
   return problem;
 }

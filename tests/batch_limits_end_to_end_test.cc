@@ -33,7 +33,7 @@ bool operator==(const Entry& a, const Entry& b) { return a.bytes == b.bytes && a
 std::map<std::string, Entry> snapshot(const std::string& directory) {
   std::map<std::string, Entry> entries;
   for (const std::string& name : directory_entries(directory)) {
-    std::string path = directory + "/" + name;
+    std::string path = std::string(directory).append("/").append(name);
     struct stat info {};
     lstat(path.c_str(), &info);
     entries[name] = Entry{read_file(path), static_cast<unsigned>(info.st_mode & 07777)};
@@ -153,7 +153,7 @@ TEST_P(BatchUnderLimit, GivesWhatOneByOneGives) {
 // 64 KiB, every other one within.  ulimit -v 60000, ulimit -n 20.
 INSTANTIATE_TEST_SUITE_P(
     Limits, BatchUnderLimit,
-    testing::Values(LimitCase{"FileSize", {RLIMIT_FSIZE, 64 * 1024}, 300, 150, 2000, true},
+    testing::Values(LimitCase{"FileSize", {RLIMIT_FSIZE, std::uint64_t{64} * 1024}, 300, 150, 2000, true},
                     LimitCase{"AddressSpace", {RLIMIT_AS, std::uint64_t{60000} * 1024}, 300, -1, 0, false},
                     LimitCase{"Descriptors", {RLIMIT_NOFILE, 20}, 300, -1, 0, false}),
     [](const testing::TestParamInfo<LimitCase>& info) { return std::string(info.param.label); });
