@@ -63,4 +63,13 @@ TEST(ReplacingFileTest, FileThatCouldNotBeCreatedTakesNothing) {
   EXPECT_EQ(directory_entries(scratch.path()), std::vector<std::string>{"in"});
 }
 
+TEST(ReplacingFileTest, AppendingAnInputThatIsNotOpenFails) {
+  ScratchDirectory scratch;
+  InputFile input;
+  EXPECT_FALSE(input.open(system_file_system(), scratch / "missing"));
+  ReplacingFile file;
+  ASSERT_TRUE(file.create(system_file_system(), scratch / "out"));
+  EXPECT_FALSE(file.append_rest_of(input));
+}
+
 }  // namespace
