@@ -2,6 +2,7 @@
 // the program part way, unnamed temporary files, symbolic links.
 #include <csignal>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <fcntl.h>
@@ -166,26 +167,30 @@ TEST(ReplacingFileTest, AppendsTheRestOfAFileOnAnotherFileSystem) {
   EXPECT_EQ(read_file(scratch / "game.cht.bak"), bytes.substr(sizeof first));
 }
 
-// Nor does the system copy from a named pipe: what it holds is read and
-// written.
+// Nor does the system copy from a named pipe: what its writer gives is read
+// and written.
 TEST(ReplacingFileTest, AppendsTheRestOfANamedPipe) {
   ScratchDirectory scratch;
-  ASSERT_EQ(mkfifo((scratch / "pipe").c_str(), 0600), 0) << std::strerror(errno);
-  // Open for reading and writing, so that neither open waits: the bytes are
-  // in the pipe, and its end comes when this last writer closes it.
-  int writer = open((scratch / "pipe").c_str(), O_RDWR);
-  ASSERT_GE(writer, 0) << std::strerror(errno);
+  const std::string pipe = scratch / "pipe";
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0) << std::strerror(errno);
   const std::string bytes(4000, 'p');
-  ASSERT_EQ(write(writer, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  // The writer's open waits for the reader's, and its close ends the pipe.
+  std::thread writer([&] {
+    int fd = open(pipe.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd >= 0) {
+      EXPECT_EQ(write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+      close(fd);
+    }
+  });
   InputFile input;
-  bool opened = input.open(system_file_system(), scratch / "pipe");
-  close(writer);
-  ASSERT_TRUE(opened);
-
+  bool appended = false;
   ReplacingFile copy;
-  ASSERT_TRUE(copy.create(system_file_system(), scratch / "copy"));
-  EXPECT_TRUE(copy.append_rest_of(input));
-  EXPECT_TRUE(copy.commit());
+  if (input.open(system_file_system(), pipe) && copy.create(system_file_system(), scratch / "copy"))
+    appended = copy.append_rest_of(input) && copy.commit();
+  else
+    close(open(pipe.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));  // lets the writer go
+  writer.join();
+  EXPECT_TRUE(appended);
   EXPECT_EQ(read_file(scratch / "copy"), bytes);
 }
 
