@@ -1,10 +1,11 @@
 // Extended attributes are read in two calls, the size and then the bytes:
 // a list of names or a value that grows between the two makes the second
 // fail with ERANGE, and the copy asks again, a few times; an attribute
-// removed meanwhile is left out.  What happens between the calls, and an
-// attribute that the new file's file system refuses, is told to the
-// wrappers below, through which the test program is linked to make them
-// (ld --wrap); untold, they pass every call on.
+// removed meanwhile is left out.  What happens between the calls, an
+// attribute that the new file's file system refuses, and the system's copy
+// failing, are told to the wrappers below, through which the test program
+// is linked to make those calls (ld --wrap); untold, they pass every call
+// on.
 #include "platform/file_extras.h"
 
 #include <fcntl.h>
@@ -13,9 +14,13 @@
 #include <cerrno>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include <gtest/gtest.h>
 
+#include "platform/file_system.h"
+#include "platform/input_file.h"
+#include "platform/replacing_file.h"
 #include "test_support.h"
 
 namespace {
@@ -30,6 +35,9 @@ Removal g_removal = Removal::kNever;
 
 // The attribute that fsetxattr refuses, or none.
 const char* g_refused = nullptr;
+
+// The error of the next copy_file_range, or 0 for none.
+int g_copy_error = 0;
 
 bool said_removed(std::size_t size) {
   if (g_removal != (size == 0 ? Removal::kBeforeItsSize : Removal::kBeforeItsBytes))
@@ -54,6 +62,8 @@ bool said_grown(int* growths, std::size_t size) {
 extern "C" ssize_t __real_flistxattr(int fd, char* list, std::size_t size);
 extern "C" ssize_t __real_fgetxattr(int fd, const char* name, void* value, std::size_t size);
 extern "C" int __real_fsetxattr(int fd, const char* name, const void* value, std::size_t size, int flags);
+extern "C" ssize_t __real_copy_file_range(int from, off64_t* from_offset, int to, off64_t* to_offset, std::size_t size,
+                                          unsigned flags);
 
 extern "C" ssize_t __wrap_flistxattr(int fd, char* list, std::size_t size) {
   return said_grown(&g_list_growths, size) ? -1 : __real_flistxattr(fd, list, size);
@@ -68,6 +78,14 @@ extern "C" int __wrap_fsetxattr(int fd, const char* name, const void* value, std
     return -1;
   }
   return __real_fsetxattr(fd, name, value, size, flags);
+}
+extern "C" ssize_t __wrap_copy_file_range(int from, off64_t* from_offset, int to, off64_t* to_offset, std::size_t size,
+                                          unsigned flags) {
+  if (g_copy_error != 0) {
+    errno = std::exchange(g_copy_error, 0);
+    return -1;
+  }
+  return __real_copy_file_range(from, from_offset, to, to_offset, size, flags);
 }
 // NOLINTEND(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp,readability-identifier-naming)
 
@@ -172,5 +190,50 @@ INSTANTIATE_TEST_SUITE_P(Cases, AccessAclTest,
                                            AclCase{"OtherRefusedIsLeftOut", true, "user.note", true, true},
                                            AclCase{"GivenOneIsRemoved", false, nullptr, true, false}),
                          [](const ::testing::TestParamInfo<AclCase>& info) { return std::string(info.param.title); });
+
+struct CopyCase {
+  int error;  // of the system's first copy, 0 for none
+  SystemCopy result;
+};
+
+class SystemCopyTest : public ::testing::TestWithParam<CopyCase> {};
+
+// The errors that say the system cannot copy between these two files leave
+// the copy to read and write; any other is the copy's failure.
+TEST_P(SystemCopyTest, TellsWhatCannotBeCopiedFromAFailure) {
+  ScratchDirectory scratch;
+  write_file(scratch / "from", "bytes");
+  int from = open((scratch / "from").c_str(), O_RDONLY | O_CLOEXEC);
+  int to = open((scratch / "to").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+  ASSERT_GE(from, 0);
+  ASSERT_GE(to, 0);
+  g_copy_error = GetParam().error;
+  EXPECT_EQ(copy_rest_by_system(from, to), GetParam().result);
+  g_copy_error = 0;
+  close(from);
+  close(to);
+  EXPECT_EQ(read_file(scratch / "to"), GetParam().result == SystemCopy::kDone ? "bytes" : "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Errors, SystemCopyTest,
+                         ::testing::Values(CopyCase{0, SystemCopy::kDone}, CopyCase{EXDEV, SystemCopy::kNotPossible},
+                                           CopyCase{EINVAL, SystemCopy::kNotPossible},
+                                           CopyCase{ENOSYS, SystemCopy::kNotPossible},
+                                           CopyCase{EOPNOTSUPP, SystemCopy::kNotPossible},
+                                           CopyCase{EIO, SystemCopy::kFailed}));
+
+TEST(SystemCopyTest, FailedCopyFailsTheReplacingFile) {
+  ScratchDirectory scratch;
+  write_file(scratch / "from", "bytes");
+  InputFile input;
+  ASSERT_TRUE(input.open(system_file_system(), scratch / "from"));
+  ReplacingFile copy;
+  ASSERT_TRUE(copy.create(system_file_system(), scratch / "to"));
+  g_copy_error = EIO;
+  EXPECT_FALSE(copy.append_rest_of(input));
+  g_copy_error = 0;
+  EXPECT_FALSE(copy.commit());
+  EXPECT_FALSE(file_exists(scratch / "to"));
+}
 
 }  // namespace
