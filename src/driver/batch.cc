@@ -26,6 +26,7 @@ struct Item {
   std::string name;
   std::unique_ptr<DeferredNaming> files;
   std::string console;
+  std::string warnings;
   bool broke = false;
 };
 
@@ -77,11 +78,13 @@ std::size_t plan_group(FileSystem& files, const std::vector<std::string>& names,
 
 void run_item(Item& item) {
   std::string* before = hold_console(&item.console);
+  std::string* warnings_before = hold_warnings(&item.warnings);
   try {
     dispatch_file(*item.files, item.name);
   } catch (...) {
     item.broke = true;
   }
+  hold_warnings(warnings_before);
   hold_console(before);
 }
 
@@ -171,11 +174,13 @@ int convert_batch(FileSystem& files, const std::vector<std::string>& names) {
     std::size_t end = plan_group(files, names, first);
     std::vector<Item> items;
     for (std::size_t i = first; i < end; ++i)
-      items.push_back(Item{names[i], std::make_unique<DeferredNaming>(files), {}, false});
+      items.push_back(Item{names[i], std::make_unique<DeferredNaming>(files), {}, {}, false});
     run_side_by_side(items);
     std::size_t done = commit_group(files, items);
-    for (std::size_t i = 0; i < done; ++i)
+    for (std::size_t i = 0; i < done; ++i) {
       release_console(items[i].console);
+      release_warnings(items[i].warnings);
+    }
     // What was not put in place goes, its temporary files with it; the
     // conversions are done again one by one, as they would have run alone.
     items.clear();
