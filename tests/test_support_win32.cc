@@ -123,6 +123,7 @@ std::vector<std::string> directory_entries(const std::string& path) {
 RunResult run_chtconv(const std::string& directory, const std::vector<std::string>& arguments, RunAs /*run_as*/) {
   RunResult result = run_chtconv_as_written(directory, arguments);
   result.out = with_lf_line_ends(result.out);
+  result.err = with_lf_line_ends(result.err);
   return result;
 }
 
