@@ -1,8 +1,8 @@
 #include "convert/warnings.h"
 
 #include <array>
+#include <charconv>
 #include <new>
-#include <string>
 
 #include "platform/console.h"
 
@@ -50,9 +50,17 @@ const char* text_of(FindingKind kind) {
   return "";
 }
 
+void print_number(std::uint64_t number) {
+  std::array<char, 24> digits{};
+  char* end = std::to_chars(digits.data(), digits.data() + digits.size(), number).ptr;
+  warning_text({digits.data(), static_cast<std::size_t>(end - digits.data())});
+}
+
 void print_warning_head(std::string_view source, std::uint64_t line) {
   warning_name(source);
-  warning_text(":" + std::to_string(line) + ": ");
+  warning_text(":");
+  print_number(line);
+  warning_text(": ");
 }
 
 void print_all(std::string_view source, const Findings& findings) {
@@ -64,7 +72,9 @@ void print_all(std::string_view source, const Findings& findings) {
   if (findings.left_out() == 0)
     return;
   print_warning_head(source, findings.first_left_out_line());
-  warning_text("警告が多いため、この行からの " + std::to_string(findings.left_out()) + " 件は省きました。\n");
+  warning_text("警告が多いため、この行からの ");
+  print_number(findings.left_out());
+  warning_text(" 件は省きました。\n");
 }
 
 }  // namespace
