@@ -8,6 +8,7 @@
 #include <iterator>
 #include <random>
 #include <stdexcept>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -154,8 +155,10 @@ RunResult run_chtconv_as_written(const std::string& directory, const std::vector
   CloseHandle(out_write);
   CloseHandle(err_write);
   if (started != 0) {
+    // Both at once: a program that fills one pipe waits for it to be read.
+    std::thread error_reader([&] { result.err = drain(err_read); });
     result.out = drain(out_read);
-    result.err = drain(err_read);
+    error_reader.join();
     WaitForSingleObject(process.hProcess, INFINITE);
     DWORD code = 0;
     GetExitCodeProcess(process.hProcess, &code);

@@ -268,8 +268,11 @@ std::string random_cheat_file(std::mt19937& random, bool ver1) {
 TEST(WarningsEndToEnd, WhatTheExportWroteImportsWithoutWarning) {
   std::mt19937 random(2412);
   ScratchDirectory scratch;
-  for (int i = 0; i < 24; ++i)
-    write_file(scratch / ("r" + std::to_string(i) + ".cht"), random_cheat_file(random, i % 3 != 0));
+  for (int i = 0; i < 24; ++i) {
+    std::string name = std::to_string(i);
+    name += ".cht";
+    write_file(scratch / name, random_cheat_file(random, i % 3 != 0));
+  }
   for (const char* pattern : {"*.cht", "*.wrk", "*.txt"}) {
     SCOPED_TRACE(pattern);
     RunResult result = run_chtconv(scratch.path(), {pattern});
