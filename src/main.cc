@@ -1,5 +1,5 @@
 #include "driver/run_converter.h"
 
-#include "platform/file_system.h"
+#include "platform/batch_file_system.h"
 
-int main(int argc, char** argv) { return run_converter(system_file_system(), argc, argv); }
+int main(int argc, char** argv) { return run_converter(system_batch_file_system(), argc, argv); }

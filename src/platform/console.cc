@@ -82,3 +82,8 @@ void warning_name(std::string_view name) { write_name(g_warnings, t_held_warning
 std::string* hold_warnings(std::string* held) { return std::exchange(t_held_warnings, held); }
 
 void release_warnings(std::string_view held) { write_out(g_warnings, t_held_warnings, held); }
+
+void flush_console() {
+  if (t_held_output == nullptr)
+    flush_standard_output();
+}

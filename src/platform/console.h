@@ -32,6 +32,10 @@ std::string* hold_console(std::string* held);
 // Writes out bytes that were held back.
 void release_console(std::string_view held);
 
+// Puts what was written so far on its way to standard output, so that a
+// signal that ends the program cannot drop it.  Nothing while held.
+void flush_console();
+
 // The same for standard error, which carries the warnings alone.  Whatever
 // standard output holds in its buffer is written out before them.
 void warning_text(std::string_view utf8);

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/file_system.h"
+#include "platform/batch_file_system.h"
 
 // A file system of this system; unnamed_files false writes every temporary
 // file under a hidden name, as on a file system that has no unnamed files.
-std::unique_ptr<FileSystem> make_posix_file_system(bool unnamed_files = true);
+std::unique_ptr<BatchFileSystem> make_posix_file_system(bool unnamed_files = true);
 
 class PosixReadableFile final : public ReadableFile {
  public:
@@ -44,11 +44,13 @@ class UnflushedFolders {
 std::unique_ptr<PendingFile> create_posix_replacing(const std::string& final_name, const PosixReadableFile* model,
                                                     bool unnamed_files, UnflushedFolders& folders);
 
+// Whether files in directory are written without any name until they are
+// complete, so that not even a kill no handler sees leaves a temporary
+// file there.
 bool posix_writes_unnamed_files_in(const std::string& directory);
 
-// What FileSystem::identity_of and flush_data_together ask of the system.
+// What BatchFileSystem::identity_of asks of the system.
 // real_folders: the folders met so far, as the system knows them.
 std::string posix_identity_of(const std::string& name, std::map<std::string, std::string>& real_folders);
-bool flush_posix_file_systems(const std::vector<std::string>& names);
 
 bool read_posix_directory(const std::string& directory, const std::function<void(std::string_view)>& take);

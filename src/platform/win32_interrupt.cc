@@ -18,6 +18,7 @@ std::shared_mutex g_steps;
 // The handler never touches them: it never removes a file.
 std::mutex g_temporaries_lock;
 std::vector<std::wstring> g_temporaries;
+thread_local bool t_deferred = false;
 
 BOOL WINAPI record_event(DWORD event) {
   g_requested.store(true);
@@ -43,7 +44,7 @@ void watch_for_interrupts() {
 bool interrupt_requested() { return g_requested.load(); }
 
 void stop_if_interrupted() {
-  if (!g_requested.load())
+  if (!g_requested.load() || t_deferred)
     return;
   // Held until the process ends: no step begins after this.
   g_steps.lock();
@@ -54,6 +55,8 @@ void stop_if_interrupted() {
   std::fflush(stdout);
   ExitProcess(static_cast<UINT>(STATUS_CONTROL_C_EXIT));
 }
+
+void defer_interrupts(bool deferred) { t_deferred = deferred; }
 
 void wait_unless_interrupted(unsigned long milliseconds) {
   if (g_event != nullptr)

@@ -22,6 +22,10 @@ bool interrupt_requested();
 // Never called inside such a step.
 void stop_if_interrupted();
 
+// While deferred, the calling thread's safe points do not stop: a batch
+// names a group's files whole.
+void defer_interrupts(bool deferred);
+
 // Sleeps for up to `milliseconds`, woken early by an interrupt.
 void wait_unless_interrupted(unsigned long milliseconds);
 
