@@ -86,14 +86,30 @@ std::vector<std::string> identities(BatchFileSystem& files, const std::vector<st
   return keys;
 }
 
+// Whether the conversion reads a pipe or a device: it may wait there for
+// another program (a pipe's writer), which may itself wait for what the
+// conversions before it write.  It runs alone, once they are done, as it
+// would one by one.
+bool reads_a_stream(FileSystem& files, const ConversionPlan& plan) {
+  for (const std::string& read : plan.reads) {
+    std::unique_ptr<ReadableFile> file = files.open_for_reading(read);
+    if (file != nullptr && file->regular_file_size() < 0)
+      return true;
+  }
+  return false;
+}
+
 // The group that starts at first, of at most `most` conversions: it ends
-// before the first conversion that touches a name another one of it writes.
+// before the first conversion that touches a name another one of it writes,
+// and before one that reads a stream.
 std::deque<Item> plan_group(BatchFileSystem& files, const std::vector<std::string>& names, std::size_t first,
                             std::size_t most) {
   GroupNames group;
   std::deque<Item> items;
   for (std::size_t i = first; i < names.size() && items.size() < most; ++i) {
     ConversionPlan plan = plan_conversion(names[i]);
+    if (!items.empty() && reads_a_stream(files, plan))
+      break;
     std::vector<std::string> reads = identities(files, plan.reads);
     std::vector<std::string> writes = identities(files, plan.writes);
     if (!items.empty() && !group.admits(reads, writes))
@@ -302,6 +318,11 @@ int convert_batch(BatchFileSystem& files, const std::vector<std::string>& names)
   // conversion done.
   std::size_t group_size = kMostInGroup;
   for (std::size_t first = 0; first < names.size();) {
+    if (reads_a_stream(files, plan_conversion(names[first]))) {
+      recognised += dispatch_file(files, names[first]) ? 1 : 0;
+      ++first;
+      continue;
+    }
     std::deque<Item> items = plan_group(files, names, first, group_size);
     run_side_by_side(items);
     flush_group(items);

@@ -12,22 +12,30 @@
 // file under a hidden name, as on a file system that has no unnamed files.
 std::unique_ptr<BatchFileSystem> make_posix_file_system(bool unnamed_files = true);
 
+// A named pipe is opened only when it is first read (or its descriptor is
+// asked for), and then as every reader of a pipe opens it: waiting for a
+// writer.  Opened before, as the existence test of a name does, it would
+// let a waiting writer in, and closed again, make that writer fail.
 class PosixReadableFile final : public ReadableFile {
  public:
   // nullptr, errno set, when the file cannot be opened or is a directory.
   static std::unique_ptr<PosixReadableFile> open(const std::string& path);
   PosixReadableFile(int fd, long long size) : fd_(fd), size_(size) {}
+  explicit PosixReadableFile(std::string pipe) : fd_(-1), size_(-1), pipe_(std::move(pipe)) {}
   ~PosixReadableFile() override;
   PosixReadableFile(const PosixReadableFile&) = delete;
   PosixReadableFile& operator=(const PosixReadableFile&) = delete;
 
   long long read_some(char* out, std::size_t n) override;
   long long regular_file_size() const override { return size_; }
-  int descriptor() const { return fd_; }
+  // -1, errno set, when a pipe could not be opened.
+  int descriptor() const;
 
  private:
-  int fd_;
+  mutable int fd_;
   long long size_;
+  // The name of a named pipe not yet opened; empty once it is.
+  mutable std::string pipe_;
 };
 
 // The folders in which files were named and not yet flushed.

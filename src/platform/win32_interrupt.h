@@ -43,6 +43,15 @@ class UninterruptedStep {
 };
 
 // The temporary files a stop removes.  A name is remembered before its
-// file is created, so that no moment leaves a file unknown to a stop.
+// file is created, and the creation is an uninterrupted step, so that no
+// stop on another thread comes between the removal and a creation.  A stop
+// closes a temporary file's handle before it removes the file: removed
+// while open, the file would go only once the system has closed the
+// process's handles, which may be after its end is seen (wine's server
+// does it later).
 void remember_temporary(const std::wstring& name);
+// The handle of a remembered file, once it is open.
+void hold_temporary_open(const std::wstring& name, void* file);
+// Closes that handle; false when the close failed.
+bool close_temporary(const std::wstring& name);
 void forget_temporary(const std::wstring& name);
