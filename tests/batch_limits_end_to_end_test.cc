@@ -141,6 +141,9 @@ TEST_P(BatchUnderLimit, GivesWhatOneByOneGives) {
   const LimitCase& c = GetParam();
   if (c.limit.resource == RLIMIT_AS && CHTCONV_SANITIZED)
     GTEST_SKIP() << "the sanitizers reserve more address space than the limit";
+  if (c.limit.resource == RLIMIT_NOFILE && CHTCONV_SANITIZED)
+    GTEST_SKIP() << "the undefined-behaviour sanitizer tests memory through a pipe of its own, which the limit "
+                    "leaves it no descriptors for: it then reports a false type error";
   ScratchDirectory batch;
   ScratchDirectory alone;
   fill_imports(batch.path(), c.count, c.big, c.big_lines);
