@@ -176,7 +176,10 @@ def parse_line(line):
 
 
 def read_trace(path):
-    """(pid, call text) in the order the calls ended; unfinished calls joined."""
+    """(pid, call text) in the order the calls ended, unfinished calls joined;
+    but a close where it began.  A close frees its descriptor at once, and
+    another thread may open a file under that number while the close still
+    waits for the old file to be freed."""
     unfinished, calls = {}, []
     with open(path, encoding="latin-1") as trace:
         for raw in trace:
@@ -186,12 +189,21 @@ def read_trace(path):
                 continue
             pid = int(pid_text)
             if text.endswith("<unfinished ...>"):
-                unfinished[pid] = text[:-len("<unfinished ...>")].rstrip()
+                begun = text[:-len("<unfinished ...>")].rstrip()
+                place = None
+                if begun.startswith("close("):
+                    place = len(calls)
+                    calls.append(None)
+                unfinished[pid] = (begun, place)
                 continue
             if text.startswith("<..."):
-                text = unfinished.pop(pid) + text[text.index("resumed>") + len("resumed>"):]
+                begun, place = unfinished.pop(pid)
+                text = begun + text[text.index("resumed>") + len("resumed>"):]
+                if place is not None:
+                    calls[place] = (pid, text)
+                    continue
             calls.append((pid, text))
-    return calls
+    return [call for call in calls if call is not None]
 
 
 # ------------------------------------------------------------------ model

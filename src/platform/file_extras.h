@@ -27,6 +27,12 @@ SystemCopy copy_rest_by_system(int from, int to);
 // waiting: the flush before it is named then has little left to do.
 void start_writeback(int fd);
 
+// A descriptor that holds the file of `name` (the name itself, not a
+// symbolic link's file) without reading or writing it, so that a rename
+// over the name leaves the old file to be freed when the descriptor is
+// closed; -1 when it cannot be held.
+int open_to_hold(const std::string& name);
+
 // Flushes to the disk everything written to the file system that holds
 // the open file fd, data and names; false where the system cannot.
 bool flush_whole_file_system(int fd);

@@ -2,6 +2,7 @@
 // extras (or a build told to do without them): named temporary files, copies
 // by reading and writing, no early write-back, no extended attributes.
 
+#include <fcntl.h>
 #include <cerrno>
 
 #include "platform/file_extras.h"
@@ -21,5 +22,12 @@ SystemCopy copy_rest_by_system(int /*from*/, int /*to*/) { return SystemCopy::kN
 bool flush_whole_file_system(int /*fd*/) { return false; }
 
 void start_writeback(int /*fd*/) {}
+
+// Opened for reading, where this process may read it; never blocking, and
+// never made the controlling terminal, should the name have become a
+// device since it was looked at.
+int open_to_hold(const std::string& name) {
+  return ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC);
+}
 
 bool copy_extended_attributes(int /*from*/, const std::string& /*from_name*/, int /*to*/) { return true; }

@@ -21,6 +21,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/deferred_close.h"
 #include "platform/directory_listing.h"
 #include "platform/file_extras.h"
 #include "platform/file_system_posix.h"
@@ -308,7 +309,11 @@ bool PosixPendingFile::give_final_name(bool unnamed) {
     return true;
   if (unnamed && !link_to_temporary_name(fd_, final_name_, &temp_name_))
     return false;
-  if (std::rename(temp_name_.c_str(), final_name_.c_str()) != 0)
+  // The old file is freed as its last descriptor closes, off this thread.
+  int old_file = final_exists_ ? open_to_hold(final_name_) : -1;
+  bool renamed = std::rename(temp_name_.c_str(), final_name_.c_str()) == 0;
+  close_later(old_file);
+  if (!renamed)
     return false;
   forget_temporary(temp_name_);
   temp_name_.clear();
