@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Installs the build into a scratch prefix, checks the manual page, builds
-# the Debian package, unpacks it into a scratch root and runs the installed
-# program on the shipped example.
+# Installs the build into a scratch prefix, checks the manual page and the
+# copyright file, builds the Debian packages (chtconv and libchtconv-dev),
+# checks what they hold and what lintian says of them where it is
+# installed, and runs the packaged program on the shipped example.
 #   install_test.sh BUILD_DIR SOURCE_DIR CPACK
 set -euo pipefail
 build=$1
@@ -9,6 +10,8 @@ source=$2
 cpack=$3
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
+failures=0
+fail() { echo "$1"; failures=$((failures + 1)); }
 
 cmake --install "$build" --prefix "$scratch/prefix" > /dev/null
 test -x "$scratch/prefix/bin/chtconv"
@@ -24,21 +27,83 @@ if command -v man > /dev/null; then
   grep -q 'EXIT STATUS' "$scratch/manual.txt"
 fi
 
-# The Debian package: its metadata and what it installs.
+# The copyright file is LICENSE in Debian's machine-readable form: the
+# header, then the licence with its lines indented and its blank lines as
+# " .".  Read back, it gives LICENSE's copyright line and text exactly.
+copyright="$scratch/prefix/share/doc/chtconv/copyright"
+head -6 "$copyright" > "$scratch/copyright.head"
+printf '%s\n' 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' 'Upstream-Name: chtconv' '' \
+  'Files: *' "Copyright: $(sed -n '3s/^Copyright (c) //p' "$source/LICENSE")" 'License: Expat' > "$scratch/copyright.want"
+cmp "$scratch/copyright.head" "$scratch/copyright.want" || fail "copyright file header: $(cat "$scratch/copyright.head")"
+tail -n +7 "$copyright" | sed -e 's/^ \.$//' -e 's/^ //' > "$scratch/licence.read"
+tail -n +5 "$source/LICENSE" > "$scratch/licence.want"
+cmp "$scratch/licence.read" "$scratch/licence.want" || fail "the copyright file's licence text is not LICENSE's"
+
+# The Debian packages: their metadata and what they install.
 "$cpack" -G DEB --config "$build/CPackConfig.cmake" -B "$scratch/package" > /dev/null
-package=$(ls "$scratch"/package/chtconv_*.deb)
-test "$(dpkg-deb -f "$package" Package)" = chtconv
-test "$(dpkg-deb -f "$package" Version)" = 0.21
-test "$(dpkg-deb -f "$package" Architecture)" = "$(dpkg --print-architecture)"
-dpkg-deb -f "$package" Depends | grep -q libc6
-dpkg-deb -x "$package" "$scratch/root"
-test -f "$scratch/root/usr/share/man/man1/chtconv.1.gz"
+program_package=$scratch/package/chtconv_0.21_$(dpkg --print-architecture).deb
+dev_package=$scratch/package/libchtconv-dev_0.21_$(dpkg --print-architecture).deb
+test -f "$program_package"
+test -f "$dev_package"
+for package in "$program_package" "$dev_package"; do
+  test "$(dpkg-deb -f "$package" Version)" = 0.21
+  test "$(dpkg-deb -f "$package" Architecture)" = "$(dpkg --print-architecture)"
+  maintainer=$(dpkg-deb -f "$package" Maintainer)
+  [ "$maintainer" = "chtconv maintainers <maintainers@chtconv.invalid>" ] || fail "$package: maintainer $maintainer"
+done
+field_is() {
+  local value
+  value=$(dpkg-deb -f "$1" "$2")
+  [ "$value" = "$3" ] || fail "$(basename "$1"): $2 is $value, not $3"
+}
+field_is "$program_package" Package chtconv
+field_is "$program_package" Section utils
+field_is "$dev_package" Package libchtconv-dev
+field_is "$dev_package" Section libdevel
+dpkg-deb -f "$program_package" Depends | grep -q libc6
+
+files_of() { dpkg-deb -c "$1" | awk '$1 !~ /^d/ { print $6 }' | sort | tr '\n' ' '; }
+listing=$(files_of "$program_package")
+[ "$listing" = "./usr/bin/chtconv ./usr/share/doc/chtconv/copyright ./usr/share/man/man1/chtconv.1.gz " ] ||
+  fail "chtconv holds: $listing"
+dpkg-deb -x "$program_package" "$scratch/root"
+cmp "$scratch/root/usr/share/doc/chtconv/copyright" "$copyright" || fail "the package's copyright file differs"
+sections=$(readelf -S -W "$scratch/root/usr/bin/chtconv" | grep -c -e ' \.symtab ' -e ' \.debug_' || true)
+[ "$sections" = 0 ] || fail "the packaged program is not stripped: $sections symbol or debug sections"
+
+# The library's package holds its development files once the source has
+# the library's headers; until then only its copyright file.
+listing=$(files_of "$dev_package")
+if [ -d "$source/include/chtconv" ]; then
+  for wanted in '\./usr/include/chtconv/[^ ]*\.h ' '\./usr/lib/\([^ ]*/\)\?libchtconv\.\(a\|so\)[^ ]* ' \
+                '\./usr/\(lib\|share\)/\([^ ]*/\)\?cmake/[^ ]*[Cc]onfig\.cmake ' \
+                '\./usr/\(lib\|share\)/\([^ ]*/\)\?pkgconfig/chtconv\.pc ' '\./usr/share/doc/libchtconv-dev/copyright '; do
+    grep -q "$wanted" <<< "$listing " || fail "libchtconv-dev lacks $wanted: $listing"
+  done
+else
+  [ "$listing" = "./usr/share/doc/libchtconv-dev/copyright " ] || fail "libchtconv-dev holds: $listing"
+fi
+
+# lintian, where it is installed, finds no error or warning beyond these:
+#  - no-changelog: the project's history is its version control; it keeps
+#    no release notes that a changelog.gz could be made of;
+#  - empty-binary-package: libchtconv-dev until the library's files exist.
+if command -v lintian > /dev/null; then
+  accepted='no-changelog'
+  [ -d "$source/include/chtconv" ] || accepted="$accepted|empty-binary-package"
+  lintian --tag-display-limit 0 "$program_package" "$dev_package" > "$scratch/lintian.out" 2> /dev/null || true
+  unexpected=$(grep -E '^[EW]: ' "$scratch/lintian.out" | grep -v -E "^[EW]: [^ ]+ (($accepted)( |$))" || true)
+  [ -z "$unexpected" ] || fail "lintian: $unexpected"
+else
+  echo "lintian is not installed: the packages are not checked by it"
+fi
 
 # The installed program makes the shipped examples' text forms, byte for byte.
 mkdir "$scratch/run"
 cp "$source/examples/game.cht" "$source/examples/classic.cht" "$scratch/run/"
 (cd "$scratch/run" && "$scratch/root/usr/bin/chtconv" '*.cht' > console)
 for made in game__1.wrk game__1.txt classic__0.wrk classic__0.txt; do
-  cmp "$scratch/run/$made" "$source/examples/$made"
+  cmp "$scratch/run/$made" "$source/examples/$made" || fail "$made differs from the example"
 done
+[ "$failures" = 0 ] || exit 1
 echo "installed, packaged and ran"

@@ -1,47 +1,76 @@
 #!/usr/bin/env bash
-# The Windows zip: made by cpack in the build folder, it holds the program
-# stripped, with its manifest and version; a README for Windows users and
-# the manual as text, both with CR LF line ends; and the program needs no
-# DLL beyond those Windows ships (with either C runtime, msvcrt or UCRT).
-#   windows_package_test.sh BUILD_DIR CPACK VERSION
+# The Windows zip: made by cpack in the build folder, it holds one folder
+# with the program stripped, with its manifest, version and copyright; doc\
+# with a README for Windows users, their manual and the licence, all with
+# CR LF line ends; and the shipped examples.  Its documentation is out of
+# reach of chtconv *.* run beside the program, and the program needs no DLL
+# beyond those Windows ships (with either C runtime, msvcrt or UCRT).
+#   windows_package_test.sh BUILD_DIR CPACK VERSION SOURCE_DIR WINE_RUN
 set -euo pipefail
 build=$1
 cpack=$2
 version=$3
+source=$4
+wine_run=$5
 cd "$build"
 "$cpack" -G ZIP > /dev/null
-zip="chtconv-$version-win64.zip"
+top="chtconv-$version-windows-x64"
+zip="$top.zip"
 unpacked=$(mktemp -d)
 trap 'rm -rf "$unpacked"' EXIT
 failures=0
 fail() { echo "$1"; failures=$((failures + 1)); }
 
-listing=$(unzip -Z1 "$zip" | sort | tr '\n' ' ')
-[ "$listing" = "README.txt chtconv-manual.txt chtconv.exe " ] || fail "zip holds: $listing"
+wanted=("$top/chtconv.exe" "$top/doc/LICENSE.txt" "$top/doc/MANUAL.txt" "$top/doc/README.txt")
+for example in "$source"/examples/*; do wanted+=("$top/examples/${example##*/}"); done
+want=$(printf '%s\n' "${wanted[@]}" | sort | tr '\n' ' ')
+listing=$(unzip -Z1 "$zip" | grep -v '/$' | sort | tr '\n' ' ')
+[ "$listing" = "$want" ] || fail "zip holds: $listing"
 unzip -q "$zip" -d "$unpacked"
+folder=$unpacked/$top
+for example in "$source"/examples/*; do
+  cmp "$example" "$folder/examples/${example##*/}" || fail "examples/${example##*/} differs from the source's"
+done
 
-# Every line of both texts ends in CR LF.
-for text in README.txt chtconv-manual.txt; do
-  [ -s "$unpacked/$text" ] || { fail "$text is empty"; continue; }
-  lines=$(tr -cd '\n' < "$unpacked/$text" | wc -c)
-  pairs=$(grep -c $'\r$' "$unpacked/$text" || true)
+# Every line of the texts ends in CR LF.
+for text in README.txt MANUAL.txt LICENSE.txt; do
+  [ -s "$folder/doc/$text" ] || { fail "$text is empty"; continue; }
+  lines=$(tr -cd '\n' < "$folder/doc/$text" | wc -c)
+  pairs=$(grep -c $'\r$' "$folder/doc/$text" || true)
   [ "$lines" -gt 0 ] && [ "$lines" = "$pairs" ] || fail "$text: $pairs of $lines lines end in CR LF"
 done
-grep -q 'EXIT STATUS' "$unpacked/chtconv-manual.txt" || fail "the manual has no EXIT STATUS section"
-# What the README tells a Windows user.
+tr -d '\r' < "$folder/doc/LICENSE.txt" | cmp - "$source/LICENSE" || fail "LICENSE.txt is not LICENSE"
+# What the README and the manual tell a Windows user.
 for topic in "chtconv $version for Windows" "Dropping a file on it" "From a Command Prompt" '\*\.cht' \
-             "game.cht.bak" "waits for a key"; do
-  grep -q "$topic" "$unpacked/README.txt" || fail "README.txt does not say: $topic"
+             "game.cht.bak" "waits for a key" "MANUAL.txt"; do
+  grep -q "$topic" "$folder/doc/README.txt" || fail "README.txt does not say: $topic"
 done
+for topic in "chtconv $version for Windows: the manual" "double quotes" "waits for a key" "Exit status" \
+             "hidden, system" "STATUS_CONTROL_C_EXIT" "Write error" "Read error" "does not exist" "hex display on"; do
+  grep -q "$topic" "$folder/doc/MANUAL.txt" || fail "MANUAL.txt does not say: $topic"
+done
+grep -q -e umask -e SIGHUP -e iconv "$folder/doc/MANUAL.txt" && fail "MANUAL.txt speaks of what Linux has"
 
-exe=$unpacked/chtconv.exe
+# chtconv *.* beside the program converts none of what came in the zip.
+before=$(cd "$folder" && find . | sort)
+(cd "$folder" && "$wine_run" ./chtconv.exe '*.*' > /dev/null 2>&1) || fail "chtconv *.* failed"
+after=$(cd "$folder" && find . | sort)
+[ "$before" = "$after" ] || fail "chtconv *.* in the zip's folder wrote: $(comm -13 <(echo "$before") <(echo "$after"))"
+
+exe=$folder/chtconv.exe
 symbols=$(x86_64-w64-mingw32-objdump -t "$exe" | grep -c '^\[' || true)
 debug=$(x86_64-w64-mingw32-objdump -h "$exe" | grep -c '\.debug' || true)
 [ "$symbols" = 0 ] && [ "$debug" = 0 ] || fail "chtconv.exe is not stripped: $symbols symbols, $debug debug sections"
-strings "$exe" | grep -q '<longPathAware[^>]*>true</longPathAware>' || fail "no manifest declaring longPathAware"
-strings "$exe" | grep -q 'level="asInvoker"' || fail "no manifest asking for asInvoker"
-strings "$exe" | grep -q 'supportedOS Id="{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}"' || fail "no supported systems"
-strings -el "$exe" | grep -A1 -x 'FileVersion' | grep -qx "$version" || fail "no version resource of $version"
+# The program's strings are kept in files: grep -q ends its reading at the
+# first match, and a writer still writing into the pipe would die of SIGPIPE.
+strings "$exe" > "$unpacked/strings"
+strings -el "$exe" > "$unpacked/wide-strings"
+grep -q '<longPathAware[^>]*>true</longPathAware>' "$unpacked/strings" || fail "no manifest declaring longPathAware"
+grep -q 'level="asInvoker"' "$unpacked/strings" || fail "no manifest asking for asInvoker"
+grep -q 'supportedOS Id="{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}"' "$unpacked/strings" || fail "no supported systems"
+grep -A1 -x 'FileVersion' "$unpacked/wide-strings" | grep -qx "$version" || fail "no version resource of $version"
+copyright=$(sed -n '3p' "$source/LICENSE")
+grep -A1 -x 'LegalCopyright' "$unpacked/wide-strings" | grep -qxF "$copyright" || fail "no copyright in the version resource"
 
 # Only DLLs that every Windows has: the system's own and a C runtime.
 while read -r dll; do
