@@ -70,7 +70,7 @@ class MemoryPendingFile final : public PendingFile {
   void start_writeback() override {}
 
   bool complete() override { return true; }
-  bool flush_data() override { return true; }
+  bool flush_data() override { return !files_.operation_fails(); }
 
   bool give_name() override {
     if (files_.operation_fails())
