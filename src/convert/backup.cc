@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <memory>
 #include <new>
-#include <utility>
 
 #include "convert/messages.h"
 #include "platform/processors.h"

@@ -7,7 +7,7 @@
 #pragma once
 
 // Closes fd on another thread, soon: the descriptor of an old file held
-// (open_to_hold) across the rename that replaces it.  At most a few dozen such closes wait
-// at any time: beyond that this waits for room.  Every close is done before
-// the program ends.
+// (open_to_hold) across the rename that replaced it.  At most a few dozen
+// such closes wait at any time: beyond that this waits for room.  Every
+// close is done before the program ends.
 void close_later(int fd);

@@ -311,10 +311,12 @@ bool PosixPendingFile::give_final_name(bool unnamed) {
     return false;
   // The old file is freed as its last descriptor closes, off this thread.
   int old_file = final_exists_ ? open_to_hold(final_name_) : -1;
-  bool renamed = std::rename(temp_name_.c_str(), final_name_.c_str()) == 0;
-  close_later(old_file);
-  if (!renamed)
+  if (std::rename(temp_name_.c_str(), final_name_.c_str()) != 0) {
+    if (old_file >= 0)
+      ::close(old_file);
     return false;
+  }
+  close_later(old_file);
   forget_temporary(temp_name_);
   temp_name_.clear();
   return true;

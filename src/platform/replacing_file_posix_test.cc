@@ -103,17 +103,19 @@ TEST(ReplacingFileTest, OldFilesReplacedAreAllLetGo) {
   if (access("/proc/self/fd", R_OK) != 0)
     GTEST_SKIP() << "no /proc/self/fd to count the descriptors held";
   ScratchDirectory scratch;
+  std::unique_ptr<FileSystem> files = make_posix_file_system();
   int before = files_held_without_a_name();
   int most_held = 0;
   for (int i = 0; i < 300; ++i) {
     std::string name = scratch / ("f" + std::to_string(i % 30));
     write_file(name, "old");
     ReplacingFile file;
-    ASSERT_TRUE(file.create(system_file_system(), name));
+    ASSERT_TRUE(file.create(*files, name));
     file.write("new");
     ASSERT_TRUE(file.commit());
     most_held = std::max(most_held, files_held_without_a_name() - before);
   }
+  EXPECT_TRUE(files->make_names_durable());
   EXPECT_LE(most_held, 64);
   // Generous: the closes wait for nothing but the file system.
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
