@@ -1,132 +1,136 @@
-// A cheat file of any bytes, exported to both text forms, and both imported
-// again: nothing may break, and what comes back must agree with what went in.
+// A cheat file of any bytes, from memory: its header and records decoded
+// and encoded again give back their bytes; rendered as the export renders
+// them, both text forms read back what went in, and a file of usual values
+// gives no finding.
 
 #include <algorithm>
+#include <cstring>
+#include <span>
 #include <string>
 #include <vector>
 
+#include <chtconv/cheat_file.h>
+#include <chtconv/text_list.h>
+#include <chtconv/work_file.h>
+
 #include "convert/export_cheat_file.h"
-#include "convert/import_text_list.h"
-#include "convert/import_work_file.h"
-#include "formats/cheat_name.h"
 #include "fuzz_support.h"
-#include "platform/console.h"
-#include "platform/file_system.h"
 
 namespace {
 
-std::int8_t width_of(const CheatRecordV0& /*record*/) { return 0; }
-std::int8_t width_of(const CheatRecordV1& record) { return record.width_code; }
-std::uint32_t value_of(const CheatRecordV0& record) { return record.value; }
-std::uint32_t value_of(const CheatRecordV1& record) { return static_cast<std::uint32_t>(record.value); }
+std::int8_t width_of(const chtconv::CheatRecordV0& /*record*/) { return 0; }
+std::int8_t width_of(const chtconv::CheatRecordV1& record) { return record.width_code; }
+std::int8_t option_of(const chtconv::CheatRecordV0& record) { return record.option; }
+std::int8_t option_of(const chtconv::CheatRecordV1& record) { return record.option; }
+std::uint32_t value_of(const chtconv::CheatRecordV0& record) { return record.value; }
+std::uint32_t value_of(const chtconv::CheatRecordV1& record) { return static_cast<std::uint32_t>(record.value); }
 
-std::vector<CheatRecordV1> decode_records(const std::string& bytes) {
-  std::vector<CheatRecordV1> records;
-  for (std::size_t at = kHeaderSize; at + kRecordV1Size <= bytes.size(); at += kRecordV1Size) {
-    CheatRecordV1 record;
-    decode_record_v1(reinterpret_cast<const unsigned char*>(bytes.data()) + at, record);
-    records.push_back(record);
+// Decodes every record the bytes hold and checks that it encodes to them.
+template <typename Record, std::size_t kSize>
+std::vector<Record> decode_records(std::span<const unsigned char> bytes, std::int32_t count) {
+  std::vector<Record> records(static_cast<std::size_t>(count));
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    std::span<const unsigned char, kSize> at = bytes.subspan(chtconv::kHeaderSize + i * kSize).template first<kSize>();
+    chtconv::decode_record(at, records[i]);
+    std::array<unsigned char, kSize> again{};
+    chtconv::encode_record(records[i], again);
+    fuzz_check(std::ranges::equal(again, at), "a record decoded and encoded gives its bytes");
   }
   return records;
 }
 
-// Whether every line of a rendered record stays one line: only a line feed
-// inside a name (not a final one) splits it.
+// What the export writes of the records, with line feeds stored as the
+// export stores them.
 template <typename Record>
-bool names_stay_on_their_lines(const std::vector<Record>& records) {
-  return std::ranges::all_of(records, [](const Record& record) {
-    return without_final_line_feed(name_in_field(record.name)).find('\n') == std::string_view::npos;
-  });
+void render(const std::vector<Record>& records, std::int32_t version, std::string& work, std::string& list) {
+  work.resize(chtconv::render_work_file_head(version, "f.CHT", chtconv::LineEnd::kCrLf, {}));
+  chtconv::render_work_file_head(version, "f.CHT", chtconv::LineEnd::kCrLf, work);
+  chtconv::BlockIndex index(1, static_cast<std::int32_t>(records.size()));
+  std::array<char, chtconv::kWorkBlockMostBytes> block{};
+  std::array<char, chtconv::kTextLineMostBytes> line{};
+  for (const Record& record : records) {
+    work.append(block.data(), chtconv::render_work_block(record, index, chtconv::LineEnd::kCrLf, block));
+    list.append(line.data(), chtconv::render_text_line(record, chtconv::LineEnd::kCrLf, line));
+    index.count_up();
+  }
+  std::array<char, chtconv::kWorkFileTailMostBytes> tail{};
+  work.append(tail.data(), chtconv::render_work_file_tail(chtconv::LineEnd::kCrLf, tail));
+}
+
+bool one_digit(std::int8_t flag) { return flag >= 0 && flag <= 9; }
+
+// A name that keeps to its line and is no comment.
+template <typename Record>
+bool plain_name(const Record& record) {
+  std::string_view name = chtconv::record_name(record);
+  return name.find_first_of("\r\n") == std::string_view::npos && (name.empty() || name[0] != '#');
+}
+
+// Option and hex display 0 or 1, a width code of 0 to 3 with a value that
+// fits its width, a plain name: what a file the export wrote from usual
+// values holds.
+template <typename Record>
+bool usual(const Record& record) {
+  if (width_of(record) < 0 || width_of(record) > 3)
+    return false;
+  int bytes = chtconv::width_code_to_byte_count(width_of(record));
+  bool fits = bytes == 4 || value_of(record) >> (8 * bytes) == 0;
+  return option_of(record) >= 0 && option_of(record) <= 1 && record.hex_view >= 0 && record.hex_view <= 1 && fits &&
+         plain_name(record);
 }
 
 template <typename Record>
-void check_round_trips(const std::string& directory, std::int32_t version, std::vector<Record> records) {
+void check_round_trips(std::vector<Record> records, std::int32_t version) {
   for (Record& record : records)
     prepare_record(record);
-  std::string suffix = version == 0 ? "__0" : "__1";
-  std::string work = take_file(directory + "/f" + suffix + ".wrk");
-  std::string list = take_file(directory + "/f" + suffix + ".txt");
-  fuzz_check(!work.empty(), "work file written");
-  put_file(directory + "/w.wrk", reinterpret_cast<const std::uint8_t*>(work.data()), work.size());
-  put_file(directory + "/t.txt", reinterpret_cast<const std::uint8_t*>(list.data()), list.size());
-  fuzz_check(
-      import_work_file(system_file_system(), {directory + "/w.wrk", directory + "/w.WRK"}, directory + "/w.cht") == 0,
-      "work import");
-  fuzz_check(
-      import_text_list(system_file_system(), {directory + "/t.txt", directory + "/t.TXT"}, directory + "/t.cht") == 0,
-      "text import");
-  std::string from_work = take_file(directory + "/w.cht");
-  std::string from_list = take_file(directory + "/t.cht");
-  std::uint32_t work_count = check_imported_cheat_file(from_work);
-  std::uint32_t list_count = check_imported_cheat_file(from_list);
-  if (!names_stay_on_their_lines(records))
+  std::string work;
+  std::string list;
+  render(records, version, work, list);
+  FuzzRead from_work = fuzz_read_both_ways<chtconv::WorkFileReader>(work);
+  FuzzRead from_list = fuzz_read_both_ways<chtconv::TextListReader>(list);
+  if (!std::ranges::all_of(records, plain_name<Record>))
     return;
-  fuzz_check(work_count <= records.size(), "no more records back from the work file");
-  fuzz_check(list_count == records.size(), "every record back from the text list");
-  std::vector<CheatRecordV1> listed = decode_records(from_list);
+  fuzz_check(from_work.records.size() == records.size(), "every record back from the work file");
+  fuzz_check(from_list.records.size() == records.size(), "every record back from the text list");
   for (std::size_t i = 0; i < records.size(); ++i) {
-    fuzz_check(listed[i].address == records[i].address, "text list keeps the address");
-    fuzz_check(listed[i].width_code == width_of(records[i]), "text list keeps the width code");
-    fuzz_check(static_cast<std::uint32_t>(listed[i].value) == value_of(records[i]), "text list keeps the value");
+    const Record& record = records[i];
+    fuzz_check(from_list.records[i].address == record.address, "text list keeps the address");
+    fuzz_check(from_list.records[i].width_code == width_of(record), "text list keeps the width code");
+    fuzz_check(static_cast<std::uint32_t>(from_list.records[i].value) == value_of(record), "text list keeps the value");
+    const chtconv::CheatRecordV1& worked = from_work.records[i];
+    fuzz_check(worked.address == record.address, "work file keeps the address");
+    // The flags line is three digits only when each flag is one.
+    if (one_digit(option_of(record)) && one_digit(record.hex_view) && one_digit(width_of(record))) {
+      fuzz_check(worked.option == option_of(record) && worked.hex_view == record.hex_view, "work file keeps the flags");
+      fuzz_check(worked.width_code == width_of(record), "work file keeps the width code");
+      fuzz_check(static_cast<std::uint32_t>(worked.value) == value_of(record), "work file keeps the value");
+    }
   }
-  bool aligned = work_count == records.size();
-  std::vector<CheatRecordV1> worked = decode_records(from_work);
-  for (std::size_t i = 0; aligned && i < records.size(); ++i)
-    fuzz_check(worked[i].address == records[i].address, "work file keeps the address");
-}
-
-// The cheat file as the export reads it, record by record.
-struct ReadCheatFile {
-  CheatReadResult result = CheatReadResult::kCannotOpen;
-  CheatHeader header;
-  std::vector<CheatRecordV0> records_v0;
-  std::vector<CheatRecordV1> records_v1;
-};
-
-ReadCheatFile read_records(const std::string& path) {
-  ReadCheatFile file;
-  CheatFileReader reader;
-  file.result = open_cheat_file(system_file_system(), path, reader);
-  file.header = reader.header;
-  CheatRecordV0 v0;
-  while (file.result == CheatReadResult::kRead && reader.header.version == 0 && next_record(reader, v0))
-    file.records_v0.push_back(v0);
-  CheatRecordV1 v1;
-  while (file.result == CheatReadResult::kRead && reader.header.version == 1 && next_record(reader, v1))
-    file.records_v1.push_back(v1);
-  if (file.result == CheatReadResult::kRead && reader.input.failed())
-    file.result = CheatReadResult::kReadFailed;
-  return file;
+  if (std::ranges::all_of(records, usual<Record>)) {
+    fuzz_check(from_work.findings.empty(), "an exported work file of usual values gives no finding");
+    fuzz_check(from_list.findings.empty(), "an exported text list of usual values gives no finding");
+  }
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static std::string console;
-  console.clear();
-  hold_console(&console);
-  const std::string& directory = fuzz_directory();
-  std::string path = directory + "/f.cht";
-  put_file(path, data, size);
-
-  ReadCheatFile file = read_records(path);
-  CheatReadResult result = file.result;
-  std::size_t read = file.records_v0.size() + file.records_v1.size();
-  if (result == CheatReadResult::kRead) {
-    std::size_t record_size = file.header.version == 0 ? kRecordV0Size : kRecordV1Size;
-    fuzz_check(read <= static_cast<std::size_t>(std::max(file.header.count, 0)), "no more records than counted");
-    fuzz_check(read <= (size > kHeaderSize ? (size - kHeaderSize) / record_size : 0), "no more records than held");
-  }
-
-  SourceName source{path, directory + "/f.CHT"};
-  export_cheat_file(system_file_system(), source);
-  if (result == CheatReadResult::kRead) {
-    if (file.header.version == 0)
-      check_round_trips(directory, 0, file.records_v0);
-    else
-      check_round_trips(directory, 1, file.records_v1);
-  }
-  unlink(path.c_str());
-  hold_console(nullptr);
+  std::span<const unsigned char> bytes(data, size);
+  chtconv::HeaderDecoding head = chtconv::decode_header(bytes);
+  if (size >= chtconv::kHeaderSize)
+    fuzz_check(std::ranges::equal(chtconv::encode_header(head.header), bytes.first(chtconv::kHeaderSize)),
+               "a header decoded and encoded gives its bytes");
+  if (head.error != chtconv::CheatFileError::kNone)
+    return 0;
+  std::int32_t count = chtconv::records_held(head.header, size);
+  std::size_t record_size = chtconv::record_size(head.header.version);
+  fuzz_check(count >= 0 && count <= std::max(head.header.count, 0), "no more records than counted");
+  fuzz_check(
+      chtconv::kHeaderSize + static_cast<std::size_t>(count) * record_size <= std::max(size, chtconv::kHeaderSize),
+      "no more records than held");
+  if (head.header.version == 0)
+    check_round_trips(decode_records<chtconv::CheatRecordV0, chtconv::kRecordV0Size>(bytes, count), 0);
+  else
+    check_round_trips(decode_records<chtconv::CheatRecordV1, chtconv::kRecordV1Size>(bytes, count), 1);
   return 0;
 }

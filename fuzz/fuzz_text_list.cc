@@ -1,26 +1,24 @@
-// A text list of any bytes, imported: the cheat file must be well formed,
-// with the flags that every imported record carries.
+// A text list of any bytes, read from memory whole and in chunks: the same
+// records and findings both ways, each with the flags that every record of
+// a text list carries.
 
-#include "convert/import_text_list.h"
+#include <algorithm>
+#include <cstdint>
+
+#include <chtconv/text_list.h>
+
 #include "fuzz_support.h"
-#include "platform/console.h"
-#include "platform/file_system.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static std::string console;
-  console.clear();
-  hold_console(&console);
-  const std::string& directory = fuzz_directory();
-  put_file(directory + "/f.txt", data, size);
-  fuzz_check(
-      import_text_list(system_file_system(), {directory + "/f.txt", directory + "/f.TXT"}, directory + "/f.cht") == 0,
-      "import");
-  std::string cheat = take_file(directory + "/f.cht");
-  std::uint32_t count = check_imported_cheat_file(cheat);
-  fuzz_check(count <= size, "a record needs a line");
-  for (std::size_t at = kHeaderSize; at < cheat.size(); at += kRecordV1Size)
-    fuzz_check(cheat[at + 44] == 0 && cheat[at + 45] == 1, "option 0, shown in hexadecimal");
-  unlink((directory + "/f.txt").c_str());
-  hold_console(nullptr);
+  std::string_view text(reinterpret_cast<const char*>(data), size);
+  FuzzRead read = fuzz_read_both_ways<chtconv::TextListReader>(text);
+  fuzz_check(read.records.size() <= size, "a record needs a line");
+  for (const chtconv::CheatRecordV1& record : read.records) {
+    fuzz_check(record.option == 0 && record.hex_view == 1, "option 0, shown in hexadecimal");
+    fuzz_check(record.reserved[0] == 0 && record.reserved[1] == 0 && record.reserved_end == 0, "reserved bytes zero");
+  }
+  auto lines = static_cast<std::uint64_t>(std::count(text.begin(), text.end(), '\n')) + 1;
+  for (const chtconv::Finding& finding : read.findings)
+    fuzz_check(finding.line >= 1 && finding.line <= lines, "a finding names a line of the text");
   return 0;
 }

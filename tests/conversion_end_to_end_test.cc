@@ -134,6 +134,22 @@ TEST(RoundTripEndToEnd, TextListGivesBackAddressWidthValueAndName) {
                                                     ver1_record_bytes("Money", 4096, 9999, 0, 1, 1));
 }
 
+TEST(RoundTripEndToEnd, ByteOrderMarkIsNoPartOfTheFirstLine) {
+  // As an editor may save a text list or work file: its first address is
+  // read, not taken for 0.
+  ScratchDirectory scratch;
+  write_file(scratch / "game.cht", kTwoRecords);
+  run_chtconv(scratch.path(), {"game.cht"});
+  const std::string mark = "\xef\xbb\xbf";
+  write_file(scratch / "marked__1.txt", mark + read_file(scratch / "game__1.txt"));
+  write_file(scratch / "marked__1.wrk", mark + read_file(scratch / "game__1.wrk"));
+  run_chtconv(scratch.path(), {"marked__1.txt"});
+  EXPECT_EQ(read_file(scratch / "marked__1.cht"), header_bytes(1, 2) + ver1_record_bytes("Lives", 2048, 9, 0, 1, 0) +
+                                                      ver1_record_bytes("Money", 4096, 9999, 0, 1, 1));
+  run_chtconv(scratch.path(), {"marked__1.wrk"});
+  EXPECT_EQ(read_file(scratch / "marked__1.cht"), kTwoRecords);
+}
+
 TEST(RoundTripEndToEnd, ExportOfAnImportIsTheSameText) {
   // Once names are trimmed and width codes fixed, export and import are
   // each other's inverse, through either text form.

@@ -14,9 +14,9 @@
 
 #include <gtest/gtest.h>
 
-#include "formats/cheat_file.h"
 #include "platform/file_system.h"
 #include "test_support.h"
+#include "whole_records.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "formats/cheat_file.h"
+#include "whole_records.h"
 
 inline CheatRecordV1 ver1_record(std::string_view name, std::int32_t address, std::int32_t value,
                                  std::int8_t width_code, std::int8_t hex_view = 1, std::int8_t option = 0) {

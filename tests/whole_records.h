@@ -1,15 +1,42 @@
 // What tests and fuzz targets use to look at records whole, beside the
 // streaming readers and renderers the program uses: a cheat file read into
-// memory, records from and to their byte arrays, and a record's text-list
-// line and work-file block as strings.
+// memory, records from and to their byte arrays, a record's text-list line
+// and work-file block as strings, and the records and findings of a text
+// form held in memory.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "formats/cheat_file.h"
+#include <chtconv/cheat_file.h>
+#include <chtconv/text_form.h>
+
+#include "convert/cheat_file_reader.h"
 #include "platform/file_system.h"
+
+namespace chtconv {
+// How a test shows a finding that it did not expect.
+void PrintTo(const Finding& finding, std::ostream* out);
+}  // namespace chtconv
+
+using chtconv::CheatHeader;
+using chtconv::CheatRecordV0;
+using chtconv::CheatRecordV1;
+using chtconv::Finding;
+using chtconv::FindingKind;
+using chtconv::kHeaderSize;
+using chtconv::kNameSizeV0;
+using chtconv::kNameSizeV1;
+using chtconv::kRecordV0Size;
+using chtconv::kRecordV1Size;
+
+using HeaderBytes = std::array<unsigned char, kHeaderSize>;
+using RecordV0Bytes = std::array<unsigned char, kRecordV0Size>;
+using RecordV1Bytes = std::array<unsigned char, kRecordV1Size>;
 
 // A cheat file as read: the header and the whole records that it holds, at
 // most `count` of them, of the type its version selects.
@@ -37,3 +64,17 @@ void append_text_line(std::string& out, const CheatRecordV0& record);
 void append_text_line(std::string& out, const CheatRecordV1& record);
 void append_work_block(std::string& out, const CheatRecordV0& record, std::int32_t index, std::int32_t total);
 void append_work_block(std::string& out, const CheatRecordV1& record, std::int32_t index, std::int32_t total);
+
+// The work file's version and source lines, and its last two lines, with
+// line feeds for line ends.
+std::string work_file_head(std::int32_t version, std::string_view cheat_file_name);
+std::string work_file_tail();
+
+// What a reader of a text form gives for the bytes, fed in chunks of
+// chunk_size bytes (0: all at once).
+struct TextRead {
+  std::vector<CheatRecordV1> records;
+  std::vector<Finding> findings;
+};
+TextRead read_work_file_text(std::string_view text, std::size_t chunk_size = 0);
+TextRead read_text_list_text(std::string_view text, std::size_t chunk_size = 0);

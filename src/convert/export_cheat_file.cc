@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <new>
+#include <span>
 
+#include <chtconv/text_list.h>
+#include <chtconv/work_file.h>
+
+#include "convert/cheat_file_reader.h"
 #include "convert/messages.h"
-#include "formats/cheat_name.h"
-#include "formats/stored_text.h"
-#include "formats/text_list.h"
-#include "formats/work_file.h"
+#include "convert/stored_text.h"
 #include "platform/recorded_name.h"
 #include "platform/replacing_file.h"
 
@@ -39,14 +41,31 @@ bool create_output(FileSystem& files, ExportOutput& output) {
   }
 }
 
-char* render_record(char* out, const CheatRecordV0& record, const BlockIndex& index, ExportTarget target) {
-  return target == ExportTarget::kWorkFile ? render_work_block(out, record, index, kStoredLineEnd)
-                                           : render_text_line(out, record, kStoredLineEnd);
+// The work file's first lines and its last ones, with line feeds, as the
+// text that is stored.
+std::string work_file_head(std::int32_t version, std::string_view cheat_file_name) {
+  std::string head(chtconv::render_work_file_head(version, cheat_file_name, chtconv::LineEnd::kLf, {}), '\0');
+  chtconv::render_work_file_head(version, cheat_file_name, chtconv::LineEnd::kLf, head);
+  return head;
 }
 
-char* render_record(char* out, const CheatRecordV1& record, const BlockIndex& index, ExportTarget target) {
-  return target == ExportTarget::kWorkFile ? render_work_block(out, record, index, kStoredLineEnd)
-                                           : render_text_line(out, record, kStoredLineEnd);
+std::string work_file_tail() {
+  std::array<char, chtconv::kWorkFileTailMostBytes> tail{};
+  return {tail.data(), chtconv::render_work_file_tail(chtconv::LineEnd::kLf, tail)};
+}
+
+// Room for a record of either form.
+constexpr std::size_t kRecordRoom = std::max(chtconv::kWorkBlockMostBytes, chtconv::kTextLineMostBytes);
+
+// The record rendered at out, its lines ended as text files store them;
+// the bytes written.
+template <typename Record>
+std::size_t render_record(char* out, const Record& record, const chtconv::BlockIndex& index, ExportTarget target) {
+  if (target == ExportTarget::kWorkFile)
+    return chtconv::render_work_block(record, index, chtconv::LineEnd::kCrLf,
+                                      std::span<char, chtconv::kWorkBlockMostBytes>(out, chtconv::kWorkBlockMostBytes));
+  return chtconv::render_text_line(record, chtconv::LineEnd::kCrLf,
+                                   std::span<char, chtconv::kTextLineMostBytes>(out, chtconv::kTextLineMostBytes));
 }
 
 // Each record is read once, made ready and rendered straight into the
@@ -54,16 +73,16 @@ char* render_record(char* out, const CheatRecordV1& record, const BlockIndex& in
 // is held.  An output that fails is left behind; its commit says so.
 template <typename Record>
 void render_records(CheatFileReader& reader, ExportOutput* outputs, std::size_t count) {
-  BlockIndex index = block_index(1, reader.records);
+  chtconv::BlockIndex index(1, reader.records);
   Record record;
   while (next_record(reader, record)) {
     prepare_record(record);
     for (std::size_t i = 0; i < count; ++i) {
-      char* out = outputs[i].file.writable(std::max(kWorkBlockMostBytes, kTextLineMostBytes));
+      char* out = outputs[i].file.writable(kRecordRoom);
       if (out != nullptr)
-        outputs[i].file.advance(static_cast<std::size_t>(render_record(out, record, index, outputs[i].target) - out));
+        outputs[i].file.advance(render_record(out, record, index, outputs[i].target));
     }
-    count_up(index);
+    index.count_up();
   }
 }
 
@@ -92,9 +111,9 @@ void export_both(FileSystem& files, const SourceName& source, bool& source_opene
   if (outputs[0].created)
     store_text(outputs[0].file, work_file_head(version, recorded_name(source.shown)));
   if (version == 0)
-    render_records<CheatRecordV0>(reader, outputs, std::size(outputs));
+    render_records<chtconv::CheatRecordV0>(reader, outputs, std::size(outputs));
   else
-    render_records<CheatRecordV1>(reader, outputs, std::size(outputs));
+    render_records<chtconv::CheatRecordV1>(reader, outputs, std::size(outputs));
   if (outputs[0].created)
     store_text(outputs[0].file, work_file_tail());
   for (ExportOutput& output : outputs)
@@ -110,7 +129,7 @@ std::string export_output_name(const std::string& shown_name, std::int32_t versi
   return name;
 }
 
-void fix_width_code(CheatRecordV1& record) {
+void fix_width_code(chtconv::CheatRecordV1& record) {
   if (record.width_code >= 0 && record.width_code <= 4)
     return;
   auto value = static_cast<std::uint32_t>(record.value);
@@ -120,11 +139,11 @@ void fix_width_code(CheatRecordV1& record) {
   record.width_code = static_cast<std::int8_t>(non_zero_bytes - 1);
 }
 
-void prepare_record(CheatRecordV0& record) { trim_name_tail(record.name); }
+void prepare_record(chtconv::CheatRecordV0& record) { chtconv::trim_name_tail(record); }
 
-void prepare_record(CheatRecordV1& record) {
+void prepare_record(chtconv::CheatRecordV1& record) {
   fix_width_code(record);
-  trim_name_tail(record.name);
+  chtconv::trim_name_tail(record);
 }
 
 void export_cheat_file(FileSystem& files, const SourceName& source) {

@@ -3,8 +3,9 @@
 
 #include <string>
 
+#include <chtconv/cheat_file.h>
+
 #include "convert/source_name.h"
-#include "formats/cheat_file.h"
 #include "platform/file_system.h"
 
 enum class ExportTarget { kWorkFile, kTextList };
@@ -15,12 +16,12 @@ std::string export_output_name(const std::string& shown_name, std::int32_t versi
 
 // Replaces an invalid width code (negative, or above 4) by one less than the
 // number of consecutive non-zero bytes of the value from its lowest byte.
-void fix_width_code(CheatRecordV1& record);
+void fix_width_code(chtconv::CheatRecordV1& record);
 
 // What the export does to a record before it renders it: the width code
 // fixed, and the name's tail trimmed.
-void prepare_record(CheatRecordV0& record);
-void prepare_record(CheatRecordV1& record);
+void prepare_record(chtconv::CheatRecordV0& record);
+void prepare_record(chtconv::CheatRecordV1& record);
 
 // Reads the cheat file once and writes both its text forms, the work file
 // and the text list, each with its lines in that order.  A source that

@@ -3,16 +3,27 @@
 #include <new>
 
 #include "convert/backup.h"
+#include "convert/cheat_file_writer.h"
 #include "convert/messages.h"
 
 namespace {
+
+// Each record the reader finds goes straight to the new cheat file.
+class RecordsToCheatFile : public chtconv::RecordHandler {
+ public:
+  explicit RecordsToCheatFile(CheatFileWriter& output) : output_(output) {}
+  void record(const chtconv::CheatRecordV1& record) override { output_.write_record(record); }
+
+ private:
+  CheatFileWriter& output_;
+};
 
 // The backup is put in place before the target is replaced, and before any
 // later line, so the console reads as if it had been made first; it is
 // copied while the source is read.  Before anything is said or decided the
 // copy is waited for: a copy that failed stops the import as if at once.
 int import_unguarded(FileSystem& files, const SourceName& source, const std::string& target,
-                     std::int32_t provisional_count, const RecordReader& read_records, Backup& backup) {
+                     std::int32_t provisional_count, RecordReader read_records, Backup& backup) {
   if (!backup.begin(files, target))
     return -1;
   InputFile input;
@@ -31,7 +42,8 @@ int import_unguarded(FileSystem& files, const SourceName& source, const std::str
     print_write_error(target);
     return -1;
   }
-  read_records(input, [&output](const CheatRecordV1& record) { output.write_record(record); });
+  RecordsToCheatFile records(output);
+  read_records(input, records);
   if (!backup.finish())
     return -1;
   // A source that fails part way is not taken for a short one: the target
@@ -50,7 +62,7 @@ int import_unguarded(FileSystem& files, const SourceName& source, const std::str
 }  // namespace
 
 int import_records(FileSystem& files, const SourceName& source, const std::string& target,
-                   std::int32_t provisional_count, const RecordReader& read_records) {
+                   std::int32_t provisional_count, RecordReader read_records) {
   Backup backup;
   try {
     return import_unguarded(files, source, target, provisional_count, read_records, backup);

@@ -4,17 +4,33 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
+#include <new>
+#include <span>
 #include <string>
 
+#include <chtconv/text_form.h>
+
 #include "convert/source_name.h"
-#include "formats/record_sink.h"
 #include "platform/input_file.h"
 
-// Reads the records of a source, handing each to the sink.
-using RecordReader = std::function<void(InputFile& source, const RecordSink& sink)>;
+// Reads the records of a source, handing each to the handler.
+using RecordReader = void (*)(InputFile& source, chtconv::RecordHandler& handler);
+
+// A RecordReader for either reader of the library: the source's bytes fed
+// as they are read.  Without the memory for the reader, std::bad_alloc.
+template <typename Reader>
+void feed_source(InputFile& source, chtconv::RecordHandler& handler) {
+  Reader reader(handler);
+  for (std::span<char> chunk = source.buffered(); !chunk.empty(); chunk = source.buffered()) {
+    if (reader.feed(chunk) != chtconv::ReadStatus::kReading)
+      throw std::bad_alloc();
+    source.consume(chunk.size());
+  }
+  if (reader.finish() != chtconv::ReadStatus::kReading)
+    throw std::bad_alloc();
+}
 
 // Runs after the import's progress line.  0 when the target was written;
 // -1 when the backup, the source or the target failed.
 int import_records(FileSystem& files, const SourceName& source, const std::string& target,
-                   std::int32_t provisional_count, const RecordReader& read_records);
+                   std::int32_t provisional_count, RecordReader read_records);

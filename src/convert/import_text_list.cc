@@ -1,10 +1,11 @@
 #include "convert/import_text_list.h"
 
+#include <chtconv/text_list.h>
+
 #include "convert/import_records.h"
 #include "convert/messages.h"
-#include "formats/text_list.h"
 
 int import_text_list(FileSystem& files, const SourceName& source, const std::string& target) {
   print_text_import_progress(source.shown, target);
-  return import_records(files, source, target, 0, read_text_list_records);
+  return import_records(files, source, target, 0, feed_source<chtconv::TextListReader>);
 }

@@ -1,15 +1,18 @@
-#include "formats/cheat_file.h"
+#include <chtconv/cheat_file.h>
 
 #include <cstring>
 
 #include <gtest/gtest.h>
 
+#include "convert/cheat_file_writer.h"
 #include "formats/cheat_name.h"
 #include "platform/file_system.h"
 #include "test_support.h"
 #include "whole_records.h"
 
 namespace {
+
+using namespace chtconv;
 
 template <std::size_t kSize>
 std::array<unsigned char, kSize> as_array(const std::string& bytes) {
@@ -73,8 +76,44 @@ TEST(CheatFileLayout, FullVer1NameEndsBeforeTheReservedBytes) {
 }
 
 TEST(CheatFileLayout, HeaderVersionsOtherThanZeroAndOne) {
-  EXPECT_EQ(decode_header(as_array<kHeaderSize>(hex_bytes("02000000 00000000 00000000 00000000"))).version, 2);
-  EXPECT_EQ(decode_header(as_array<kHeaderSize>(hex_bytes("00000001 00000000 00000000 00000000"))).version, 16777216);
+  HeaderDecoding two = decode_header(as_array<kHeaderSize>(hex_bytes("02000000 00000000 00000000 00000000")));
+  EXPECT_EQ(two.header.version, 2);
+  EXPECT_EQ(two.error, CheatFileError::kUnknownVersion);
+  HeaderDecoding big_endian_one =
+      decode_header(as_array<kHeaderSize>(hex_bytes("00000001 00000000 00000000 00000000")));
+  EXPECT_EQ(big_endian_one.header.version, 16777216);
+  EXPECT_EQ(big_endian_one.error, CheatFileError::kUnknownVersion);
+  EXPECT_EQ(decode_header(as_array<kHeaderSize>(hex_bytes("01000000 00000000 00000000 00000000"))).error,
+            CheatFileError::kNone);
+}
+
+TEST(CheatFileLayout, ShortHeaderReadsAsIfZeroFollowed) {
+  std::string four = hex_bytes("01000000");
+  HeaderDecoding decoding = decode_header(std::span(reinterpret_cast<const unsigned char*>(four.data()), four.size()));
+  EXPECT_EQ(decoding.header.version, 1);
+  EXPECT_EQ(decoding.header.count, 0);
+  EXPECT_EQ(decoding.error, CheatFileError::kNone);
+}
+
+TEST(CheatFileLayout, RecordsHeldAreBoundByCountAndSize) {
+  struct HeldCase {
+    std::int32_t version, count;
+    std::uint64_t size;
+    std::int32_t held;
+  };
+  const HeldCase cases[] = {{1, 3, 16 + 2 * 48 + 47, 2},
+                            {1, 3, 16 + 5 * 48, 3},
+                            {0, 2, 16 + 2 * 24, 2},
+                            {0, -1, 16 + 24, 0},
+                            {1, 0x7fffffff, 16 + 48, 1},
+                            {2, 1, 16 + 48, 0},
+                            {1, 1, 4, 0}};
+  for (const HeldCase& c : cases) {
+    CheatHeader header;
+    header.version = c.version;
+    header.count = c.count;
+    EXPECT_EQ(records_held(header, c.size), c.held) << c.version << " " << c.count << " " << c.size;
+  }
 }
 
 struct ReadCase {

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <string_view>
 
+namespace chtconv {
+
 template <std::size_t kSize>
 std::string_view name_in_field(const std::array<char, kSize>& field) {
   const void* zero = std::memchr(field.data(), '\0', kSize);
@@ -34,3 +36,5 @@ inline std::string_view without_final_line_feed(std::string_view name) {
     name.remove_suffix(1);
   return name;
 }
+
+}  // namespace chtconv

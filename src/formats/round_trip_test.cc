@@ -7,14 +7,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chtconv/text_list.h>
+#include <chtconv/work_file.h>
 #include "formats/cheat_name.h"
-#include "formats/text_list.h"
-#include "formats/work_file.h"
-#include "platform/file_system.h"
-#include "test_support.h"
 #include "whole_records.h"
 
 namespace {
+
+using namespace chtconv;
 
 // A name as a person would keep it: no zero byte, no CR or LF, no blank at
 // its end, and not beginning with '#', which would make its line a comment.
@@ -42,21 +42,26 @@ CheatRecordV1 random_usual_record(std::mt19937& random) {
   return record;
 }
 
-// The records the real reader finds in text stored in a file.
-std::vector<CheatRecordV1> read_stored(const std::string& text,
-                                       void (*read_records)(InputFile& source, const RecordSink& sink)) {
-  ScratchDirectory scratch;
-  write_file(scratch / "f", text);
-  InputFile source;
-  EXPECT_TRUE(source.open(system_file_system(), scratch / "f"));
-  std::vector<CheatRecordV1> records;
-  read_records(source, [&records](const CheatRecordV1& record) { records.push_back(record); });
-  return records;
+// What the export makes of usual values: a value that fits its width.
+CheatRecordV1 random_fitting_record(std::mt19937& random) {
+  CheatRecordV1 record = random_usual_record(random);
+  int bytes = width_code_to_byte_count(record.width_code);
+  if (bytes < 4)
+    record.value &= static_cast<std::int32_t>((1U << (8 * bytes)) - 1);
+  return record;
 }
 
-std::vector<CheatRecordV1> read_work_text(const std::string& text) { return read_stored(text, read_work_file_records); }
+// Text as the export stores it: each line feed as CR LF.
+std::string stored(const std::string& text) {
+  std::string out;
+  for (char c : text)
+    out += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  return out;
+}
 
-std::vector<CheatRecordV1> read_text_list(const std::string& text) { return read_stored(text, read_text_list_records); }
+std::vector<CheatRecordV1> read_work_text(const std::string& text) { return read_work_file_text(text).records; }
+
+std::vector<CheatRecordV1> read_text_list(const std::string& text) { return read_text_list_text(text).records; }
 
 std::size_t line_count(const std::string& text) {
   return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
@@ -88,6 +93,47 @@ TEST(RoundTrip, TextListGivesBackEveryUsualRecord) {
     records.push_back(record);
   }
   EXPECT_EQ(read_text_list(text), records);
+}
+
+TEST(RoundTrip, ExportedUsualRecordsGiveNoFinding) {
+  std::mt19937 random(24);
+  for (int round = 0; round < 20; ++round) {
+    std::vector<CheatRecordV1> records(200);
+    std::string work = work_file_head(1, "r.CHT");
+    std::string list;
+    for (std::size_t i = 0; i < records.size(); ++i) {
+      records[i] = random_fitting_record(random);
+      append_work_block(work, records[i], static_cast<std::int32_t>(i + 1), static_cast<std::int32_t>(records.size()));
+      append_text_line(list, records[i]);
+    }
+    work += work_file_tail();
+    std::size_t chunk = std::uniform_int_distribution<std::size_t>(1, 5000)(random);
+    TextRead from_work = read_work_file_text(stored(work), chunk);
+    TextRead from_list = read_text_list_text(stored(list), chunk);
+    EXPECT_EQ(from_work.records, records) << "round " << round;
+    EXPECT_EQ(from_list.records.size(), records.size()) << "round " << round;
+    EXPECT_TRUE(from_work.findings.empty()) << "round " << round << ": line " << from_work.findings[0].line;
+    EXPECT_TRUE(from_list.findings.empty()) << "round " << round << ": line " << from_list.findings[0].line;
+  }
+}
+
+TEST(RoundTrip, ChunksOfAnySizeReadAsTheWhole) {
+  std::mt19937 random(1129);
+  const std::string special("#;-\r\n\0 0123456789abcdefxX+\xef\xbb\xbf", 29);
+  for (int round = 0; round < 300; ++round) {
+    std::string text(std::uniform_int_distribution<std::size_t>(0, 3000)(random), '\0');
+    for (char& c : text)
+      c = random() % 2 == 0 ? special[random() % special.size()] : static_cast<char>(random());
+    std::size_t chunk = std::uniform_int_distribution<std::size_t>(1, 200)(random);
+    TextRead work_whole = read_work_file_text(text);
+    TextRead work_chunks = read_work_file_text(text, chunk);
+    EXPECT_EQ(work_chunks.records, work_whole.records);
+    EXPECT_EQ(work_chunks.findings, work_whole.findings);
+    TextRead list_whole = read_text_list_text(text);
+    TextRead list_chunks = read_text_list_text(text, chunk);
+    EXPECT_EQ(list_chunks.records, list_whole.records);
+    EXPECT_EQ(list_chunks.findings, list_whole.findings);
+  }
 }
 
 TEST(RoundTrip, RandomBytesNeverBreakTheReaders) {

@@ -1,12 +1,16 @@
-#include "formats/text_list.h"
+#include "chtconv/text_list.h"
 
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <new>
 
 #include "formats/cheat_name.h"
+#include "formats/line_splitter.h"
 #include "formats/number_reading.h"
 #include "formats/text_writing.h"
+
+namespace chtconv {
 
 namespace {
 
@@ -14,7 +18,7 @@ constexpr int kAddressDigits = 4;
 
 // The fields of a record line: cut at its first three '-'.  A field is
 // present only when the '-' before it is there; the last present field runs
-// to the end of the line, its line feed included.
+// to the end of the line, and so takes its line feed where one is seen.
 struct TextLineFields {
   std::array<std::string_view, 4> text;
   int present = 1;
@@ -36,17 +40,25 @@ TextLineFields cut_into_fields(std::string_view line) {
 }
 
 // Zeros in front of a value field shorter than twice its width code plus
-// two, so that a short hand-typed value lines up with its width.
-std::uint32_t read_zero_filled_value(std::string_view field, std::int8_t width_code) {
+// two, so that a short hand-typed value lines up with its width.  The scan
+// is of the text so filled, which is what the value is read from; a field
+// that holds no number is said to hold none all the same.
+// line_feed: the field is followed by the line's line feed, which counts
+// in its length (and, white space, changes nothing of the number).
+NumberScan scan_zero_filled_value(std::string_view field, bool line_feed, std::int8_t width_code) {
   auto target = static_cast<std::size_t>(std::max(2 * width_code + 2, 0));
-  if (field.size() >= target)
-    return read_hexadecimal(field).value_or(0);
+  std::size_t length = field.size() + (line_feed ? 1 : 0);
+  if (length >= target)
+    return scan_hexadecimal(field);
   // At most 2 x 127 + 2 characters.
   std::array<char, 256> filled{};
-  std::size_t zeros = target - field.size();
+  std::size_t zeros = target - length;
   std::fill_n(filled.begin(), zeros, '0');
   std::copy(field.begin(), field.end(), filled.begin() + static_cast<std::ptrdiff_t>(zeros));
-  return read_hexadecimal({filled.data(), target}).value_or(0);
+  NumberScan scan = scan_hexadecimal({filled.data(), zeros + field.size()});
+  if (!scan_hexadecimal(field).found)
+    scan.found = false;
+  return scan;
 }
 
 char* write_address_and_count(char* out, std::int32_t address, int byte_count) {
@@ -55,6 +67,30 @@ char* write_address_and_count(char* out, std::int32_t address, int byte_count) {
   out = write_decimal(out, byte_count);
   *out++ = '-';
   return out;
+}
+
+std::string_view line_end_text(LineEnd line_end) { return line_end == LineEnd::kCrLf ? "\r\n" : "\n"; }
+
+// A piece as read is seen up to its first zero byte, as in a zero-terminated
+// buffer.  Such a line is skipped when it is empty or begins with a line
+// feed, a carriage return, '#' or ';'.
+bool is_skipped_text_line(std::string_view line) {
+  return line.empty() || line[0] == '\n' || line[0] == '\r' || line[0] == '#' || line[0] == ';';
+}
+
+// What a number field holds, as a finding, if it is one.
+bool number_finding(const NumberScan& scan, FindingKind& kind) {
+  if (!scan.found)
+    kind = FindingKind::kNoNumber;
+  else if (scan.text_after)
+    kind = FindingKind::kTextAfterNumber;
+  else
+    return false;
+  return true;
+}
+
+bool fits_byte_count(std::uint32_t value, std::uint32_t byte_count) {
+  return byte_count == 4 || value >> (8 * byte_count) == 0;
 }
 
 }  // namespace
@@ -77,49 +113,114 @@ std::int8_t byte_count_to_width_code(std::uint32_t byte_count) {
   return code;
 }
 
-char* render_text_line(char* out, const CheatRecordV0& record, std::string_view line_end) {
-  out = write_address_and_count(out, record.address, 1);
-  out = write_hexadecimal(out, record.value, 2);
-  *out++ = '-';
-  out = write_field_text(out, record.name, name_in_field(record.name), line_end);
-  return write_line_end(out, line_end);
+std::size_t render_text_line(const CheatRecordV0& record, LineEnd line_end, std::span<char, kTextLineMostBytes> out) {
+  std::string_view end = line_end_text(line_end);
+  char* at = write_address_and_count(out.data(), record.address, 1);
+  at = write_hexadecimal(at, record.value, 2);
+  *at++ = '-';
+  at = write_field_text(at, record.name, name_in_field(record.name), end);
+  return static_cast<std::size_t>(write_line_end(at, end) - out.data());
 }
 
-char* render_text_line(char* out, const CheatRecordV1& record, std::string_view line_end) {
-  out = write_address_and_count(out, record.address, width_code_to_byte_count(record.width_code));
+std::size_t render_text_line(const CheatRecordV1& record, LineEnd line_end, std::span<char, kTextLineMostBytes> out) {
+  std::string_view end = line_end_text(line_end);
+  char* at = write_address_and_count(out.data(), record.address, width_code_to_byte_count(record.width_code));
   // Twice as many digits at least as the width code: 0005 for code 2.
-  out = write_hexadecimal(out, static_cast<std::uint32_t>(record.value), 2 * record.width_code);
-  *out++ = '-';
-  out = write_field_text(out, record.name, without_final_line_feed(name_in_field(record.name)), line_end);
-  return write_line_end(out, line_end);
+  at = write_hexadecimal(at, static_cast<std::uint32_t>(record.value), 2 * record.width_code);
+  *at++ = '-';
+  at = write_field_text(at, record.name, without_final_line_feed(name_in_field(record.name)), end);
+  return static_cast<std::size_t>(write_line_end(at, end) - out.data());
 }
 
-bool is_skipped_text_line(std::string_view line) {
-  return line.empty() || line[0] == '\n' || line[0] == '\r' || line[0] == '#' || line[0] == ';';
-}
+struct TextListReader::State {
+  State(RecordHandler& handler_in, const TextListStart& start)
+      : handler(handler_in), line(start.line), lines(start.at_file_start) {}
 
-CheatRecordV1 parse_text_line(std::string_view line) {
-  CheatRecordV1 record;
-  record.hex_view = 1;
-  TextLineFields fields = cut_into_fields(line);
-  record.address = static_cast<std::int32_t>(read_hexadecimal(fields.text[0]).value_or(0));
-  if (fields.present >= 2)
-    record.width_code = byte_count_to_width_code(read_decimal(fields.text[1]).value_or(0));
-  if (fields.present >= 3)
-    record.value = static_cast<std::int32_t>(read_zero_filled_value(fields.text[2], record.width_code));
-  if (fields.present >= 4) {
-    std::string_view name = without_final_line_feed(fields.text[3]);
-    std::memcpy(record.name.data(), name.data(), std::min(name.size(), record.name.size()));
+  void start(TextStart text) {
+    if (text.utf16)
+      say(FindingKind::kUtf16);
   }
-  return record;
-}
 
-// Flattened: the line reader's common case is folded into the loop, which
-// runs once for every line.
-[[gnu::flatten]] void read_text_list_records(InputFile& source, const RecordSink& sink) {
-  LineReader<kTextListPieceLimit> lines(source);
-  for (LinePiece piece = lines.next(); !piece.bytes.empty(); piece = lines.next()) {
+  void piece(const LinePiece& piece) {
+    if (!piece.ends_line && piece.text.size() == kTextListPieceLimit && !in_long_line) {
+      say(FindingKind::kLineTooLong);
+      in_long_line = true;
+    }
     if (!is_skipped_text_line(piece.seen))
-      sink(parse_text_line(piece.seen));
+      take_record_line(piece.seen, piece.line_feed_seen());
+    if (piece.ends_line) {
+      ++line;
+      in_long_line = false;
+    }
   }
+
+  // Every line that is not skipped gives exactly one record, whatever it
+  // holds.
+  void take_record_line(std::string_view line_text, bool line_feed) {
+    CheatRecordV1 record;
+    record.hex_view = 1;
+    TextLineFields fields = cut_into_fields(line_text);
+    if (fields.present < 4)
+      say(FindingKind::kMissingFields);
+    FindingKind kind{};
+    NumberScan address = scan_hexadecimal(fields.text[0]);
+    record.address = static_cast<std::int32_t>(address.value);
+    if (number_finding(address, kind))
+      say(kind);
+    NumberScan count;
+    if (fields.present >= 2) {
+      count = scan_decimal(fields.text[1]);
+      record.width_code = byte_count_to_width_code(count.value);
+      if (!count.found || count.text_after)
+        say(count.found ? FindingKind::kTextAfterNumber : FindingKind::kNoNumber);
+      else if (count.too_large || count.value < 1 || count.value > 4)
+        say(FindingKind::kByteCountOutOfRange);
+    }
+    if (fields.present >= 3) {
+      NumberScan value = scan_zero_filled_value(fields.text[2], line_feed && fields.present == 3, record.width_code);
+      record.value = static_cast<std::int32_t>(value.value);
+      bool count_known = count.found && !count.too_large && count.value >= 1 && count.value <= 4;
+      if (number_finding(value, kind))
+        say(kind);
+      else if (count_known && (value.too_large || !fits_byte_count(value.value, count.value)))
+        say(FindingKind::kValueTooWide);
+    }
+    if (fields.present >= 4) {
+      std::string_view name = fields.text[3];
+      std::memcpy(record.name.data(), name.data(), std::min(name.size(), record.name.size()));
+      if (name.size() > kNameSizeV1)
+        say(FindingKind::kNameCut);
+    }
+    handler.record(record);
+  }
+
+  void say(FindingKind kind) { handler.finding(Finding{kind, line}); }
+
+  RecordHandler& handler;
+  std::uint64_t line;
+  bool in_long_line = false;
+  LineSplitter<kTextListPieceLimit> lines;
+};
+
+TextListReader::TextListReader(RecordHandler& handler, const TextListStart& start)
+    : state_(new (std::nothrow) State(handler, start)) {}
+
+TextListReader::~TextListReader() { delete state_; }
+
+// Flattened: the splitting of lines is folded into the loop, which runs once
+// for every line.
+[[gnu::flatten]] ReadStatus TextListReader::feed(std::span<const char> bytes) {
+  if (state_ == nullptr)
+    return ReadStatus::kOutOfMemory;
+  state_->lines.feed(bytes, *state_);
+  return ReadStatus::kReading;
 }
+
+ReadStatus TextListReader::finish() {
+  if (state_ == nullptr)
+    return ReadStatus::kOutOfMemory;
+  state_->lines.finish(*state_);
+  return ReadStatus::kReading;
+}
+
+}  // namespace chtconv

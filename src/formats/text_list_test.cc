@@ -1,4 +1,4 @@
-#include "formats/text_list.h"
+#include <chtconv/text_list.h>
 
 #include <gtest/gtest.h>
 
@@ -7,6 +7,8 @@
 #include "whole_records.h"
 
 namespace {
+
+using namespace chtconv;
 
 TEST(TextListWidth, ByteCountsBothWays) {
   const std::pair<std::int8_t, int> writing[] = {{0, 1}, {1, 2}, {2, 4}, {3, 3}, {4, 5}, {-1, 0}};
@@ -55,10 +57,10 @@ TEST(Ver0Line, FormatsTheLine) {
 }
 
 TEST(TextListGrammar, SkippedLines) {
-  for (const char* line : {"", "\n", "\r\n", "#x-1-2-3\n", ";x\n"})
-    EXPECT_TRUE(is_skipped_text_line(line)) << line;
-  for (const char* line : {" 7e0-1-ff-A\n", "\t1\n", "nodash\n", "   \n", "-\n"})
-    EXPECT_FALSE(is_skipped_text_line(line)) << line;
+  for (std::string_view line : {"", "\n", "\r\n", "#x-1-2-3\n", ";x\n", "\r"})
+    EXPECT_TRUE(read_text_list_text(line).records.empty()) << line;
+  for (std::string_view line : {" 7e0-1-ff-A\n", "\t1\n", "nodash\n", "   \n", "-\n"})
+    EXPECT_EQ(read_text_list_text(line).records.size(), 1u) << line;
 }
 
 struct ParseCase {
@@ -74,7 +76,9 @@ class TextLineParseTest : public ::testing::TestWithParam<ParseCase> {};
 
 TEST_P(TextLineParseTest, GivesTheRecord) {
   const ParseCase& c = GetParam();
-  CheatRecordV1 record = parse_text_line(c.line);
+  std::vector<CheatRecordV1> records = read_text_list_text(c.line).records;
+  ASSERT_EQ(records.size(), 1u);
+  const CheatRecordV1& record = records[0];
   EXPECT_EQ(record.address, c.address);
   EXPECT_EQ(record.width_code, c.width_code);
   EXPECT_EQ(record.value, c.value);
@@ -103,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ParseCase{"PrefixMadeByFill", "7e0-2-x1f-A\n", 0x7e0, 1, 0x1f, "A"},
                       ParseCase{"LineFeedCountsInLastValueField", "7e0-2-x1\n", 0x7e0, 1, 1, ""},
                       ParseCase{"LeadingBlank", " 7e0-1-ff-A\n", 0x7e0, 0, 0xff, "A"},
-                      ParseCase{"CarriageReturnStaysInName", "7e0-1-ff-A \r\n", 0x7e0, 0, 0xff, "A \r"},
+                      ParseCase{"CarriageReturnStaysInName", "7e0-1-ff-A \r\r\n", 0x7e0, 0, 0xff, "A \r"},
                       ParseCase{"NoDigitsKeepDefaults", "zz-q-zz-N\n", 0, -1, 0, "N"},
                       ParseCase{"ByteCountModulo256", "1-260-5-A\n", 1, 2, 5, "A"},
                       ParseCase{"ValueModulo2To32", "1-4-123456789-A\n", 1, 2, 0x23456789, "A"}),
@@ -111,8 +115,62 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(TextListRoundTrip, ExportedLineReadsBack) {
   CheatRecordV1 record = ver1_record("HP-MAX", 0x7e0, 5, 2);
-  CheatRecordV1 read = parse_text_line(format_text_line(record) + "\n");
-  EXPECT_EQ(read, record);
+  EXPECT_EQ(read_text_list_text(format_text_line(record) + "\n").records, std::vector{record});
+}
+
+}  // namespace
+
+namespace {
+
+struct FindingCase {
+  const char* title;
+  std::string text;
+  std::vector<Finding> findings;
+};
+
+class TextListFindingTest : public ::testing::TestWithParam<FindingCase> {};
+
+TEST_P(TextListFindingTest, NamesTheLine) {
+  EXPECT_EQ(read_text_list_text(GetParam().text).findings, GetParam().findings);
+  EXPECT_EQ(read_text_list_text(GetParam().text, 1).findings, GetParam().findings);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sources, TextListFindingTest,
+    ::testing::Values(
+        FindingCase{"AsExported", "07e0-1-ff-A\r\n1234-4-ffffffff-B\r\n0000-3-ffffff-\r\nabcd-2-00-C", {}},
+        FindingCase{"CommentsAndEmptyLines", "# x-y\n;\n\n\r\n07e0-1-ff-A\n", {}},
+        FindingCase{"ThreeFields", "7e0-1-ff\n", {{FindingKind::kMissingFields, 1}}},
+        FindingCase{"AddressOnly", "#\n7e0\n", {{FindingKind::kMissingFields, 2}}},
+        FindingCase{"AddressNoNumber", "zz-1-ff-A\n", {{FindingKind::kNoNumber, 1}}},
+        FindingCase{"AddressThenText", "7g0-1-ff-A\n", {{FindingKind::kTextAfterNumber, 1}}},
+        FindingCase{"ByteCountFive", "7e0-5-ff-A\n", {{FindingKind::kByteCountOutOfRange, 1}}},
+        FindingCase{"ByteCountZero", "7e0-0-ff-A\n", {{FindingKind::kByteCountOutOfRange, 1}}},
+        FindingCase{"ByteCountNoNumber", "7e0-x-ff-A\n", {{FindingKind::kNoNumber, 1}}},
+        FindingCase{"ValueWiderThanOneByte", "7e0-1-1ff-A\n", {{FindingKind::kValueTooWide, 1}}},
+        FindingCase{"ValueWiderThanThreeBytes", "7e0-3-1000000-A\n", {{FindingKind::kValueTooWide, 1}}},
+        FindingCase{"ValueBeyond32Bits", "7e0-4-123456789-A\n", {{FindingKind::kValueTooWide, 1}}},
+        FindingCase{"ValueThenText", "7e0-1-fg-A\n", {{FindingKind::kTextAfterNumber, 1}}},
+        FindingCase{"EmptyValue", "7e0-1--A\n", {{FindingKind::kNoNumber, 1}}},
+        FindingCase{"NameOf34Bytes", "7e0-1-ff-" + std::string(34, 'n') + "\r\n", {}},
+        FindingCase{"NameOf35Bytes", "\n7e0-1-ff-" + std::string(35, 'n') + "\n", {{FindingKind::kNameCut, 2}}},
+        // The rest of the long comment is a record line of its own.
+        FindingCase{"LongCommentLine",
+                    "#" + std::string(519, 'z') + "\n",
+                    {{FindingKind::kLineTooLong, 1}, {FindingKind::kMissingFields, 1}, {FindingKind::kNoNumber, 1}}},
+        FindingCase{"LineOf510BytesIsNotLong", "#" + std::string(509, 'c') + "\r\n", {}},
+        FindingCase{"Utf16",
+                    "\xff\xfe",
+                    {{FindingKind::kUtf16, 1}, {FindingKind::kMissingFields, 1}, {FindingKind::kNoNumber, 1}}}),
+    [](const ::testing::TestParamInfo<FindingCase>& info) { return std::string(info.param.title); });
+
+TEST(TextListReader, ByteOrderMarkIsNoPartOfTheFirstAddress) {
+  TextRead read = read_text_list_text(
+      "\xef\xbb\xbf"
+      "7e0-1-ff-A\n");
+  ASSERT_EQ(read.records.size(), 1u);
+  EXPECT_EQ(read.records[0].address, 0x7e0);
+  EXPECT_TRUE(read.findings.empty());
 }
 
 }  // namespace

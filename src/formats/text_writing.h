@@ -12,6 +12,8 @@
 #include <cstring>
 #include <string_view>
 
+namespace chtconv {
+
 inline char* write_bytes(char* out, std::string_view bytes) {
   std::memcpy(out, bytes.data(), bytes.size());
   return out + bytes.size();
@@ -114,3 +116,5 @@ char* write_field_text(char* out, const std::array<char, kSize>& field, std::str
   std::memcpy(out, field.data(), kSize);
   return out + text.size();
 }
+
+}  // namespace chtconv

@@ -1,15 +1,26 @@
-#include "formats/work_file.h"
+#include "chtconv/work_file.h"
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 #include "formats/cheat_name.h"
+#include "formats/line_splitter.h"
 #include "formats/number_reading.h"
 #include "formats/text_writing.h"
 
+namespace chtconv {
+
 namespace {
 
+// Characters of a value line that are kept until its flags line.
+constexpr std::size_t kValueTextLimit = 49;
+
 constexpr std::string_view kSeparator = "#-------------------------------";
+// The bytes a block index holds, copied whole.
+constexpr std::size_t kIndexTextSize = 24;
+
+std::string_view line_end_text(LineEnd line_end) { return line_end == LineEnd::kCrLf ? "\r\n" : "\n"; }
 
 char* write_line(char* out, std::string_view text, std::string_view line_end) {
   return write_line_end(write_bytes(out, text), line_end);
@@ -19,8 +30,9 @@ char* write_block_head(char* out, const BlockIndex& index, std::string_view line
   out = write_line(out, kSeparator, line_end);
   out = write_bytes(out, "#cheat ");
   // The whole array, in moves of fixed size; the end is set behind the text.
-  std::memcpy(out, index.text.data(), index.text.size());
-  out = write_line_end(out + index.length, line_end);
+  std::string_view text = index.text();
+  std::memcpy(out, text.data(), kIndexTextSize);
+  out = write_line_end(out + text.size(), line_end);
   return write_line(out, kSeparator, line_end);
 }
 
@@ -54,135 +66,332 @@ char* write_value(char* out, std::uint32_t value, std::int8_t hex_view, int hex_
 
 std::uint8_t flag_byte(char c) { return static_cast<std::uint8_t>(static_cast<unsigned char>(c) - '0'); }
 
-char char_at(std::string_view line, std::size_t index) { return index < line.size() ? line[index] : '\0'; }
-
-std::string_view value_text(const WorkFileCycle& cycle) { return {cycle.value_text.data(), cycle.value_length}; }
-
-void take_name_line(WorkFileCycle& cycle, std::string_view line) {
-  cycle.record = CheatRecordV1();
-  std::size_t length = std::min(line.size(), kNameSizeV1);
-  std::memcpy(cycle.record.name.data(), line.data(), length);
-  // Only the bytes copied can be CR or LF; the rest of the field is zero.
-  for (std::size_t i = 0; i < length; ++i) {
-    char c = cycle.record.name[i];
-    cycle.record.name[i] = (c == '\r' || c == '\n') ? '\0' : c;
-  }
-  trim_name_tail(cycle.record.name);
+// A byte of the piece as read, its line feed included; zero beyond it.
+char char_at(const LinePiece& piece, std::size_t index) {
+  if (index < piece.text.size())
+    return piece.text[index];
+  return index == piece.text.size() && piece.ends_line ? '\n' : '\0';
 }
 
-void take_flags_line(WorkFileCycle& cycle, std::string_view line) {
-  CheatRecordV1& record = cycle.record;
-  char hex_flag = char_at(line, 1);
-  record.option = static_cast<std::int8_t>(flag_byte(char_at(line, 0)));
-  record.hex_view = static_cast<std::int8_t>(flag_byte(hex_flag));
-  record.width_code = static_cast<std::int8_t>(flag_byte(char_at(line, 2)));
-  record.reserved_end = 0;
-  // Hexadecimal exactly when the record is shown in hexadecimal, as the
-  // writer chose the form.
-  std::optional<std::uint32_t> value =
-      hex_flag == '1' ? read_hexadecimal(value_text(cycle)) : read_decimal(value_text(cycle));
-  record.value = static_cast<std::int32_t>(value.value_or(0));
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+}  // namespace
+
+std::size_t render_work_file_head(std::int32_t version, std::string_view cheat_file_name, LineEnd line_end,
+                                  std::span<char> out) {
+  std::string_view end = line_end_text(line_end);
+  std::string_view version_line = version == 0 ? "#VER0" : "#VER1";
+  constexpr std::string_view kSourceTag = "#cht=";
+  auto line_feeds = static_cast<std::size_t>(std::ranges::count(cheat_file_name, '\n'));
+  std::size_t size =
+      version_line.size() + kSourceTag.size() + cheat_file_name.size() + (line_feeds + 2) * end.size() - line_feeds;
+  if (out.size() < size)
+    return size;
+  char* at = write_line(out.data(), version_line, end);
+  at = write_bytes(at, kSourceTag);
+  write_line_end(write_with_line_ends(at, cheat_file_name, end), end);
+  return size;
+}
+
+std::size_t render_work_file_tail(LineEnd line_end, std::span<char, kWorkFileTailMostBytes> out) {
+  std::string_view end = line_end_text(line_end);
+  return static_cast<std::size_t>(write_line(write_line(out.data(), kSeparator, end), "#EOF", end) - out.data());
+}
+
+BlockIndex::BlockIndex(std::int32_t index, std::int32_t total) {
+  char* out = write_decimal(text_.data(), index);
+  digits_ = static_cast<std::size_t>(out - text_.data());
+  *out++ = '/';
+  out = write_decimal(out, total);
+  length_ = static_cast<std::size_t>(out - text_.data());
+}
+
+void BlockIndex::count_up() {
+  std::size_t i = digits_;
+  while (i > 0 && text_[i - 1] == '9')
+    text_[--i] = '0';
+  if (i > 0) {
+    ++text_[i - 1];
+    return;
+  }
+  // 99 becomes 100: one digit more in front.
+  std::memmove(text_.data() + 1, text_.data(), length_);
+  text_[0] = '1';
+  ++digits_;
+  ++length_;
+}
+
+std::size_t render_work_block(const CheatRecordV0& record, const BlockIndex& index, LineEnd line_end,
+                              std::span<char, kWorkBlockMostBytes> out) {
+  std::string_view end = line_end_text(line_end);
+  char* at = write_block_head(out.data(), index, end);
+  at = write_name_and_address(at, record.name, record.address, end);
+  at = write_line_end(write_value(at, record.value, record.hex_view, 2), end);
+  at = write_decimal(at, record.option);
+  at = write_decimal(at, record.hex_view);
+  // A VER0 value is always one byte wide: its width digit is 0.
+  *at++ = '0';
+  return static_cast<std::size_t>(write_line_end(at, end) - out.data());
+}
+
+std::size_t render_work_block(const CheatRecordV1& record, const BlockIndex& index, LineEnd line_end,
+                              std::span<char, kWorkBlockMostBytes> out) {
+  std::string_view end = line_end_text(line_end);
+  char* at = write_block_head(out.data(), index, end);
+  at = write_name_and_address(at, record.name, record.address, end);
+  auto value = static_cast<std::uint32_t>(record.value);
+  at = write_line_end(write_value(at, value, record.hex_view, value_digits(record.width_code)), end);
+  at = write_decimal(at, record.option);
+  at = write_decimal(at, record.hex_view);
+  at = write_decimal(at, record.width_code);
+  return static_cast<std::size_t>(write_line_end(at, end) - out.data());
+}
+
+namespace {
+
+bool is_separator(std::string_view line) { return line.starts_with("#-"); }
+
+bool only_white_space(std::string_view text) {
+  return std::ranges::all_of(text, [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); });
+}
+
+// Findings that follow from a block read out of step, and so go unsaid when
+// the block turns out to be: the shift is said instead.
+bool follows_from_the_cycle(FindingKind kind) {
+  return kind != FindingKind::kUtf16 && kind != FindingKind::kLineTooLong && kind != FindingKind::kZeroByte &&
+         kind != FindingKind::kFieldLinesLeftOver && kind != FindingKind::kCycleShifted;
 }
 
 }  // namespace
 
-std::string work_file_head(std::int32_t version, std::string_view cheat_file_name) {
-  std::string head = version == 0 ? "#VER0\n" : "#VER1\n";
-  head.append("#cht=");
-  head.append(cheat_file_name);
-  head += '\n';
-  return head;
-}
+struct WorkFileReader::State {
+  State(RecordHandler& handler_in, const WorkFileStart& start)
+      : handler(handler_in),
+        line(start.line),
+        version_line(start.version_line),
+        position(start.position),
+        lines(start.at_file_start) {}
 
-std::string work_file_tail() {
-  std::string tail(kSeparator);
-  tail.append("\n#EOF\n");
-  return tail;
-}
-
-BlockIndex block_index(std::int32_t index, std::int32_t total) {
-  BlockIndex block;
-  char* out = write_decimal(block.text.data(), index);
-  block.digits = static_cast<std::size_t>(out - block.text.data());
-  *out++ = '/';
-  out = write_decimal(out, total);
-  block.length = static_cast<std::size_t>(out - block.text.data());
-  return block;
-}
-
-void count_up(BlockIndex& index) {
-  std::size_t i = index.digits;
-  while (i > 0 && index.text[i - 1] == '9')
-    index.text[--i] = '0';
-  if (i > 0) {
-    ++index.text[i - 1];
-    return;
+  void start(TextStart text) {
+    if (!text.utf16)
+      return;
+    utf16 = true;
+    hold(FindingKind::kUtf16, line);
   }
-  // 99 becomes 100: one digit more in front.
-  std::memmove(index.text.data() + 1, index.text.data(), index.length);
-  index.text[0] = '1';
-  ++index.digits;
-  ++index.length;
-}
 
-char* render_work_block(char* out, const CheatRecordV0& record, const BlockIndex& index, std::string_view line_end) {
-  out = write_block_head(out, index, line_end);
-  out = write_name_and_address(out, record.name, record.address, line_end);
-  out = write_line_end(write_value(out, record.value, record.hex_view, 2), line_end);
-  out = write_decimal(out, record.option);
-  out = write_decimal(out, record.hex_view);
-  // A VER0 value is always one byte wide: its width digit is 0.
-  *out++ = '0';
-  return write_line_end(out, line_end);
-}
-
-char* render_work_block(char* out, const CheatRecordV1& record, const BlockIndex& index, std::string_view line_end) {
-  out = write_block_head(out, index, line_end);
-  out = write_name_and_address(out, record.name, record.address, line_end);
-  auto value = static_cast<std::uint32_t>(record.value);
-  out = write_line_end(write_value(out, value, record.hex_view, value_digits(record.width_code)), line_end);
-  out = write_decimal(out, record.option);
-  out = write_decimal(out, record.hex_view);
-  out = write_decimal(out, record.width_code);
-  return write_line_end(out, line_end);
-}
-
-bool take_work_file_line(WorkFileCycle& cycle, std::string_view piece, std::string_view line) {
-  if (!line.empty() && line[0] == '#')
-    return false;
-  switch (cycle.position) {
-    case WorkFilePosition::kName:
-      take_name_line(cycle, line);
-      cycle.position = WorkFilePosition::kAddress;
-      return false;
-    case WorkFilePosition::kAddress:
-      cycle.record.address = static_cast<std::int32_t>(read_decimal(line).value_or(0));
-      cycle.position = WorkFilePosition::kValue;
-      return false;
-    case WorkFilePosition::kValue:
-      cycle.value_length = std::min(line.size(), kValueTextLimit);
-      std::memcpy(cycle.value_text.data(), line.data(), cycle.value_length);
-      cycle.position = WorkFilePosition::kFlags;
-      return false;
-    case WorkFilePosition::kFlags:
-      // The flags are the piece's first three bytes as read, a zero byte
-      // among them included.
-      take_flags_line(cycle, piece);
-      cycle.position = WorkFilePosition::kName;
-      return true;
+  void piece(const LinePiece& piece) {
+    bool continues_long_line = in_long_line;
+    if (!piece.ends_line && piece.text.size() == kWorkFilePieceLimit && !in_long_line) {
+      hold(FindingKind::kLineTooLong, line);
+      in_long_line = true;
+    }
+    if (piece.seen.size() != piece.text.size() && !zero_said && !utf16) {
+      hold(FindingKind::kZeroByte, line);
+      zero_said = true;
+    }
+    take_piece(piece, continues_long_line);
+    if (piece.ends_line) {
+      ++line;
+      in_long_line = false;
+    }
   }
-  return false;
+
+  void take_piece(const LinePiece& piece, bool continues_long_line) {
+    // The first piece is the version line's; what it says does not matter.
+    if (version_line) {
+      version_line = false;
+      return;
+    }
+    std::string_view text = piece.seen;
+    if (!text.empty() && text[0] == '#') {
+      if (is_separator(text))
+        end_block();
+      return;
+    }
+    if (continues_long_line && !shifted) {
+      // The rest of a long line is one field line more: the cycle is out of
+      // step from here, as the long line's finding says.
+      say_held();
+      shifted = true;
+    }
+    if (!block_has_fields) {
+      block_has_fields = true;
+      block_first_line = line;
+    }
+    take_field_line(piece);
+  }
+
+  void take_field_line(const LinePiece& piece) {
+    std::string_view text = piece.seen;
+    switch (position) {
+      case WorkFilePosition::kName:
+        take_name_line(text);
+        position = WorkFilePosition::kAddress;
+        return;
+      case WorkFilePosition::kAddress: {
+        NumberScan address = scan_decimal(text);
+        record.address = static_cast<std::int32_t>(address.value);
+        number_findings(address, false, line);
+        position = WorkFilePosition::kValue;
+        return;
+      }
+      case WorkFilePosition::kValue:
+        value_length = std::min(text.size(), kValueTextLimit);
+        std::memcpy(value_text.data(), text.data(), value_length);
+        value_line = line;
+        value_text_beyond = text.size() > kValueTextLimit && !only_white_space(text.substr(kValueTextLimit));
+        position = WorkFilePosition::kFlags;
+        return;
+      case WorkFilePosition::kFlags:
+        // The flags are the piece's first three bytes as read, a zero byte
+        // or the line feed among them included.
+        take_flags_line(piece);
+        position = WorkFilePosition::kName;
+        handler.record(record);
+        return;
+    }
+  }
+
+  void take_name_line(std::string_view text) {
+    record = CheatRecordV1();
+    record_first_line = line;
+    std::size_t length = std::min(text.size(), kNameSizeV1);
+    std::memcpy(record.name.data(), text.data(), length);
+    // Only the bytes copied can be CR or LF; the rest of the field is zero.
+    for (std::size_t i = 0; i < length; ++i) {
+      char c = record.name[i];
+      record.name[i] = (c == '\r' || c == '\n') ? '\0' : c;
+    }
+    trim_name_tail(record.name);
+    if (text.size() > kNameSizeV1)
+      hold(FindingKind::kNameCut, line);
+  }
+
+  void take_flags_line(const LinePiece& piece) {
+    char hex_flag = char_at(piece, 1);
+    record.option = static_cast<std::int8_t>(flag_byte(char_at(piece, 0)));
+    record.hex_view = static_cast<std::int8_t>(flag_byte(hex_flag));
+    record.width_code = static_cast<std::int8_t>(flag_byte(char_at(piece, 2)));
+    record.reserved_end = 0;
+    // Hexadecimal exactly when the record is shown in hexadecimal, as the
+    // writer chose the form.
+    std::string_view text(value_text.data(), value_length);
+    NumberScan value = hex_flag == '1' ? scan_hexadecimal(text) : scan_decimal(text);
+    record.value = static_cast<std::int32_t>(value.value);
+    number_findings(value, value_text_beyond, value_line);
+    std::string_view flags = piece.text;
+    if (flags.size() != 3)
+      hold(FindingKind::kFlagsNotThreeCharacters, line);
+    else if (!std::ranges::all_of(flags, is_digit))
+      hold(FindingKind::kFlagsNotDigits, line);
+  }
+
+  void number_findings(const NumberScan& scan, bool text_beyond, std::uint64_t at) {
+    if (!scan.found)
+      hold(FindingKind::kNoNumber, at);
+    else if (scan.text_after || text_beyond)
+      hold(FindingKind::kTextAfterNumber, at);
+    else if (scan.too_large)
+      hold(FindingKind::kNumberTooLarge, at);
+  }
+
+  // A separator begins a block: the block before it must have ended at a
+  // record's end.  The first block out of step is said once; a block that
+  // ends in step again ends the shift.
+  void end_block() {
+    if (!block_has_fields)
+      return;
+    block_has_fields = false;
+    if (position == WorkFilePosition::kName) {
+      shifted = false;
+      say_held();
+      return;
+    }
+    if (!shifted) {
+      shifted = true;
+      say(Finding{FindingKind::kCycleShifted, block_first_line});
+    }
+    say_held();
+  }
+
+  void end() {
+    if (position != WorkFilePosition::kName)
+      hold(FindingKind::kFieldLinesLeftOver, record_first_line);
+    say_held();
+  }
+
+  // The findings of a block are held until it ends, for then it is known
+  // whether it was read in step; a block of very many lines has its
+  // findings said before its end.
+  void hold(FindingKind kind, std::uint64_t at) {
+    if (shifted && follows_from_the_cycle(kind))
+      return;
+    if (held_count == held.size())
+      say_held_in_step();
+    held[held_count++] = Finding{kind, at};
+  }
+
+  // Those that a shift explains go when the block is out of step.
+  void say_held() {
+    for (std::size_t i = 0; i < held_count; ++i) {
+      if (!shifted || !follows_from_the_cycle(held[i].kind))
+        say(held[i]);
+    }
+    held_count = 0;
+  }
+
+  void say_held_in_step() {
+    for (std::size_t i = 0; i < held_count; ++i)
+      say(held[i]);
+    held_count = 0;
+  }
+
+  void say(const Finding& finding) { handler.finding(finding); }
+
+  RecordHandler& handler;
+  std::uint64_t line;
+  bool version_line;
+  WorkFilePosition position;
+  CheatRecordV1 record;
+  // The value line, kept until the flags line.
+  std::array<char, kValueTextLimit> value_text{};
+  std::size_t value_length = 0;
+  std::uint64_t value_line = 0;
+  bool value_text_beyond = false;
+
+  std::uint64_t record_first_line = 0;
+  std::uint64_t block_first_line = 0;
+  bool block_has_fields = false;
+  bool shifted = false;
+  bool in_long_line = false;
+  bool zero_said = false;
+  bool utf16 = false;
+  std::array<Finding, 16> held{};
+  std::size_t held_count = 0;
+
+  LineSplitter<kWorkFilePieceLimit> lines;
+};
+
+WorkFileReader::WorkFileReader(RecordHandler& handler, const WorkFileStart& start)
+    : state_(new (std::nothrow) State(handler, start)) {}
+
+WorkFileReader::~WorkFileReader() { delete state_; }
+
+// Flattened: the splitting of lines is folded into the loop, which runs once
+// for every line.
+[[gnu::flatten]] ReadStatus WorkFileReader::feed(std::span<const char> bytes) {
+  if (state_ == nullptr)
+    return ReadStatus::kOutOfMemory;
+  state_->lines.feed(bytes, *state_);
+  return ReadStatus::kReading;
 }
 
-// Flattened: the line reader's common case is folded into the loop, which
-// runs once for every line.
-[[gnu::flatten]] void read_work_file_records(InputFile& source, const RecordSink& sink) {
-  LineReader<kWorkFilePieceLimit> lines(source);
-  // The first piece is the version line's; what it says does not matter.
-  lines.next();
-  WorkFileCycle cycle;
-  for (LinePiece piece = lines.next(); !piece.bytes.empty(); piece = lines.next()) {
-    if (take_work_file_line(cycle, piece.bytes, piece.seen))
-      sink(cycle.record);
-  }
+ReadStatus WorkFileReader::finish() {
+  if (state_ == nullptr)
+    return ReadStatus::kOutOfMemory;
+  state_->lines.finish(*state_);
+  state_->end();
+  return ReadStatus::kReading;
 }
+
+}  // namespace chtconv

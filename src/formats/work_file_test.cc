@@ -1,4 +1,4 @@
-#include "formats/work_file.h"
+#include <chtconv/work_file.h>
 
 #include <vector>
 
@@ -10,6 +10,8 @@
 #include "whole_records.h"
 
 namespace {
+
+using namespace chtconv;
 
 std::string block_of(const CheatRecordV1& record) {
   std::string out;
@@ -74,15 +76,12 @@ INSTANTIATE_TEST_SUITE_P(
                   std::string(34, 'n') + "\n1\n0x01\n010\n"}),
     [](const ::testing::TestParamInfo<BlockCase>& info) { return std::string(info.param.title); });
 
-// Feeds lines (the first one already dropped) and collects the records.
+// The records of the lines behind a version line.
 std::vector<CheatRecordV1> records_from(const std::vector<std::string>& lines) {
-  WorkFileCycle cycle;
-  std::vector<CheatRecordV1> records;
-  for (const std::string& line : lines) {
-    if (take_work_file_line(cycle, line))
-      records.push_back(cycle.record);
-  }
-  return records;
+  std::string text = "#VER1\n";
+  for (const std::string& line : lines)
+    text += line;
+  return read_work_file_text(text).records;
 }
 
 TEST(WorkFileGrammar, CommentsAnywhereLeaveTheCycleAlone) {
@@ -202,6 +201,134 @@ TEST(WorkFileRoundTrip, RenderedBlockReadsBack) {
         EXPECT_EQ(records[0].value, record.value);
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A file of the given blocks, as the export lays them out: the version and
+// source lines (lines 1 and 2), then for each block three comment lines and
+// the field lines, so that the first block's name is line 6.
+std::string work_file_of(const std::vector<std::vector<std::string>>& blocks) {
+  std::string text = "#VER1\n#cht=x.CHT\n";
+  for (const std::vector<std::string>& fields : blocks) {
+    text += "#-------------------------------\n#cheat 1/1\n#-------------------------------\n";
+    for (const std::string& field : fields)
+      text += field + "\n";
+  }
+  return text + "#-------------------------------\n#EOF\n";
+}
+
+struct FindingCase {
+  const char* title;
+  std::string text;
+  std::vector<Finding> findings;
+};
+
+class WorkFileFindingTest : public ::testing::TestWithParam<FindingCase> {};
+
+TEST_P(WorkFileFindingTest, NamesTheLine) {
+  // Whole, and a byte at a time: the findings are the same.
+  EXPECT_EQ(read_work_file_text(GetParam().text).findings, GetParam().findings);
+  EXPECT_EQ(read_work_file_text(GetParam().text, 1).findings, GetParam().findings);
+}
+
+const std::vector<std::string> kGood = {"A", "1", "0x01", "010"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Sources, WorkFileFindingTest,
+    ::testing::Values(
+        FindingCase{"AsExported", work_file_of({kGood, {"B", "-2147483648", "4294967295", "002"}}), {}},
+        FindingCase{"ByteOrderMarkFirst", "\xef\xbb\xbf" + work_file_of({kGood}), {}},
+        FindingCase{"AddressNoNumber", work_file_of({{"A", "x1", "0x01", "010"}}), {{FindingKind::kNoNumber, 7}}},
+        FindingCase{
+            "AddressThenText", work_file_of({{"A", "12 ab", "0x01", "010"}}), {{FindingKind::kTextAfterNumber, 7}}},
+        FindingCase{"AddressBeyond32Bits",
+                    work_file_of({kGood, {"A", "4294967296", "0x01", "010"}}),
+                    {{FindingKind::kNumberTooLarge, 14}}},
+        FindingCase{"NegativeAddressBeyond32Bits",
+                    work_file_of({{"A", "-2147483649", "0x01", "010"}}),
+                    {{FindingKind::kNumberTooLarge, 7}}},
+        FindingCase{
+            "HexValueThenText", work_file_of({{"A", "1", "0x1g", "010"}}), {{FindingKind::kTextAfterNumber, 8}}},
+        FindingCase{
+            "HexTextInADecimalValue", work_file_of({{"A", "1", "0x10", "000"}}), {{FindingKind::kTextAfterNumber, 8}}},
+        FindingCase{"EmptyValue", work_file_of({{"A", "1", "", "010"}}), {{FindingKind::kNoNumber, 8}}},
+        FindingCase{
+            "ValueBeyond32Bits", work_file_of({{"A", "1", "0x100000000", "012"}}), {{FindingKind::kNumberTooLarge, 8}}},
+        FindingCase{"TwoFlags", work_file_of({{"A", "1", "0x01", "01"}}), {{FindingKind::kFlagsNotThreeCharacters, 9}}},
+        FindingCase{
+            "FourFlags", work_file_of({{"A", "1", "0x01", "0100"}}), {{FindingKind::kFlagsNotThreeCharacters, 9}}},
+        FindingCase{"FlagLetter", work_file_of({{"A", "1", "0x01", "01a"}}), {{FindingKind::kFlagsNotDigits, 9}}},
+        FindingCase{"NameOf34Bytes", work_file_of({{std::string(34, 'n'), "1", "0x01", "010"}}), {}},
+        FindingCase{
+            "NameOf35Bytes", work_file_of({{std::string(35, 'n'), "1", "0x01", "010"}}), {{FindingKind::kNameCut, 6}}},
+        // The rest of the name is a field line more: the cycle is out of step
+        // from there, which the long line says; the record it leaves open is
+        // said at the end.
+        FindingCase{
+            "LongNameLine",
+            work_file_of({{std::string(79, 'n'), "1", "0x01", "010"}}),
+            {{FindingKind::kLineTooLong, 6}, {FindingKind::kNameCut, 6}, {FindingKind::kFieldLinesLeftOver, 9}}},
+        FindingCase{"LineOf78BytesIsNotLong", work_file_of({{"A", std::string(77, ' ') + "1", "0x01", "010"}}), {}},
+        // One line missing: said once at the block that lost it, not for
+        // every block after it.
+        FindingCase{"MissingAddressLine",
+                    work_file_of({{"A", "0x01", "010"}, kGood, kGood}),
+                    {{FindingKind::kCycleShifted, 6}, {FindingKind::kFieldLinesLeftOver, 20}}},
+        FindingCase{"ExtraLineThenMissingLine",
+                    work_file_of({{"A", "1", "1", "0x01", "010"}, {"B", "1", "010"}, kGood}),
+                    {{FindingKind::kCycleShifted, 6}}},
+        FindingCase{"LeftOverFieldLines", work_file_of({kGood}) + "N\n5\n", {{FindingKind::kFieldLinesLeftOver, 12}}},
+        FindingCase{"ZeroBytesSaidOnce",
+                    work_file_of({{std::string("A\0B", 3), "1", "0x01", std::string("010\0", 4)}}),
+                    {{FindingKind::kZeroByte, 6}, {FindingKind::kFlagsNotThreeCharacters, 9}}},
+        FindingCase{"Utf16",
+                    std::string("\xff\xfe#\0V\0\n\0", 8),
+                    {{FindingKind::kUtf16, 1}, {FindingKind::kFieldLinesLeftOver, 2}}}),
+    [](const ::testing::TestParamInfo<FindingCase>& info) { return std::string(info.param.title); });
+
+TEST(WorkFileReader, StartsWhereItIsTold) {
+  // The address, value and flags of a record begun before: its name is
+  // empty; line numbers go on from the start given.
+  TextRead read;
+  struct Collect : RecordHandler {
+    explicit Collect(TextRead& read_in) : read(read_in) {}
+    void record(const CheatRecordV1& record) override { read.records.push_back(record); }
+    void finding(const Finding& finding) override { read.findings.push_back(finding); }
+    TextRead& read;
+  } collect(read);
+  WorkFileStart start;
+  start.line = 40;
+  start.at_file_start = false;
+  start.version_line = false;
+  start.position = WorkFilePosition::kAddress;
+  WorkFileReader reader(collect, start);
+  std::string text = "12\n0x5\n01\n";
+  ASSERT_EQ(reader.feed(text), ReadStatus::kReading);
+  ASSERT_EQ(reader.finish(), ReadStatus::kReading);
+  ASSERT_EQ(read.records.size(), 1u);
+  EXPECT_EQ(read.records[0].address, 12);
+  EXPECT_EQ(read.records[0].value, 5);
+  EXPECT_EQ(read.findings, (std::vector<Finding>{{FindingKind::kFlagsNotThreeCharacters, 42}}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(WorkFileRendering, HeadIsWrittenOnlyWhereItHasRoom) {
+  std::string head(21, '.');
+  // "#VER0", CR LF, "#cht=a", CR LF, "b.CHT", CR LF: 22 bytes.
+  EXPECT_EQ(render_work_file_head(0, "a\nb.CHT", LineEnd::kCrLf, head), 22u);
+  EXPECT_EQ(head, std::string(21, '.'));
+  head.resize(22);
+  EXPECT_EQ(render_work_file_head(0, "a\nb.CHT", LineEnd::kCrLf, head), 22u);
+  EXPECT_EQ(head, "#VER0\r\n#cht=a\r\nb.CHT\r\n");
+  std::array<char, kWorkFileTailMostBytes> tail{};
+  EXPECT_EQ(std::string(tail.data(), render_work_file_tail(LineEnd::kCrLf, tail)),
+            "#-------------------------------\r\n#EOF\r\n");
 }
 
 }  // namespace

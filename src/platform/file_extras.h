@@ -6,12 +6,18 @@
 
 #include <string>
 
-// A file without a name in `directory` ("" for the current one), open for
-// writing, or -1 (errno set) where the system or its file system has none.
-int open_unnamed_file(const std::string& directory);
+// The folder `name` of the folder `at` (AT_FDCWD: the current one), opened
+// only to name files in it and to look at it, never through a symbolic
+// link; -1 with errno set.  Linux opens it without the right to read it.
+int open_folder_for_names(int at, const char* name);
 
-// Gives the unnamed file fd the name `name`, which must not exist yet.
-bool link_unnamed_file(int fd, const std::string& name);
+// A file without a name in the open folder, open for writing, or -1 (errno
+// set) where the system or its file system has none.
+int open_unnamed_file(int folder);
+
+// Gives the unnamed file fd the name `name` in the open folder; the name
+// must not exist yet.
+bool link_unnamed_file(int fd, int folder, const std::string& name);
 
 enum class SystemCopy {
   kDone,
@@ -27,11 +33,11 @@ SystemCopy copy_rest_by_system(int from, int to);
 // waiting: the flush before it is named then has little left to do.
 void start_writeback(int fd);
 
-// A descriptor that holds the file of `name` (the name itself, not a
-// symbolic link's file) without reading or writing it, so that a rename
-// over the name leaves the old file to be freed when the descriptor is
-// closed; -1 when it cannot be held.
-int open_to_hold(const std::string& name);
+// A descriptor that holds the file of `name` in the open folder (the name
+// itself, not a symbolic link's file) without reading or writing it, so
+// that a rename over the name leaves the old file to be freed when the
+// descriptor is closed; -1 when it cannot be held.
+int open_to_hold(int folder, const std::string& name);
 
 // Flushes to the disk everything written to the file system that holds
 // the open file fd, data and names; false where the system cannot.

@@ -60,17 +60,21 @@ bool attribute_value(int from, const std::string& from_name, const char* name, s
 
 }  // namespace
 
-int open_unnamed_file(const std::string& directory) {
+int open_folder_for_names(int at, const char* name) {
+  return openat(at, name, O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+}
+
+int open_unnamed_file(int folder) {
   if (!can_link_unnamed_files()) {
     errno = EOPNOTSUPP;
     return -1;
   }
-  return ::open(directory.empty() ? "." : directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+  return openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
 }
 
-bool link_unnamed_file(int fd, const std::string& name) {
+bool link_unnamed_file(int fd, int folder, const std::string& name) {
   std::string self = "/proc/self/fd/" + std::to_string(fd);
-  return linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
+  return linkat(AT_FDCWD, self.c_str(), folder, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
 }
 
 SystemCopy copy_rest_by_system(int from, int to) {
@@ -94,7 +98,9 @@ bool flush_whole_file_system(int fd) { return syncfs(fd) == 0; }
 
 // O_PATH opens no file for reading: no permission to read is needed, and
 // nothing of the file is touched.
-int open_to_hold(const std::string& name) { return ::open(name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC); }
+int open_to_hold(int folder, const std::string& name) {
+  return openat(folder, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+}
 
 void start_writeback(int fd) { (void)sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE); }
 

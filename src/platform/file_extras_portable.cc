@@ -7,12 +7,16 @@
 
 #include "platform/file_extras.h"
 
-int open_unnamed_file(const std::string& /*directory*/) {
+int open_folder_for_names(int at, const char* name) {
+  return openat(at, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+}
+
+int open_unnamed_file(int /*folder*/) {
   errno = EOPNOTSUPP;
   return -1;
 }
 
-bool link_unnamed_file(int /*fd*/, const std::string& /*name*/) {
+bool link_unnamed_file(int /*fd*/, int /*folder*/, const std::string& /*name*/) {
   errno = EOPNOTSUPP;
   return false;
 }
@@ -26,8 +30,8 @@ void start_writeback(int /*fd*/) {}
 // Opened for reading, where this process may read it; never blocking, and
 // never made the controlling terminal, should the name have become a
 // device since it was looked at.
-int open_to_hold(const std::string& name) {
-  return ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC);
+int open_to_hold(int folder, const std::string& name) {
+  return openat(folder, name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC);
 }
 
 bool copy_extended_attributes(int /*from*/, const std::string& /*from_name*/, int /*to*/) { return true; }

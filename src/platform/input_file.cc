@@ -39,7 +39,6 @@ bool InputFile::fill() {
     return false;
   }
   end_ = static_cast<std::size_t>(got);
-  buffer_has_zero_ = std::memchr(buffer_.get(), '\0', end_) != nullptr;
   return true;
 }
 

@@ -1,5 +1,5 @@
 // Reading a file through a large buffer, byte for byte: what a text file's
-// line ends read as is the line reader's business (platform/line_reader.h).
+// line ends read as is the business of the readers of the text forms.
 #pragma once
 
 #include <cstddef>
@@ -32,10 +32,6 @@ class InputFile {
   std::span<char> peek_buffered() { return {buffer_.get() + pos_, end_ - pos_}; }
   void consume(std::size_t n) { pos_ += n; }
 
-  // Whether the bytes read ahead may hold a zero byte: looked for once for
-  // every read, so that readers of lines need not look in every line.
-  bool buffer_may_hold_zero() const { return buffer_has_zero_; }
-
   // True once a read has failed (as opposed to meeting the end).
   bool failed() const { return failed_; }
 
@@ -54,7 +50,6 @@ class InputFile {
   std::unique_ptr<ReadableFile> file_;
   bool failed_ = false;
   bool at_end_ = false;
-  bool buffer_has_zero_ = false;
   long long size_ = -1;
   // Allocated without initialisation: a page is touched only when a read fills it.
   std::unique_ptr<char[]> buffer_;

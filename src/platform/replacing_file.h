@@ -12,7 +12,8 @@
 // A file that replaces another keeps what the user set on it: its
 // permission bits, owner where this process may set that, extended
 // attributes and access ACL, and a symbolic link of the final name, whose
-// file is the one replaced.  A final name whose file this process may not
+// file is the one replaced (on POSIX systems, not a link that another user
+// planted in a shared folder: see written_name_posix.h).  A final name whose file this process may not
 // write is a failure like any other.  A final name that is a device or a
 // named pipe is written as it is, never replaced.
 #pragma once

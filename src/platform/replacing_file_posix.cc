@@ -4,7 +4,8 @@
 // named, and its folder flushed after.  Attributes are taken over with
 // fchown, the extended attributes (the access ACL among them) and fchmod.
 // Signal handlers remove a named temporary file when the program is
-// interrupted.
+// interrupted.  Everything written is named relative to the folder
+// that find_written_name reached, so that no link put in later redirects it.
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -26,6 +27,7 @@
 #include "platform/file_extras.h"
 #include "platform/file_system_posix.h"
 #include "platform/path.h"
+#include "platform/written_name_posix.h"
 
 namespace {
 
@@ -85,8 +87,8 @@ void forget_temporary(const std::string& name) {
 
 std::string directory_of(const std::string& path) { return path.substr(0, directory_length(path)); }
 
-// The file a name stands for: its symbolic links followed, a dangling one
-// to the name it would give.  False for a loop of links.
+// The file a name that is read stands for: its symbolic links followed, a
+// dangling one to the name it would give.  False for a loop of links.
 bool follow_links(std::string& path) {
   for (int hops = 0; hops < kMostLinksFollowed; ++hops) {
     struct stat info {};
@@ -113,14 +115,19 @@ std::string temporary_name(const std::string& directory) {
   return directory + ".chtconv-" + process + "-" + std::to_string(attempt++);
 }
 
+// The name of the temporary file `name` inside its folder.
+const char* leaf_of(const std::string& name, const WrittenName& beside) {
+  return name.c_str() + beside.folder_path.size();
+}
+
 // The name is handed to the signal handler before the file exists, so that
 // no moment leaves a file of that name behind.  The names hold this
 // process's id: one that is there already is a leftover of a process gone.
-int open_named_temporary(const std::string& directory, std::string* name) {
+int open_named_temporary(const WrittenName& beside, std::string* name) {
   for (int tries = 0; tries < 1000; ++tries) {
-    *name = temporary_name(directory);
+    *name = temporary_name(beside.folder_path);
     remember_temporary(*name);
-    int fd = ::open(name->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    int fd = openat(beside.folder, leaf_of(*name, beside), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0)
       return fd;
     forget_temporary(*name);
@@ -131,13 +138,13 @@ int open_named_temporary(const std::string& directory, std::string* name) {
   return -1;
 }
 
-// Gives the unnamed file fd a hidden name beside final_name, kept in *name
-// for the rename; false, with *name empty, when no name could be given.
-bool link_to_temporary_name(int fd, const std::string& final_name, std::string* name) {
+// Gives the unnamed file fd a hidden name beside the final name, kept in
+// *name for the rename; false, with *name empty, when no name could be given.
+bool link_to_temporary_name(int fd, const WrittenName& beside, std::string* name) {
   for (int tries = 0; tries < 1000; ++tries) {
-    *name = temporary_name(directory_of(final_name));
+    *name = temporary_name(beside.folder_path);
     remember_temporary(*name);
-    if (link_unnamed_file(fd, *name))
+    if (link_unnamed_file(fd, beside.folder, leaf_of(*name, beside)))
       return true;
     forget_temporary(*name);
     if (errno != EEXIST)
@@ -178,10 +185,11 @@ bool take_attributes(int fd, const struct stat& like, int like_fd, const std::st
   return fchmod(fd, mode) == 0;
 }
 
-int open_in_place(const std::string& name) {
+int open_in_place(const WrittenName& name) {
   // Not blocking in open(): a named pipe that nothing reads would hold the
-  // program forever.
-  int fd = ::open(name.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK);
+  // program forever.  Not through a link either: the name was looked at
+  // as what it is, and a link put there since is not followed.
+  int fd = openat(name.folder, name.leaf.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
   if (fd < 0)
     return -1;
   int flags = fcntl(fd, F_GETFL);
@@ -195,7 +203,11 @@ int open_in_place(const std::string& name) {
 class PosixPendingFile final : public PendingFile {
  public:
   explicit PosixPendingFile(UnflushedFolders& folders) : folders_(folders) {}
-  ~PosixPendingFile() override { discard(); }
+  ~PosixPendingFile() override {
+    discard();
+    if (name_.folder >= 0)
+      ::close(name_.folder);
+  }
   PosixPendingFile(const PosixPendingFile&) = delete;
   PosixPendingFile& operator=(const PosixPendingFile&) = delete;
 
@@ -215,7 +227,10 @@ class PosixPendingFile final : public PendingFile {
   void discard();
 
   UnflushedFolders& folders_;
-  // The file actually replaced: final name with its symbolic links followed.
+  // The file actually replaced: final name with its symbolic links followed,
+  // as the folder holding it and its name there.
+  WrittenName name_;
+  // The same as a path, for what only reads it.
   std::string final_name_;
   // The temporary file's name; empty while it has none.
   std::string temp_name_;
@@ -230,32 +245,31 @@ class PosixPendingFile final : public PendingFile {
 };
 
 bool PosixPendingFile::open_replacement(bool unnamed_files) {
-  std::string directory = directory_of(final_name_);
-  fd_ = unnamed_files ? open_unnamed_file(directory) : -1;
+  fd_ = unnamed_files ? open_unnamed_file(name_.folder) : -1;
   anonymous_ = fd_ >= 0;
   if (!anonymous_)
-    fd_ = open_named_temporary(directory, &temp_name_);
+    fd_ = open_named_temporary(name_, &temp_name_);
   return fd_ >= 0;
 }
 
 bool PosixPendingFile::open(const std::string& final_name, const PosixReadableFile* model, bool unnamed_files) {
   install_interrupt_cleanup();
-  final_name_ = final_name;
-  if (!follow_links(final_name_))
+  if (!find_written_name(final_name, &name_))
     return false;
+  final_name_ = name_.folder_path + name_.leaf;
   struct stat replaced {};
-  final_exists_ = stat(final_name_.c_str(), &replaced) == 0;
+  final_exists_ = fstatat(name_.folder, name_.leaf.c_str(), &replaced, AT_SYMLINK_NOFOLLOW) == 0;
   if (final_exists_ && S_ISDIR(replaced.st_mode)) {
     errno = EISDIR;
     return false;
   }
   // What the user may not write is not replaced behind their back.
-  if (final_exists_ && faccessat(AT_FDCWD, final_name_.c_str(), W_OK, AT_EACCESS) != 0)
+  if (final_exists_ && faccessat(name_.folder, name_.leaf.c_str(), W_OK, AT_EACCESS) != 0)
     return false;
   // A device or a named pipe is written as it is, never replaced by a file.
   if (final_exists_ && !S_ISREG(replaced.st_mode)) {
     in_place_ = true;
-    fd_ = open_in_place(final_name_);
+    fd_ = open_in_place(name_);
     return fd_ >= 0;
   }
   if (!open_replacement(unnamed_files))
@@ -305,13 +319,13 @@ bool PosixPendingFile::complete() {
 // unnamed file: the file is complete the moment it appears.  One that is
 // there is replaced by a rename, from a name given just for that.
 bool PosixPendingFile::give_final_name(bool unnamed) {
-  if (unnamed && !final_exists_ && link_unnamed_file(fd_, final_name_))
+  if (unnamed && !final_exists_ && link_unnamed_file(fd_, name_.folder, name_.leaf))
     return true;
-  if (unnamed && !link_to_temporary_name(fd_, final_name_, &temp_name_))
+  if (unnamed && !link_to_temporary_name(fd_, name_, &temp_name_))
     return false;
   // The old file is freed as its last descriptor closes, off this thread.
-  int old_file = final_exists_ ? open_to_hold(final_name_) : -1;
-  if (std::rename(temp_name_.c_str(), final_name_.c_str()) != 0) {
+  int old_file = final_exists_ ? open_to_hold(name_.folder, name_.leaf) : -1;
+  if (renameat(name_.folder, leaf_of(temp_name_, name_), name_.folder, name_.leaf.c_str()) != 0) {
     if (old_file >= 0)
       ::close(old_file);
     return false;
@@ -335,7 +349,7 @@ bool PosixPendingFile::give_name() {
     ok = ::close(std::exchange(fd_, -1)) == 0 && give_final_name(false);
   }
   if (ok)
-    folders_.note(directory_of(final_name_));
+    folders_.note(name_.folder_path);
   return ok;
 }
 
@@ -345,7 +359,7 @@ void PosixPendingFile::discard() {
     fd_ = -1;
   }
   if (!temp_name_.empty()) {
-    ::unlink(temp_name_.c_str());
+    unlinkat(name_.folder, leaf_of(temp_name_, name_), 0);
     forget_temporary(temp_name_);
     temp_name_.clear();
   }
@@ -362,7 +376,13 @@ std::unique_ptr<PendingFile> create_posix_replacing(const std::string& final_nam
 }
 
 bool posix_writes_unnamed_files_in(const std::string& directory) {
-  int fd = open_unnamed_file(directory);
+  // Through "." inside it: the folder may well be named by a link.
+  std::string inside = directory.empty() || directory.ends_with('/') ? directory + "." : directory + "/.";
+  int folder = open_folder_for_names(AT_FDCWD, inside.c_str());
+  if (folder < 0)
+    return false;
+  int fd = open_unnamed_file(folder);
+  ::close(folder);
   if (fd < 0)
     return false;
   ::close(fd);

@@ -1,4 +1,4 @@
-#include "formats/stored_text.h"
+#include "convert/stored_text.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "platform/line_reader.h"
+#include "formats/line_splitter.h"
 
 #include <algorithm>
 #include <random>
@@ -7,29 +7,34 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/file_system.h"
-#include "test_support.h"
+#include <chtconv/text_list.h>
+#include <chtconv/work_file.h>
 
 namespace {
+
+using namespace chtconv;
 
 struct Pieces {
   std::vector<std::string> bytes;
   std::vector<std::string> seen;
+  bool utf16 = false;
+
+  void start(TextStart text) { utf16 = text.utf16; }
+  // The bytes as a line-reading call reads them, line feed and all.
+  void piece(const LinePiece& piece) {
+    bytes.push_back(std::string(piece.text) + (piece.ends_line ? "\n" : ""));
+    seen.push_back(std::string(piece.seen) + (piece.line_feed_seen() ? "\n" : ""));
+  }
 };
 
+// The pieces of the stored bytes, fed chunk bytes at a time.
 template <std::size_t kLimit>
-Pieces pieces_of(const std::string& stored) {
-  ScratchDirectory scratch;
-  write_file(scratch / "f", stored);
-  InputFile input;
-  EXPECT_TRUE(input.open(system_file_system(), scratch / "f"));
-  LineReader<kLimit> lines(input);
+Pieces pieces_of(const std::string& stored, std::size_t chunk = 4096) {
+  LineSplitter<kLimit> lines(true);
   Pieces pieces;
-  for (LinePiece piece = lines.next(); !piece.bytes.empty(); piece = lines.next()) {
-    pieces.bytes.emplace_back(piece.bytes);
-    pieces.seen.emplace_back(piece.seen);
-  }
-  EXPECT_FALSE(input.failed());
+  for (std::size_t at = 0; at < stored.size(); at += chunk)
+    lines.feed(std::span(stored.data() + at, std::min(chunk, stored.size() - at)), pieces);
+  lines.finish(pieces);
   return pieces;
 }
 
@@ -69,9 +74,19 @@ class LinePieceTest : public ::testing::TestWithParam<PieceCase> {};
 
 TEST_P(LinePieceTest, CutsTheTranslatedText) {
   const PieceCase& c = GetParam();
-  Pieces pieces = c.limit == kWorkFilePieceLimit ? pieces_of<kWorkFilePieceLimit>(c.stored)
-                                                 : pieces_of<kTextListPieceLimit>(c.stored);
-  EXPECT_EQ(pieces.bytes, c.pieces);
+  // Whole, and a byte at a time, which splits every CR LF pair.
+  for (std::size_t chunk : {std::size_t{4096}, std::size_t{1}}) {
+    Pieces pieces = c.limit == kWorkFilePieceLimit ? pieces_of<kWorkFilePieceLimit>(c.stored, chunk)
+                                                   : pieces_of<kTextListPieceLimit>(c.stored, chunk);
+    EXPECT_EQ(pieces.bytes, c.pieces) << "chunks of " << chunk;
+  }
+}
+
+TEST(LineSplitter, Utf16IsToldByItsFirstTwoBytes) {
+  EXPECT_TRUE(pieces_of<kWorkFilePieceLimit>(std::string("\xff\xfe#\0", 4)).utf16);
+  EXPECT_TRUE(pieces_of<kWorkFilePieceLimit>(std::string("\xfe\xff\0#", 4), 1).utf16);
+  EXPECT_FALSE(pieces_of<kWorkFilePieceLimit>("\xff").utf16);
+  EXPECT_FALSE(pieces_of<kWorkFilePieceLimit>("a\xff\xfe").utf16);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -83,6 +98,13 @@ INSTANTIATE_TEST_SUITE_P(
         PieceCase{"LongLineInPieces", std::string(80, 'a') + "def\r\n", 79, {std::string(79, 'a'), "adef\n"}},
         PieceCase{"CrLfAcrossPieceBoundary", std::string(511, 'b') + "\r\n", 511, {std::string(511, 'b'), "\n"}},
         PieceCase{"CrLfEndsAFullPiece", std::string(78, 'c') + "\r\nd", 79, {std::string(78, 'c') + "\n", "d"}},
+        PieceCase{"ByteOrderMarkIsNoPartOfTheFirstLine",
+                  "\xef\xbb\xbf"
+                  "ab\r\n\xef\xbb\xbf",
+                  79,
+                  {"ab\n", "\xef\xbb\xbf"}},
+        PieceCase{"ByteOrderMarkAlone", "\xef\xbb\xbf", 79, {}},
+        PieceCase{"HalfAByteOrderMarkIsText", "\xef\xbb", 79, {"\xef\xbb"}},
         PieceCase{"ZeroBytesAreData", std::string("a\0b\n", 4), 79, {std::string("a\0b\n", 4)}},
         PieceCase{"CtrlZIsNotSpecial",
                   "a\x1a"
@@ -92,12 +114,12 @@ INSTANTIATE_TEST_SUITE_P(
                    "b"}}),
     [](const ::testing::TestParamInfo<PieceCase>& info) { return std::string(info.param.title); });
 
-TEST(LineReader, PieceIsSeenUpToItsFirstZeroByte) {
+TEST(LineSplitter, PieceIsSeenUpToItsFirstZeroByte) {
   Pieces pieces = pieces_of<kWorkFilePieceLimit>(std::string("ab\0cd\nabc\n\0\n", 12));
   EXPECT_EQ(pieces.seen, (std::vector<std::string>{"ab", "abc\n", ""}));
 }
 
-TEST(LineReader, FindsTheFirstLineFeedWhereverItStands) {
+TEST(LineSplitter, FindsTheFirstLineFeedWhereverItStands) {
   // Bytes next to a line feed in value, or that borrow or carry in a word;
   // what follows is long enough for the piece to be found in place.
   const std::string after(200, 'x');
@@ -117,10 +139,10 @@ TEST(LineReader, FindsTheFirstLineFeedWhereverItStands) {
   }
 }
 
-// Random bytes rich in CR, LF and zero bytes, over several reads from the
-// disk.  A CR LF pair straddles every multiple of 4 KiB, and so the end of
-// every read whatever the size of the reader's buffer (a power of two);
-// when full_before is set, a piece that the pair's CR fills ends there.
+// Random bytes rich in CR, LF and zero bytes, over several windows.  A CR
+// LF pair straddles every multiple of 4 KiB, and so the end of every chunk
+// of a power of two; when full_before is set, a piece that the pair's CR
+// fills ends there.
 std::string random_stored(std::mt19937& random, std::size_t limit, bool full_before) {
   std::size_t line_bytes = std::uniform_int_distribution<std::size_t>(2, 2 * limit)(random);
   std::string stored(std::size_t{600} * 1024 + std::uniform_int_distribution<std::size_t>(0, 4096)(random), 'y');
@@ -139,13 +161,15 @@ std::string random_stored(std::mt19937& random, std::size_t limit, bool full_bef
   return stored;
 }
 
-TEST(LineReader, RandomBytesAtBothLimitsReadAsTheContractSays) {
+TEST(LineSplitter, RandomBytesAtBothLimitsReadAsTheContractSays) {
   std::mt19937 random(20021201);
   for (std::size_t limit : {kWorkFilePieceLimit, kTextListPieceLimit}) {
     for (int round = 0; round < 6; ++round) {
       std::string stored = random_stored(random, limit, round % 2 == 0);
-      Pieces got = limit == kWorkFilePieceLimit ? pieces_of<kWorkFilePieceLimit>(stored)
-                                                : pieces_of<kTextListPieceLimit>(stored);
+      // Chunks of the 4 KiB that the pairs straddle, and of odd sizes.
+      std::size_t chunk = round < 2 ? 4096 : std::uniform_int_distribution<std::size_t>(1, 70000)(random);
+      Pieces got = limit == kWorkFilePieceLimit ? pieces_of<kWorkFilePieceLimit>(stored, chunk)
+                                                : pieces_of<kTextListPieceLimit>(stored, chunk);
       Pieces want = expected_pieces(stored, limit);
       ASSERT_EQ(got.bytes.size(), want.bytes.size()) << "limit " << limit << " round " << round;
       for (std::size_t i = 0; i < want.bytes.size(); ++i) {
@@ -156,9 +180,9 @@ TEST(LineReader, RandomBytesAtBothLimitsReadAsTheContractSays) {
   }
 }
 
-TEST(LineReader, CrAtTheEndOfEveryReadWaitsForItsLineFeed) {
-  // A file larger than the read buffer whose CR LF pairs straddle every
-  // read boundary, with lone CRs beside them.
+TEST(LineSplitter, CrAtTheEndOfEveryReadWaitsForItsLineFeed) {
+  // A text larger than the window whose CR LF pairs straddle every chunk
+  // boundary, with lone CRs beside them.
   std::string stored;
   std::string expected;
   for (int i = 0; stored.size() < std::size_t{2} * 1024 * 1024; ++i) {

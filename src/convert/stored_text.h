@@ -1,5 +1,5 @@
 // How the text forms are stored: every line feed, one inside a name too, as
-// CR LF.  The line reader (platform/line_reader.h) reads them back.
+// CR LF, which their readers read back as line feeds.
 #pragma once
 
 #include <string_view>

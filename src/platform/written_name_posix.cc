@@ -1,0 +1,158 @@
+// Walks a written name one component at a time from a folder held open, so
+// that what was judged is what is used: each folder is opened without
+// following a link, and each link is judged before its target is read.  In
+// a sticky folder only a link's owner or the folder's owner can replace the
+// link, and the rule trusts both, so the judged link is the one read.
+
+#include "platform/written_name_posix.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <cerrno>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/file_extras.h"
+
+namespace {
+
+constexpr int kMostLinksFollowed = 40;
+
+// Pushes the components of path so that the first is taken next.
+void push_components(std::string_view path, std::vector<std::string>& pending) {
+  std::vector<std::string> parts;
+  std::size_t start = 0;
+  for (;;) {
+    std::size_t slash = path.find('/', start);
+    parts.emplace_back(path.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start));
+    if (slash == std::string_view::npos)
+      break;
+    start = slash + 1;
+  }
+  for (auto part = parts.rbegin(); part != parts.rend(); ++part)
+    pending.push_back(std::move(*part));
+}
+
+void replace_folder(int* folder, int next) {
+  if (*folder >= 0)
+    ::close(*folder);
+  *folder = next;
+}
+
+bool start_from(std::string_view path, int* folder, std::string* folder_path) {
+  bool absolute = path.starts_with('/');
+  int fd = open_folder_for_names(AT_FDCWD, absolute ? "/" : ".");
+  if (fd < 0)
+    return false;
+  replace_folder(folder, fd);
+  // As characters, not a literal: GCC 12 warns falsely (-Wrestrict) on
+  // assigning a one-character literal when optimising.
+  folder_path->assign(absolute ? 1 : 0, '/');
+  return true;
+}
+
+// The system's protected-links rule, checked here for systems and
+// containers that have it switched off.
+bool link_may_be_followed(int folder, const struct stat& link) {
+  struct stat info {};
+  if (fstat(folder, &info) != 0)
+    return false;
+  bool shared = (info.st_mode & (S_ISVTX | S_IWOTH)) == (S_ISVTX | S_IWOTH);
+  return !shared || link.st_uid == geteuid() || link.st_uid == info.st_uid;
+}
+
+bool read_link(int folder, const std::string& name, const struct stat& link, std::string* target) {
+  // Some links (those of /proc) give no size: room for any path then.
+  target->assign(static_cast<std::size_t>(link.st_size > 0 ? link.st_size : 4096) + 1, '\0');
+  ssize_t length = readlinkat(folder, name.c_str(), target->data(), target->size());
+  if (length < 0)
+    return false;
+  if (static_cast<std::size_t>(length) >= target->size()) {
+    // Changed since it was looked at: not the link that was judged.
+    errno = EAGAIN;
+    return false;
+  }
+  target->resize(static_cast<std::size_t>(length));
+  return true;
+}
+
+// Opens the folder name in folder, never through a link.
+int open_subfolder(int folder, const std::string& name) {
+  int next = open_folder_for_names(folder, name.c_str());
+  struct stat info {};
+  if (next >= 0 && (fstat(next, &info) != 0 || !S_ISDIR(info.st_mode))) {
+    ::close(next);
+    errno = ENOTDIR;
+    return -1;
+  }
+  return next;
+}
+
+// Where a walk along a name has got to: the folder reached, its path, and
+// the components still to take, the next one last.
+struct Walk {
+  int folder = -1;
+  std::string folder_path;
+  std::vector<std::string> pending;
+  int links = 0;
+};
+
+// Takes the target of the link `part` of the walk's folder in its place,
+// when the rule allows it.
+bool follow_link(Walk& walk, const std::string& part, const struct stat& link) {
+  if (++walk.links > kMostLinksFollowed) {
+    errno = ELOOP;
+    return false;
+  }
+  if (!link_may_be_followed(walk.folder, link)) {
+    errno = EACCES;
+    return false;
+  }
+  std::string target;
+  if (!read_link(walk.folder, part, link, &target))
+    return false;
+  if (target.starts_with('/') && !start_from(target, &walk.folder, &walk.folder_path))
+    return false;
+  push_components(target, walk.pending);
+  return true;
+}
+
+}  // namespace
+
+bool find_written_name(const std::string& name, WrittenName* written) {
+  Walk walk;
+  if (!start_from(name, &walk.folder, &walk.folder_path))
+    return false;
+  push_components(name, walk.pending);
+  while (!walk.pending.empty()) {
+    std::string part = std::move(walk.pending.back());
+    walk.pending.pop_back();
+    bool last = walk.pending.empty();
+    if (!last && (part.empty() || part == "."))
+      continue;
+    if (part.empty())
+      part.push_back('.');
+    struct stat info {};
+    bool exists = fstatat(walk.folder, part.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0;
+    if (exists && S_ISLNK(info.st_mode)) {
+      if (!follow_link(walk, part, info))
+        break;
+      continue;
+    }
+    if (last) {
+      *written = WrittenName{walk.folder, walk.folder_path, part};
+      return true;
+    }
+    int next = exists ? open_subfolder(walk.folder, part) : -1;
+    if (next < 0)
+      break;
+    replace_folder(&walk.folder, next);
+    walk.folder_path += part + "/";
+  }
+  int error = errno;
+  replace_folder(&walk.folder, -1);
+  errno = error;
+  return false;
+}

@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# The formats library as its users have it: installed into a scratch prefix
+# (the component `dev` alone), the example program built against it once
+# with find_package and once with pkg-config, and run on the shipped
+# example; then a shared build of the library, whose exported symbols must
+# be the interface's and nothing else, with the example linked against it.
+#   library_consumer_test.sh BUILD_DIR SOURCE_DIR CXX
+# Exits 77 (skipped) where a tool it needs is missing.
+set -euo pipefail
+build=$1
+source=$2
+cxx=$3
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+expected="$source/tests/fixtures/list_cheats_game.txt"
+for tool in pkg-config nm; do
+  if ! command -v "$tool" > /dev/null; then
+    echo "SKIP: $tool is not installed"
+    exit 77
+  fi
+done
+
+cmake --install "$build" --prefix "$scratch/prefix" --component dev > /dev/null
+test -f "$scratch/prefix/include/chtconv/cheat_file.h"
+for file in chtconvConfig.cmake chtconvConfigVersion.cmake chtconvTargets.cmake chtconv.pc libchtconv.a; do
+  test -n "$(find "$scratch/prefix" -name "$file")" || { echo "not installed: $file"; exit 1; }
+done
+# The program is not part of the library's component.
+test ! -e "$scratch/prefix/bin"
+
+# find_package(chtconv), from the prefix.
+cmake -S "$source/examples" -B "$scratch/with-cmake" -G Ninja -DCMAKE_CXX_COMPILER="$cxx" \
+      -DCMAKE_PREFIX_PATH="$scratch/prefix" -DCMAKE_CXX_FLAGS="-Wall -Wextra -Wpedantic -Werror" > /dev/null
+cmake --build "$scratch/with-cmake" > /dev/null
+"$scratch/with-cmake/list_cheats" "$source/examples/game.cht" > "$scratch/with-cmake.txt"
+cmp "$scratch/with-cmake.txt" "$expected"
+
+# pkg-config, from the prefix.
+pc_dir=$(dirname "$(find "$scratch/prefix" -name chtconv.pc)")
+flags=$(PKG_CONFIG_PATH="$pc_dir" pkg-config --cflags --libs chtconv)
+# shellcheck disable=SC2086 # the flags are words
+"$cxx" -std=c++20 -Wall -Wextra -Wpedantic -Werror "$source/examples/list_cheats.cc" $flags \
+       -o "$scratch/with-pkg-config"
+"$scratch/with-pkg-config" "$source/examples/game.cht" > "$scratch/with-pkg-config.txt"
+cmp "$scratch/with-pkg-config.txt" "$expected"
+
+# The shared library, built on its own.
+cmake -S "$source" -B "$scratch/shared-build" -G Ninja -DCMAKE_CXX_COMPILER="$cxx" -DBUILD_SHARED_LIBS=ON \
+      -DCHTCONV_BUILD_TESTS=OFF -DCMAKE_BUILD_TYPE=Release > /dev/null
+# The library, and the texts its package carries.
+cmake --build "$scratch/shared-build" --target chtconv_formats chtconv_manual > /dev/null
+cmake --install "$scratch/shared-build" --prefix "$scratch/shared" --component dev > /dev/null
+library=$(find "$scratch/shared" -name 'libchtconv.so.*.*')
+test -n "$library"
+readelf -d "$library" | grep -q 'SONAME.*libchtconv\.so\.1'
+
+# Every exported symbol is a name of the interface, and each of them is.
+interface='^chtconv::(decode_header|encode_header|record_size|records_held|decode_record|encode_record|record_name'
+interface+='|trim_name_tail|render_work_file_head|render_work_file_tail|BlockIndex::BlockIndex|BlockIndex::count_up'
+interface+='|render_work_block|render_text_line|width_code_to_byte_count|byte_count_to_width_code'
+interface+='|WorkFileReader::(WorkFileReader|~WorkFileReader|feed|finish)'
+interface+='|TextListReader::(TextListReader|~TextListReader|feed|finish))(\[abi:cxx11\])?\('
+nm -D --defined-only -C "$library" | awk '$2 != "A" { $1 = ""; $2 = ""; sub(/^  /, ""); print }' \
+  | sed 's/@@*CHTCONV_1$//' > "$scratch/symbols"
+if grep -Ev "$interface" "$scratch/symbols"; then
+  echo "exported beyond the interface (above)"
+  exit 1
+fi
+for name in decode_header records_held 'WorkFileReader::feed' 'TextListReader::finish' render_work_block; do
+  grep -q "^chtconv::$name(" "$scratch/symbols" || { echo "not exported: $name"; exit 1; }
+done
+
+cmake -S "$source/examples" -B "$scratch/with-shared" -G Ninja -DCMAKE_CXX_COMPILER="$cxx" \
+      -DCMAKE_PREFIX_PATH="$scratch/shared" > /dev/null
+cmake --build "$scratch/with-shared" > /dev/null
+readelf -d "$scratch/with-shared/list_cheats" | grep -q 'NEEDED.*libchtconv\.so\.1'
+"$scratch/with-shared/list_cheats" "$source/examples/game.cht" > "$scratch/with-shared.txt"
+cmp "$scratch/with-shared.txt" "$expected"
+echo "built and ran against the installed library, static and shared"
