@@ -23,6 +23,8 @@ WorkerPool& copying_pool() {
 
 }  // namespace
 
+std::string backup_name(const std::string& target) { return target + ".bak"; }
+
 Backup::~Backup() {
   if (copy_done_.valid())
     copy_done_.wait();
@@ -41,22 +43,23 @@ void Backup::copy() {
     copy_.flush_ahead();
 }
 
-bool Backup::begin(FileSystem& files, const std::string& target) {
+bool Backup::begin(FileSystem& files, const std::string& target, const std::string& backup) {
   files_ = &files;
   target_ = target;
+  backup_ = backup;
   if (!input_.open(files, target)) {
     if (errno == ENOENT || errno == ENOTDIR)
       return true;
     // The target is there but cannot be read: replacing it would lose it.
-    print_backup_failed(target);
+    print_backup_failed(target, backup);
     state_ = State::kFailed;
     return false;
   }
   // The copy takes the original's permission bits: a private cheat file
   // keeps a private backup.
-  if (!copy_.create(files, target + ".bak", &input_)) {
+  if (!copy_.create(files, backup, &input_)) {
     input_.close();
-    print_backup_failed(target);
+    print_backup_failed(target, backup);
     state_ = State::kFailed;
     return false;
   }
@@ -75,7 +78,7 @@ bool Backup::wait() {
     copy_done_.wait();
     state_ = copied_ ? State::kCopied : State::kFailed;
     if (!copied_)
-      print_backup_failed(target_);
+      print_backup_failed(target_, backup_);
   }
   return state_ != State::kFailed;
 }
@@ -87,10 +90,10 @@ bool Backup::finish() {
     return true;
   state_ = State::kNothing;
   if (!copy_.commit() || !files_->make_names_durable()) {
-    print_backup_failed(target_);
+    print_backup_failed(target_, backup_);
     state_ = State::kFailed;
     return false;
   }
-  print_backup_made(target_);
+  print_backup_made(target_, backup_);
   return true;
 }

@@ -39,10 +39,6 @@ void start_writeback(int fd);
 // descriptor is closed; -1 when it cannot be held.
 int open_to_hold(int folder, const std::string& name);
 
-// Flushes to the disk everything written to the file system that holds
-// the open file fd, data and names; false where the system cannot.
-bool flush_whole_file_system(int fd);
-
 // Copies the extended attributes of `from` (an open file) or, when from is
 // -1, of the file named `from_name`, to the open file `to`; the access ACL
 // is one of them.  What the file system or this process may not set is

@@ -94,8 +94,6 @@ SystemCopy copy_rest_by_system(int from, int to) {
   }
 }
 
-bool flush_whole_file_system(int fd) { return syncfs(fd) == 0; }
-
 // O_PATH opens no file for reading: no permission to read is needed, and
 // nothing of the file is touched.
 int open_to_hold(int folder, const std::string& name) {
