@@ -4,6 +4,8 @@
 #include <system_error>
 #include <utility>
 
+#include "platform/held_interrupts.h"
+
 WorkerPool::WorkerPool(unsigned most_threads, std::size_t most_pending)
     : most_threads_(most_threads), most_pending_(most_pending) {
   // Starting a thread then fails only for want of a thread.
@@ -27,7 +29,8 @@ void WorkerPool::start_thread_if_all_busy() {
   if (queue_.size() <= idle_ + starting_ || threads_.size() >= most_threads_)
     return;
   try {
-    threads_.emplace_back(&WorkerPool::work, this);
+    // Its thread outlives every hold of the interrupts: it never takes one.
+    threads_.push_back(start_thread_holding_interrupts([this] { work(); }));
     ++starting_;
   } catch (const std::system_error&) {
     // The threads there are do the work; with none, the caller does.
