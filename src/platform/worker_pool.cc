@@ -34,6 +34,8 @@ void WorkerPool::start_thread_if_all_busy() {
     ++starting_;
   } catch (const std::system_error&) {
     // The threads there are do the work; with none, the caller does.
+  } catch (const std::bad_alloc&) {
+    // No memory for a thread's stack or its state: the same.
   }
 }
 
