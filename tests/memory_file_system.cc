@@ -14,7 +14,7 @@ class MemoryReadableFile final : public ReadableFile {
   long long read_some(char* out, std::size_t n) override {
     if (files_.operation_fails())
       return -1;
-    std::size_t chunk = std::min(n, bytes_.size() - at_);
+    std::size_t chunk = std::min({n, bytes_.size() - at_, files_.read_size()});
     std::memcpy(out, bytes_.data() + at_, chunk);
     at_ += chunk;
     return static_cast<long long>(chunk);

@@ -27,6 +27,9 @@ class MemoryFileSystem final : public FileSystem {
   // A disk of this many bytes: files and files being written take their
   // size, and a write that does not fit fails with ENOSPC.
   void set_capacity(std::size_t bytes) { capacity_ = bytes; }
+  // Each read gives at most this many bytes, as a read may on any file.
+  void set_read_size(std::size_t bytes) { read_size_ = bytes; }
+  std::size_t read_size() const { return read_size_; }
 
   const Files& files() const { return files_; }
   // "named NAME" when a file got its name, "durable" when the names were
@@ -55,6 +58,7 @@ class MemoryFileSystem final : public FileSystem {
   Files files_;
   std::vector<std::string> events_;
   std::size_t capacity_ = static_cast<std::size_t>(-1);
+  std::size_t read_size_ = static_cast<std::size_t>(-1);
   std::size_t pending_bytes_ = 0;
   long operations_ = 0;
   long fail_at_ = 0;
