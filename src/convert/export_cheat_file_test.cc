@@ -47,7 +47,8 @@ TEST(ExportOutputName, DropsExactlyTheLastFourBytes) {
     EXPECT_EQ(export_output_name(c.shown, c.version, c.target), c.output);
 }
 
-// Reads that end inside records: each record is read whole, in its place.
+// The file system in memory reads a few bytes at a time, ending its reads
+// inside records: each record is read whole, in its place.
 TEST(ExportCheatFile, ReadsRecordsAcrossTheEndsOfItsReads) {
   constexpr int kRecords = 100;
   std::string cheat_file = hex_bytes("01000000 64000000 00000000 00000000");
@@ -59,7 +60,6 @@ TEST(ExportCheatFile, ReadsRecordsAcrossTheEndsOfItsReads) {
     text_list += format_text_line(record) + "\r\n";
   }
   MemoryFileSystem files({{"big.cht", cheat_file}});
-  files.set_read_size(1000);
   ConsoleCapture console;
   export_cheat_file(files, SourceName{"big.cht", "big.CHT"});
   ASSERT_TRUE(files.files().contains("big__1.txt")) << console.bytes();

@@ -5,7 +5,7 @@
 #include "convert/import_records.h"
 #include "convert/messages.h"
 
-int import_text_list(FileSystem& files, const SourceName& source, const std::string& target) {
-  print_text_import_progress(source.shown, target);
-  return import_records(files, source, target, 0, feed_source<chtconv::TextListReader>);
+int import_text_list(FileSystem& files, const ImportNames& names) {
+  print_text_import_progress(names.source.shown, names.target);
+  return import_records(files, names, 0, feed_source<chtconv::TextListReader>);
 }
