@@ -84,7 +84,7 @@ TEST(Backup, CopyThatCannotBeginSaysSoAtOnce) {
     files.fail_operation_at(fail_at);
     ConsoleCapture console;
     Backup backup;
-    EXPECT_FALSE(backup.begin(files, "g.cht")) << fail_at;
+    EXPECT_FALSE(backup.begin(files, "g.cht", backup_name("g.cht"))) << fail_at;
     EXPECT_EQ(console.bytes(), cp932("　　※バックアップ作成失敗 (g.cht -> g.cht.bak)\n")) << fail_at;
     EXPECT_FALSE(backup.finish()) << fail_at;
     EXPECT_EQ(files.files(), before) << fail_at;

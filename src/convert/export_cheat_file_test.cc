@@ -61,7 +61,7 @@ TEST(ExportCheatFile, ReadsRecordsAcrossTheEndsOfItsReads) {
   }
   MemoryFileSystem files({{"big.cht", cheat_file}});
   ConsoleCapture console;
-  export_cheat_file(files, SourceName{"big.cht", "big.CHT"});
+  export_cheat_file(files, export_names(SourceName{"big.cht", "big.CHT"}));
   ASSERT_TRUE(files.files().contains("big__1.txt")) << console.bytes();
   EXPECT_EQ(files.files().at("big__1.txt"), text_list);
 }
