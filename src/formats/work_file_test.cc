@@ -239,6 +239,7 @@ std::string many_findings_in_one_block() {
 
 std::vector<Finding> many_findings_in_one_block_said() {
   std::vector<Finding> findings;
+  findings.reserve(kManyRecords);
   for (int i = 0; i < kManyRecords; ++i)
     findings.push_back({FindingKind::kNoNumber, 7 + 4 * static_cast<std::uint64_t>(i)});
   return findings;
