@@ -50,6 +50,18 @@ const std::string kVer1 = example_cheat_file();
 const std::string kWork = crlf("#VER1\n#cht=g.CHT\nLives\n2048\n0x09\n010\n");
 const std::string kList = crlf("0800-1-09-Lives\n");
 
+std::string repeated(const std::string& text, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i)
+    out += text;
+  return out;
+}
+
+// Sources large enough to be parsed in windows, whose reads fail part way.
+const std::string kLargeWork =
+    "#VER1\r\n#cht=g.CHT\r\n" + repeated(crlf("#-\n#cheat\n#-\nLives\n2048\n0x09\n010\n"), 20000);
+const std::string kLargeList = repeated(kList, 40000);
+
 class FaultTest : public ::testing::TestWithParam<Scenario> {};
 
 TEST_P(FaultTest, EveryFailureLeavesWholeFiles) {
@@ -98,20 +110,22 @@ TEST_P(FaultTest, EveryFailureLeavesWholeFiles) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Conversions, FaultTest,
-                         ::testing::Values(Scenario{"Export", {{"g.cht", kVer1}}, "g.cht"},
-                                           Scenario{
-                                               "ExportOverOldOutputs",
-                                               {{"g.cht", kVer1}, {"g__1.wrk", "old work"}, {"g__1.txt", "old list"}},
-                                               "g.cht"},
-                                           Scenario{"WorkImport", {{"g.wrk", kWork}}, "g.wrk"},
-                                           Scenario{"WorkImportOverTargetAndBackup",
-                                                    {{"g.wrk", kWork}, {"g.cht", kVer1}, {"g.cht.bak", "older backup"}},
-                                                    "g.wrk"},
-                                           Scenario{"TextImportOverTargetAndBackup",
-                                                    {{"g.txt", kList}, {"g.cht", kVer1}, {"g.cht.bak", "older backup"}},
-                                                    "g.txt"}),
-                         [](const ::testing::TestParamInfo<Scenario>& info) { return std::string(info.param.title); });
+INSTANTIATE_TEST_SUITE_P(
+    Conversions, FaultTest,
+    ::testing::Values(Scenario{"Export", {{"g.cht", kVer1}}, "g.cht"},
+                      Scenario{"ExportOverOldOutputs",
+                               {{"g.cht", kVer1}, {"g__1.wrk", "old work"}, {"g__1.txt", "old list"}},
+                               "g.cht"},
+                      Scenario{"WorkImport", {{"g.wrk", kWork}}, "g.wrk"},
+                      Scenario{"WorkImportOverTargetAndBackup",
+                               {{"g.wrk", kWork}, {"g.cht", kVer1}, {"g.cht.bak", "older backup"}},
+                               "g.wrk"},
+                      Scenario{"TextImportOverTargetAndBackup",
+                               {{"g.txt", kList}, {"g.cht", kVer1}, {"g.cht.bak", "older backup"}},
+                               "g.txt"},
+                      Scenario{"LargeWorkImportOverTarget", {{"g.wrk", kLargeWork}, {"g.cht", kVer1}}, "g.wrk"},
+                      Scenario{"LargeTextImportOverTarget", {{"g.txt", kLargeList}, {"g.cht", kVer1}}, "g.txt"}),
+    [](const ::testing::TestParamInfo<Scenario>& info) { return std::string(info.param.title); });
 
 TEST(FaultMessages, ExportThatCannotOpenItsSourceSaysNothing) {
   // The first operation is the export's open of its source, read once for

@@ -1,6 +1,7 @@
 #include "convert/windowed_parse.h"
 
 #include <algorithm>
+#include <bit>
 #include <condition_variable>
 #include <cstdint>
 #include <cstring>
@@ -9,6 +10,7 @@
 #include <mutex>
 #include <new>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <chtconv/text_list.h>
@@ -58,13 +60,22 @@ struct WorkFileForm {
       std::size_t line_feed = bytes.rfind("\n#-", before - 1);
       if (line_feed == std::string_view::npos)
         return 0;
-      if (chtconv::begins_with_plain_separator(bytes.substr(line_feed + 1)))
+      if (chtconv::begins_with_plain_separator(bytes.substr(line_feed + 1)) && after_field_line(bytes, line_feed))
         return line_feed + 1;
       before = line_feed;
     }
     return 0;
   }
   static bool ends_between(Reader& reader) { return reader.ends_between_blocks(); }
+
+ private:
+  // Whether the line that the line feed ends looks like a field line: a
+  // block's separator line after its index line ends no block with fields,
+  // and a window begun there would be read on serially.
+  static bool after_field_line(std::string_view bytes, std::size_t line_feed) {
+    std::size_t line_start = line_feed == 0 ? 0 : bytes.rfind('\n', line_feed - 1) + 1;
+    return line_start < line_feed && bytes[line_start] != '#';
+  }
 };
 
 // A reader and what it has found since last passed on: begun at a window
@@ -72,9 +83,10 @@ struct WorkFileForm {
 // may not.
 template <typename Form>
 struct Part {
-  explicit Part(bool at_file_start) : reader(collected, Form::start(at_file_start)) {}
+  Part(std::unique_ptr<Collected> collected_in, bool at_file_start)
+      : collected(std::move(collected_in)), reader(*collected, Form::start(at_file_start)) {}
 
-  Collected collected;
+  std::unique_ptr<Collected> collected;
   typename Form::Reader reader;
   // Line feeds before its first byte: its findings' lines count from 1.
   std::uint64_t lines_before = 0;
@@ -92,14 +104,30 @@ struct Window {
   bool starts_part = false;
   // Set by its task, and read once done is.
   std::unique_ptr<Part<Form>> part;
+  // Where its records go, taken by its part.
+  std::unique_ptr<Collected> collected;
   bool out_of_memory = false;
   std::uint64_t line_feeds = 0;
   bool counted = false;
   bool done = false;
 };
 
+// Eight bytes at a time: a window is counted in a fraction of its parse.
 std::uint64_t count_line_feeds(const char* bytes, std::size_t size) {
-  return static_cast<std::uint64_t>(std::count(bytes, bytes + size, '\n'));
+  constexpr std::uint64_t kOnes = 0x0101010101010101U;
+  constexpr std::uint64_t kLow7 = kOnes * 0x7f;
+  std::uint64_t count = 0;
+  std::size_t at = 0;
+  for (; at + 8 <= size; at += 8) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, bytes + at, 8);
+    word ^= kOnes * '\n';
+    // The high bit of each byte that is not zero, with no carry between
+    // bytes: the rest are the line feeds.
+    std::uint64_t not_zero = ((word & kLow7) + kLow7) | word;
+    count += static_cast<std::uint64_t>(std::popcount(~not_zero & (kOnes << 7)));
+  }
+  return count + static_cast<std::uint64_t>(std::count(bytes + at, bytes + size, '\n'));
 }
 
 template <typename Form>
@@ -132,7 +160,7 @@ class WindowedRead {
       pass_on_front();
     }
     if (part_ == nullptr)
-      part_ = std::make_unique<Part<Form>>(true);
+      part_ = std::make_unique<Part<Form>>(std::make_unique<Collected>(), true);
     if (part_->reader.finish() != chtconv::ReadStatus::kReading)
       throw std::bad_alloc();
     pass_on(*part_);
@@ -144,6 +172,7 @@ class WindowedRead {
   void read_window() {
     auto window = std::make_unique<Window<Form>>();
     window->bytes = take_buffer();
+    window->collected = take_collected();
     std::memcpy(window->bytes.get(), carried_.get(), carried_size_);
     std::size_t size = carried_size_ + source_.read(window->bytes.get() + carried_size_, window_bytes_ - carried_size_);
     carried_size_ = 0;
@@ -185,7 +214,7 @@ class WindowedRead {
   // On a thread of the pool.
   void parse(Window<Form>& window) noexcept {
     try {
-      auto part = std::make_unique<Part<Form>>(window.first);
+      auto part = std::make_unique<Part<Form>>(std::move(window.collected), window.first);
       if (part->reader.feed({window.bytes.get(), window.size}) != chtconv::ReadStatus::kReading)
         throw std::bad_alloc();
       part->ends_between = Form::ends_between(part->reader);
@@ -215,6 +244,7 @@ class WindowedRead {
       if (part_->reader.finish() != chtconv::ReadStatus::kReading)
         throw std::bad_alloc();
       pass_on(*part_);
+      recycle(std::move(part_->collected));
       part_ = std::move(window.part);
       part_->lines_before = lines_;
     } else {
@@ -225,6 +255,9 @@ class WindowedRead {
       window.line_feeds = count_line_feeds(window.bytes.get(), window.size);
     lines_ += window.line_feeds;
     spare_buffers_.push_back(std::move(window.bytes));
+    if (window.part != nullptr)
+      recycle(std::move(window.part->collected));
+    recycle(std::move(window.collected));
     in_flight_.pop_front();
   }
 
@@ -238,9 +271,9 @@ class WindowedRead {
 
   // A zero byte is said once in a source, and never in one read as UTF-16.
   void pass_on(Part<Form>& part) {
-    for (const chtconv::CheatRecordV1& record : part.collected.records)
+    for (const chtconv::CheatRecordV1& record : part.collected->records)
       handler_.record(record);
-    for (chtconv::Finding finding : part.collected.findings) {
+    for (chtconv::Finding finding : part.collected->findings) {
       if (finding.kind == chtconv::FindingKind::kZeroByte && zero_said_)
         continue;
       if (finding.kind == chtconv::FindingKind::kZeroByte || finding.kind == chtconv::FindingKind::kUtf16)
@@ -248,8 +281,26 @@ class WindowedRead {
       finding.line += part.lines_before;
       handler_.finding(finding);
     }
-    part.collected.records.clear();
-    part.collected.findings.clear();
+    part.collected->records.clear();
+    part.collected->findings.clear();
+  }
+
+  // The records of a window are kept in vectors that are used again, so
+  // that their memory is taken once, not once per window.
+  std::unique_ptr<Collected> take_collected() {
+    if (spare_collected_.empty())
+      return std::make_unique<Collected>();
+    std::unique_ptr<Collected> collected = std::move(spare_collected_.back());
+    spare_collected_.pop_back();
+    return collected;
+  }
+
+  void recycle(std::unique_ptr<Collected> collected) {
+    if (collected == nullptr)
+      return;
+    collected->records.clear();
+    collected->findings.clear();
+    spare_collected_.push_back(std::move(collected));
   }
 
   std::unique_ptr<char[]> take_buffer() {
@@ -277,6 +328,7 @@ class WindowedRead {
   std::condition_variable done_;
   std::deque<std::unique_ptr<Window<Form>>> in_flight_;
   std::vector<std::unique_ptr<char[]>> spare_buffers_;
+  std::vector<std::unique_ptr<Collected>> spare_collected_;
 
   // The part being passed on, and the line feeds before the front window.
   std::unique_ptr<Part<Form>> part_;
