@@ -1,7 +1,6 @@
 #include "convert/windowed_parse.h"
 
 #include <algorithm>
-#include <bit>
 #include <condition_variable>
 #include <cstdint>
 #include <cstring>
@@ -112,7 +111,12 @@ struct Window {
   bool done = false;
 };
 
+// Windows in memory beyond one per thread: read ahead while the first
+// waits to be passed on.
+constexpr unsigned kSpareWindows = 4;
+
 // Eight bytes at a time: a window is counted in a fraction of its parse.
+
 std::uint64_t count_line_feeds(const char* bytes, std::size_t size) {
   constexpr std::uint64_t kOnes = 0x0101010101010101U;
   constexpr std::uint64_t kLow7 = kOnes * 0x7f;
@@ -125,7 +129,9 @@ std::uint64_t count_line_feeds(const char* bytes, std::size_t size) {
     // The high bit of each byte that is not zero, with no carry between
     // bytes: the rest are the line feeds.
     std::uint64_t not_zero = ((word & kLow7) + kLow7) | word;
-    count += static_cast<std::uint64_t>(std::popcount(~not_zero & (kOnes << 7)));
+    std::uint64_t line_feeds = (~not_zero & (kOnes << 7)) >> 7;
+    // The sum of the eight bytes, each 0 or 1, lands in the top byte.
+    count += (line_feeds * kOnes) >> 56;
   }
   return count + static_cast<std::uint64_t>(std::count(bytes + at, bytes + size, '\n'));
 }
@@ -138,7 +144,7 @@ class WindowedRead {
         handler_(handler),
         window_bytes_(window_bytes),
         pool_(pool),
-        most_in_flight_(2 * std::max(1U, pool.threads())),
+        most_in_flight_(std::max(1U, pool.threads()) + kSpareWindows),
         carried_(new char[window_bytes]) {}
 
   // The pool's tasks use the windows until they are done.
@@ -345,7 +351,7 @@ void read_in_windows(InputFile& source, chtconv::RecordHandler& handler, std::si
 // A source under two windows, or a machine of one processor, gains nothing
 // from threads.
 bool worth_windows(const InputFile& source) {
-  return source.regular_file_size() >= static_cast<long long>(2 * kParseWindowBytes) && parse_pool().threads() > 1;
+  return source.regular_file_size() >= static_cast<long long>(kParseInWindowsFrom) && parse_pool().threads() > 1;
 }
 
 }  // namespace

@@ -20,9 +20,12 @@
 
 #include "platform/input_file.h"
 
-// About the size of a window; the sources under two windows are read
-// serially, with no thread involved.
-inline constexpr std::size_t kParseWindowBytes = 256 * 1024;
+// About the size of a window: small, since a window's records take twice
+// its bytes or more until they are passed on, and a few windows per thread
+// are in memory at a time.
+inline constexpr std::size_t kParseWindowBytes = std::size_t{64} * 1024;
+// Sources smaller than this are read serially, with no thread involved.
+inline constexpr std::size_t kParseInWindowsFrom = std::size_t{1024} * 1024;
 
 // RecordReaders for import_records.
 void read_text_list_in_windows(InputFile& source, chtconv::RecordHandler& handler);
