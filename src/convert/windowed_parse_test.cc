@@ -197,7 +197,7 @@ TEST(WindowedRead, WorkFileCutsOnlyWhereTheBlockBeforeEndedInStep) {
       "#VER1\n" + in_step + "#-\n#" + repeated(90, 'c') + "\n#-\nB\n1\n" + in_step + in_step,
       // A separator line that is itself long, or holds a zero byte.
       "#VER1\n" + in_step + "#-" + repeated(90, '-') + "\nB\n1\n" + in_step + in_step,
-      "#VER1\n" + in_step + std::string("#-\0\nB\n1\n", 9) + in_step + in_step,
+      "#VER1\n" + in_step + std::string("#-\0\nB\n1\n", 8) + in_step + in_step,
       // Findings of a block read in step after a shift.
       "#VER1\n" + in_step + "#-\nB\n1\n#-\n#-\nC\n12x\n0x1\n010\n" + in_step,
   };
