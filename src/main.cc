@@ -1,5 +1,13 @@
+#include <signal.h>
+
 #include "driver/run_converter.h"
 
-#include "platform/file_system.h"
+#include "platform/batch_file_system.h"
 
-int main(int argc, char** argv) { return run_converter(system_file_system(), argc, argv); }
+int main(int argc, char** argv) {
+  // A file that grows past the user's size limit (ulimit -f) is that
+  // write's failure (EFBIG), reported as every other one, not the end of
+  // the program and of the conversions after it.
+  signal(SIGXFSZ, SIG_IGN);
+  return run_converter(system_batch_file_system(), argc, argv);
+}

@@ -7,7 +7,7 @@
 
 #include "driver/messages.h"
 #include "driver/run_converter.h"
-#include "platform/file_system.h"
+#include "platform/batch_file_system.h"
 #include "platform/win32_console_pause.h"
 #include "platform/win32_interrupt.h"
 #include "platform/win32_text.h"
@@ -20,7 +20,7 @@ int wmain(int argc, wchar_t** argv) {
   std::vector<const char*> pointers;
   for (const std::string& argument : arguments)
     pointers.push_back(argument.c_str());
-  int status = run_converter(system_file_system(), argc, pointers.data());
+  int status = run_converter(system_batch_file_system(), argc, pointers.data());
   stop_if_interrupted();
   if (console_closes_with_program()) {
     print_press_any_key();

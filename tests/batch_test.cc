@@ -26,17 +26,21 @@ struct Outcome {
   Files files;
 };
 
-Outcome as_a_batch(const Files& before, std::size_t capacity) {
+constexpr long kAnyNumberOpen = 1L << 30;
+
+Outcome as_a_batch(const Files& before, std::size_t capacity, long most_open = kAnyNumberOpen) {
   MemoryFileSystem files(before);
   files.set_capacity(capacity);
+  files.set_most_open_files(most_open);
   ConsoleCapture console;
   select_inputs(files, "*");
   return {console.bytes(), files.files()};
 }
 
-Outcome one_by_one(const Files& before, std::size_t capacity) {
+Outcome one_by_one(const Files& before, std::size_t capacity, long most_open = kAnyNumberOpen) {
   MemoryFileSystem files(before);
   files.set_capacity(capacity);
+  files.set_most_open_files(most_open);
   std::vector<std::string> names = list_matching_entries(files, "*").names;
   ConsoleCapture console;
   for (const std::string& name : names)
@@ -61,14 +65,15 @@ struct BatchCase {
   const char* title;
   Files before;
   std::size_t capacity;
+  long most_open = kAnyNumberOpen;
 };
 
 class BatchTest : public ::testing::TestWithParam<BatchCase> {};
 
 TEST_P(BatchTest, GivesWhatOneByOneGives) {
   const BatchCase& c = GetParam();
-  Outcome batch = as_a_batch(c.before, c.capacity);
-  Outcome alone = one_by_one(c.before, c.capacity);
+  Outcome batch = as_a_batch(c.before, c.capacity, c.most_open);
+  Outcome alone = one_by_one(c.before, c.capacity, c.most_open);
   EXPECT_EQ(batch.console, alone.console);
   EXPECT_EQ(batch.files, alone.files);
   EXPECT_NE(alone.files, c.before) << "the case converts nothing";
@@ -101,7 +106,65 @@ INSTANTIATE_TEST_SUITE_P(Folders, BatchTest,
                              // The disk fills up part way: whichever conversion meets the full
                              // disk first, the outcome is that of the one-by-one run.
                              BatchCase{"DiskFullMidway", many_files(), size_of(many_files()) + 6000},
-                             BatchCase{"DiskFullFromTheStart", many_files(), size_of(many_files()) + 100}),
+                             BatchCase{"DiskFullFromTheStart", many_files(), size_of(many_files()) + 100},
+                             // Conversions side by side run out of descriptors that each one
+                             // alone has: a conversion that met the limit runs again alone.
+                             BatchCase{"FewDescriptors", many_files(), kUnbounded, 5}),
                          [](const ::testing::TestParamInfo<BatchCase>& info) { return std::string(info.param.title); });
+
+// The flush of a folder after a run of backups fails: the backups of that
+// run are not durable, so each of their imports stops as an import alone
+// stops at a failed backup, its cheat file kept; nothing is run again.
+TEST(BatchNaming, BackupsNotMadeDurableStopTheirImports) {
+  MemoryFileSystem files({{"d.txt", kList}, {"d.cht", kVer1}, {"e.txt", kList}, {"e.cht", kVer1}});
+  ConsoleCapture console;
+  files.fail_durable_at(1);
+  select_inputs(files, "*.txt");
+  EXPECT_EQ(console.bytes(), cp932(" 【txt2cht】d.TXT -> d.cht\n"
+                                   "　　※バックアップ作成失敗 (d.cht -> d.cht.bak)\n"
+                                   " 【txt2cht】e.TXT -> e.cht\n"
+                                   "　　※バックアップ作成失敗 (e.cht -> e.cht.bak)\n"));
+  EXPECT_EQ(files.files(), (Files{{"d.txt", kList},
+                                  {"d.cht", kVer1},
+                                  {"d.cht.bak", kVer1},
+                                  {"e.txt", kList},
+                                  {"e.cht", kVer1},
+                                  {"e.cht.bak", kVer1}}));
+}
+
+// Names whose last part begins with a dot have no stem: a pattern that
+// matches them converts none, though ".cht" and ".txt" end as cheat files
+// and text lists do.
+TEST(BatchNaming, DotNamesAreNeverConverted) {
+  const Files before{{".cht", kVer1}, {".txt", kList}};
+  MemoryFileSystem files(before);
+  ConsoleCapture console;
+  EXPECT_EQ(select_inputs(files, ".*").recognised_count, 0);
+  EXPECT_EQ(files.files(), before);
+}
+
+// Neither output of an export can take its name: each says so after its
+// own progress line, in the batch as alone.
+TEST(BatchNaming, EveryNameThatFailsIsSaidInItsPlace) {
+  const Files before{{"g.cht", kVer1}};
+  std::string said[2];
+  for (bool batch : {false, true}) {
+    MemoryFileSystem files(before);
+    files.refuse_name("g__1.wrk");
+    files.refuse_name("g__1.txt");
+    ConsoleCapture console;
+    if (batch)
+      select_inputs(files, "*");
+    else
+      dispatch_file(files, "g.cht");
+    said[batch ? 1 : 0] = console.bytes();
+    EXPECT_EQ(files.files(), before);
+  }
+  EXPECT_EQ(said[1], said[0]);
+  EXPECT_EQ(said[0], cp932(" 【cht2wrk1g.CHT】 -> g__1.wrk\n"
+                           " 【書き込みエラー】ファイル [g__1.wrk] を書き込めませんでした。\n"
+                           " 【cht2txt g.CHT】 -> g__1.txt\n"
+                           " 【書き込みエラー】ファイル [g__1.txt] を書き込めませんでした。\n"));
+}
 
 }  // namespace

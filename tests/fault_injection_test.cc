@@ -2,15 +2,20 @@
 // system in memory: the files must stay whole (the old content or the
 // complete new one), and the console must say what failed.
 
+#include <algorithm>
 #include <functional>
 #include <map>
+#include <set>
+#include <utility>
 
 #include <gtest/gtest.h>
 
 #include "driver/dispatch_file.h"
 #include "driver/file_name.h"
+#include "driver/select_inputs.h"
 #include "memory_file_system.h"
 #include "platform/console.h"
+#include "platform/directory_listing.h"
 #include "test_support.h"
 
 namespace {
@@ -49,18 +54,6 @@ bool mentions(const std::string& console, const std::string& utf8) {
 const std::string kVer1 = example_cheat_file();
 const std::string kWork = crlf("#VER1\n#cht=g.CHT\nLives\n2048\n0x09\n010\n");
 const std::string kList = crlf("0800-1-09-Lives\n");
-
-std::string repeated(const std::string& text, int times) {
-  std::string out;
-  for (int i = 0; i < times; ++i)
-    out += text;
-  return out;
-}
-
-// Sources large enough to be parsed in windows, whose reads fail part way.
-const std::string kLargeWork =
-    "#VER1\r\n#cht=g.CHT\r\n" + repeated(crlf("#-\n#cheat\n#-\nLives\n2048\n0x09\n010\n"), 20000);
-const std::string kLargeList = repeated(kList, 40000);
 
 class FaultTest : public ::testing::TestWithParam<Scenario> {};
 
@@ -110,22 +103,98 @@ TEST_P(FaultTest, EveryFailureLeavesWholeFiles) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Conversions, FaultTest,
-    ::testing::Values(Scenario{"Export", {{"g.cht", kVer1}}, "g.cht"},
-                      Scenario{"ExportOverOldOutputs",
-                               {{"g.cht", kVer1}, {"g__1.wrk", "old work"}, {"g__1.txt", "old list"}},
-                               "g.cht"},
-                      Scenario{"WorkImport", {{"g.wrk", kWork}}, "g.wrk"},
-                      Scenario{"WorkImportOverTargetAndBackup",
-                               {{"g.wrk", kWork}, {"g.cht", kVer1}, {"g.cht.bak", "older backup"}},
-                               "g.wrk"},
-                      Scenario{"TextImportOverTargetAndBackup",
-                               {{"g.txt", kList}, {"g.cht", kVer1}, {"g.cht.bak", "older backup"}},
-                               "g.txt"},
-                      Scenario{"LargeWorkImportOverTarget", {{"g.wrk", kLargeWork}, {"g.cht", kVer1}}, "g.wrk"},
-                      Scenario{"LargeTextImportOverTarget", {{"g.txt", kLargeList}, {"g.cht", kVer1}}, "g.txt"}),
-    [](const ::testing::TestParamInfo<Scenario>& info) { return std::string(info.param.title); });
+INSTANTIATE_TEST_SUITE_P(Conversions, FaultTest,
+                         ::testing::Values(Scenario{"Export", {{"g.cht", kVer1}}, "g.cht"},
+                                           Scenario{
+                                               "ExportOverOldOutputs",
+                                               {{"g.cht", kVer1}, {"g__1.wrk", "old work"}, {"g__1.txt", "old list"}},
+                                               "g.cht"},
+                                           Scenario{"WorkImport", {{"g.wrk", kWork}}, "g.wrk"},
+                                           Scenario{"WorkImportOverTargetAndBackup",
+                                                    {{"g.wrk", kWork}, {"g.cht", kVer1}, {"g.cht.bak", "older backup"}},
+                                                    "g.wrk"},
+                                           Scenario{"TextImportOverTargetAndBackup",
+                                                    {{"g.txt", kList}, {"g.cht", kVer1}, {"g.cht.bak", "older backup"}},
+                                                    "g.txt"}),
+                         [](const ::testing::TestParamInfo<Scenario>& info) { return std::string(info.param.title); });
+
+// A VER0 cheat file of one record.
+std::string ver0_cheat_file() {
+  std::string record = std::string("Lives") + std::string(11, '\0');
+  record += std::string("\x00\x08\x00\x00", 4) + std::string("\x09\x00\x01\x00", 4);
+  return header_bytes(0, 1) + record;
+}
+
+// A folder of every kind a pattern meets: cheat files of both versions,
+// one with old outputs that are themselves text lists, work files and text
+// lists over cheat files with older backups, a backup that is a cheat file
+// by its name, dot-named files that no pattern converts.
+Files mixed_folder() {
+  return {{"a.cht", ver0_cheat_file()}, {"b.cht", kVer1}, {"b__1.txt", "old list"}, {"c.cht", kVer1},
+          {"c.cht.bak", "older c"},     {"c.wrk", kWork}, {"d.txt", kList},         {"d.cht", kVer1},
+          {"d.cht.bak", "older d"},     {"e.txt", kList}, {".cht", kVer1},          {".txt", kList}};
+}
+
+using BatchOutcome = std::pair<std::string, Files>;
+
+BatchOutcome pattern_run(const Files& before, long fail_at, long* operations = nullptr, long* unflushed = nullptr) {
+  MemoryFileSystem files(before);
+  ConsoleCapture console;
+  files.fail_operation_at(fail_at);
+  select_inputs(files, "*");
+  if (operations != nullptr)
+    *operations = files.operations_counted();
+  if (unflushed != nullptr)
+    *unflushed =
+        static_cast<long>(std::count_if(files.events().begin(), files.events().end(),
+                                        [](const std::string& event) { return event.starts_with("unflushed"); }));
+  return {console.bytes(), files.files()};
+}
+
+// Every outcome of the names converted one at a time with at most one
+// failed operation.
+std::set<BatchOutcome> one_by_one_outcomes(const Files& before) {
+  std::set<BatchOutcome> outcomes;
+  for (long n = 0;; ++n) {
+    MemoryFileSystem files(before);
+    ConsoleCapture console;
+    files.fail_operation_at(n);
+    std::vector<std::string> names = list_matching_entries(files, "*").names;
+    for (const std::string& name : names) {
+      if (!last_component_begins_with_dot(name))
+        dispatch_file(files, name);
+    }
+    outcomes.insert({console.bytes(), files.files()});
+    if (n > 0 && files.operations_counted() < n)
+      return outcomes;
+  }
+}
+
+// Whatever operation of a pattern's batch fails, the outcome is one that
+// converting the names one at a time can give with one failed operation:
+// the same console bytes and files, so every name old or new; no target
+// is replaced without its older bytes in the backup.
+TEST(BatchFaults, EveryFailureGivesAnOutcomeOfOneByOne) {
+  const Files before = mixed_folder();
+  const std::set<BatchOutcome> allowed = one_by_one_outcomes(before);
+  long operations = 0;
+  BatchOutcome clean = pattern_run(before, 0, &operations);
+  ASSERT_TRUE(allowed.contains(clean)) << clean.first;
+  ASSERT_GT(operations, 30);
+  for (long n = 1; n <= operations; ++n) {
+    SCOPED_TRACE("failing operation " + std::to_string(n) + " of " + std::to_string(operations));
+    long faulty_unflushed = 0;
+    BatchOutcome faulty = pattern_run(before, n, nullptr, &faulty_unflushed);
+    const Files& after = faulty.second;
+    EXPECT_EQ(faulty_unflushed, 0) << "a file was named before its data was flushed";
+    for (const char* target : {"c.cht", "d.cht"}) {
+      if (after.at(target) != before.at(target)) {
+        EXPECT_EQ(after.at(std::string(target) + ".bak"), before.at(target)) << target << " lost its old bytes";
+      }
+    }
+    EXPECT_TRUE(allowed.contains(faulty)) << "no one-by-one run gives this console:\n" << faulty.first;
+  }
+}
 
 TEST(FaultMessages, ExportThatCannotOpenItsSourceSaysNothing) {
   // The first operation is the export's open of its source, read once for

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/file_system.h"
+#include "platform/file_system_posix.h"
 #include "test_support.h"
 
 namespace {
@@ -81,7 +82,7 @@ TEST_P(InterruptTest, LeavesTheFilesAsTheyWere) {
   // Where the program writes no unnamed files (NFS, some FUSE and overlay
   // setups, a build without Linux's extras), a temporary file has a name
   // until it is complete, and SIGKILL leaves it behind.
-  if (c.signal == SIGKILL && !system_file_system().writes_unnamed_files_in(scratch.path()))
+  if (c.signal == SIGKILL && !posix_writes_unnamed_files_in(scratch.path()))
     GTEST_SKIP() << "no unnamed temporary files in " << scratch.path() << " for this build";
   if (c.export_run) {
     write_file(scratch / "g.cht", large_cheat_file());

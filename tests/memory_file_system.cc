@@ -3,18 +3,26 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <initializer_list>
 #include <new>
 
 namespace {
 
+// At most this many bytes a read: a disk gives a file in parts, and a
+// reader must not take the end of one for the end of the file.
+constexpr std::size_t kMostPerRead = 16;
+
 class MemoryReadableFile final : public ReadableFile {
  public:
   MemoryReadableFile(MemoryFileSystem& files, std::string bytes) : files_(files), bytes_(std::move(bytes)) {}
+  ~MemoryReadableFile() override { files_.close_file(); }
+  MemoryReadableFile(const MemoryReadableFile&) = delete;
+  MemoryReadableFile& operator=(const MemoryReadableFile&) = delete;
 
   long long read_some(char* out, std::size_t n) override {
     if (files_.operation_fails())
       return -1;
-    std::size_t chunk = std::min(n, bytes_.size() - at_);
+    std::size_t chunk = std::min({n, kMostPerRead, bytes_.size() - at_});
     std::memcpy(out, bytes_.data() + at_, chunk);
     at_ += chunk;
     return static_cast<long long>(chunk);
@@ -31,7 +39,10 @@ class MemoryReadableFile final : public ReadableFile {
 class MemoryPendingFile final : public PendingFile {
  public:
   MemoryPendingFile(MemoryFileSystem& files, std::string name) : files_(files), name_(std::move(name)) {}
-  ~MemoryPendingFile() override { files_.take_room(-static_cast<long long>(bytes_.size())); }
+  ~MemoryPendingFile() override {
+    files_.take_room(-static_cast<long long>(bytes_.size()));
+    files_.close_file();
+  }
   MemoryPendingFile(const MemoryPendingFile&) = delete;
   MemoryPendingFile& operator=(const MemoryPendingFile&) = delete;
 
@@ -69,13 +80,28 @@ class MemoryPendingFile final : public PendingFile {
 
   void start_writeback() override {}
 
-  bool complete() override { return true; }
-  bool flush_data() override { return true; }
-
-  bool give_name() override {
+  bool complete() override {
+    completed_ = true;
+    return true;
+  }
+  bool flush_data() override {
     if (files_.operation_fails())
       return false;
-    files_.name_file(name_, std::move(bytes_));
+    flushed_ = true;
+    return true;
+  }
+
+  // A file is named only once it is complete (its set-id bits set again):
+  // a caller that skips that step fails like a disk that lost the file.
+  // One named before its data was flushed is told in the events.
+  bool give_name() override {
+    if (!completed_ || files_.refuses(name_)) {
+      errno = EIO;
+      return false;
+    }
+    if (files_.operation_fails())
+      return false;
+    files_.name_file(name_, std::move(bytes_), flushed_);
     bytes_.clear();
     return true;
   }
@@ -85,6 +111,8 @@ class MemoryPendingFile final : public PendingFile {
   std::string name_;
   std::string bytes_;
   std::size_t at_ = 0;
+  bool completed_ = false;
+  bool flushed_ = false;
 };
 
 }  // namespace
@@ -120,28 +148,56 @@ bool MemoryFileSystem::take_room(long long bytes) {
   return true;
 }
 
-void MemoryFileSystem::name_file(const std::string& name, std::string bytes) {
+void MemoryFileSystem::name_file(const std::string& name, std::string bytes, bool flushed) {
   std::lock_guard<std::mutex> lock(mutex_);
   pending_bytes_ -= bytes.size();
   files_[name] = std::move(bytes);
-  events_.push_back("named " + name);
+  events_.push_back((flushed ? "named " : "unflushed, named ") + name);
+}
+
+bool MemoryFileSystem::open_file() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (open_files_ >= most_open_files_) {
+    errno = EMFILE;
+    return false;
+  }
+  ++open_files_;
+  return true;
+}
+
+void MemoryFileSystem::close_file() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  --open_files_;
 }
 
 std::unique_ptr<ReadableFile> MemoryFileSystem::open_for_reading(const std::string& path) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    opened_.insert(path);
+  }
   if (operation_fails())
+    return nullptr;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!files_.contains(path)) {
+      errno = ENOENT;
+      return nullptr;
+    }
+  }
+  if (!open_file())
     return nullptr;
   std::lock_guard<std::mutex> lock(mutex_);
   auto found = files_.find(path);
-  if (found == files_.end()) {
-    errno = ENOENT;
-    return nullptr;
-  }
   return std::make_unique<MemoryReadableFile>(*this, found->second);
 }
 
 std::unique_ptr<PendingFile> MemoryFileSystem::create_replacing(const std::string& final_name,
                                                                 const ReadableFile* /*model*/) {
-  if (operation_fails())
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    created_.insert(final_name);
+  }
+  if (operation_fails() || !open_file())
     return nullptr;
   return std::make_unique<MemoryPendingFile>(*this, final_name);
 }
@@ -149,6 +205,8 @@ std::unique_ptr<PendingFile> MemoryFileSystem::create_replacing(const std::strin
 bool MemoryFileSystem::list_directory(const std::string& directory, const std::function<void(std::string_view)>& take) {
   if (operation_fails())
     return false;
+  take(".");
+  take("..");
   for (const auto& [name, bytes] : files_) {
     if (name.starts_with(directory) && name.find('/', directory.size()) == std::string::npos)
       take(std::string_view(name).substr(directory.size()));
@@ -160,17 +218,11 @@ bool MemoryFileSystem::make_names_durable() {
   if (operation_fails())
     return false;
   std::lock_guard<std::mutex> lock(mutex_);
-  events_.emplace_back("durable");
-  return true;
-}
-
-bool MemoryFileSystem::writes_unnamed_files_in(const std::string& /*directory*/) { return true; }
-
-bool MemoryFileSystem::flush_data_together(const std::vector<std::string>& /*names*/) {
-  if (operation_fails())
+  if (++durables_ == fail_durable_at_) {
+    errno = EIO;
     return false;
-  std::lock_guard<std::mutex> lock(mutex_);
-  events_.emplace_back("data durable");
+  }
+  events_.emplace_back("durable");
   return true;
 }
 

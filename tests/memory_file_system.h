@@ -1,18 +1,21 @@
-// A file system in memory for tests: files are names and bytes, any one
-// operation can be made to fail, the disk can be made small enough to fill
+// A file system in memory for tests that fails as a disk does: files are
+// names and bytes, read in short parts, any one operation (an open, a read,
+// a write, a flush, the giving of a name, a listing) can be made to fail, the disk can be made small enough to fill
 // up, buffers can be refused as when memory is exhausted, and it tells
-// which names were given and made durable, in order.  Conversions may run
+// which names were given and made durable, in order.  A listing holds "."
+// and ".." as a system's does; names are told apart by case, as on Linux.  Conversions may run
 // in it side by side.
 #pragma once
 
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
-#include "platform/file_system.h"
+#include "platform/batch_file_system.h"
 
-class MemoryFileSystem final : public FileSystem {
+class MemoryFileSystem final : public BatchFileSystem {
  public:
   using Files = std::map<std::string, std::string>;
 
@@ -22,23 +25,38 @@ class MemoryFileSystem final : public FileSystem {
   // fails none.  Also restarts the count.
   void fail_operation_at(long n);
   long operations_counted() const { return operations_; }
+  // Makes the nth making of names durable from now on fail with EIO
+  // (counted from 1), whatever else fails; 0 fails none.
+  void fail_durable_at(long n) {
+    durables_ = 0;
+    fail_durable_at_ = n;
+  }
   // While on, every buffer allocation throws std::bad_alloc.
   void refuse_buffers(bool refuse) { refuse_buffers_ = refuse; }
   // A disk of this many bytes: files and files being written take their
   // size, and a write that does not fit fails with ENOSPC.
   void set_capacity(std::size_t bytes) { capacity_ = bytes; }
+  // The name can never be given: naming a file that takes it fails with EIO.
+  void refuse_name(const std::string& name) { refused_names_.insert(name); }
+  bool refuses(const std::string& name) const { return refused_names_.contains(name); }
+  // At most this many files open at once, read or written: an open beyond
+  // fails with EMFILE.
+  void set_most_open_files(long most) { most_open_files_ = most; }
 
   const Files& files() const { return files_; }
-  // "named NAME" when a file got its name, "durable" when the names were
-  // made durable, in the order they happened.
+  // Every name opened for reading, or created to be replaced, whether or
+  // not that succeeded.
+  const std::set<std::string>& opened() const { return opened_; }
+  const std::set<std::string>& created() const { return created_; }
+  // "named NAME" when a file got its name ("unflushed, named NAME" when
+  // its data had not been flushed), "durable" when the names were made
+  // durable, in the order they happened.
   const std::vector<std::string>& events() const { return events_; }
 
   std::unique_ptr<ReadableFile> open_for_reading(const std::string& path) override;
   std::unique_ptr<PendingFile> create_replacing(const std::string& final_name, const ReadableFile* model) override;
   bool list_directory(const std::string& directory, const std::function<void(std::string_view)>& take) override;
   bool make_names_durable() override;
-  bool writes_unnamed_files_in(const std::string& directory) override;
-  bool flush_data_together(const std::vector<std::string>& names) override;
   std::string identity_of(const std::string& name) override;
   std::unique_ptr<char[]> allocate_buffer(std::size_t size) override;
 
@@ -48,15 +66,25 @@ class MemoryFileSystem final : public FileSystem {
   // (a negative size); false, with errno ENOSPC, when it does not fit.
   bool take_room(long long bytes);
   // Names a file being written, whose room is already taken.
-  void name_file(const std::string& name, std::string bytes);
+  void name_file(const std::string& name, std::string bytes, bool flushed);
+  // Counts a file opened (false, with errno EMFILE, when too many are) or closed.
+  bool open_file();
+  void close_file();
 
  private:
   std::mutex mutex_;
   Files files_;
   std::vector<std::string> events_;
+  std::set<std::string> opened_;
+  std::set<std::string> created_;
+  std::set<std::string> refused_names_;
   std::size_t capacity_ = static_cast<std::size_t>(-1);
   std::size_t pending_bytes_ = 0;
   long operations_ = 0;
+  long open_files_ = 0;
+  long durables_ = 0;
+  long fail_durable_at_ = 0;
+  long most_open_files_ = 1L << 30;
   long fail_at_ = 0;
   bool refuse_buffers_ = false;
 };

@@ -1,6 +1,7 @@
 // What only POSIX systems have: directories a user may not write, named
 // pipes, and a console that is a pipe nobody reads.
 
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <string>
@@ -10,6 +11,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -36,16 +38,95 @@ TEST(WriteFailureEndToEnd, ImportIntoReadOnlyDirectoryKeepsTheTarget) {
   EXPECT_EQ(directory_entries(scratch / "ro"), std::vector<std::string>{"g.txt"});
 }
 
-TEST(SpecialFilesEndToEnd, NamedPipeWithoutWriterReadsAsEmpty) {
-  ScratchDirectory scratch;
-  ASSERT_EQ(mkfifo((scratch / "pipe.cht").c_str(), 0644), 0);
-  write_file(scratch / "game.cht", kTwoRecords);
-  // Walked by a pattern, the pipe is an empty cheat file and the walk goes on.
-  RunResult result = run_chtconv(scratch.path(), {"*.cht"});
-  EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(result.out, kBanner + exported("game.CHT", "game", '1') + exported("pipe.CHT", "pipe", '0'));
-  EXPECT_EQ(read_file(scratch / "pipe__0.txt"), "");
+// A named pipe as the source of a conversion: the program waits for its
+// writer, as cat does, and reads it to its end; a writer that closes the
+// pipe empty gives an empty source.  The writer is started by the test and
+// writes only once the conversions before the pipe's are done (their
+// cheat files are there), as a script that feeds the pipe from them would:
+// converted one after another, that never waits forever.
+struct PipeCase {
+  const char* label;
+  std::string argument;
+  std::string bytes;
+};
+
+void PrintTo(const PipeCase& c, std::ostream* out) { *out << c.label; }
+
+class NamedPipeSource : public testing::TestWithParam<PipeCase> {};
+
+// Everything but the pipe itself, as run_chtconv leaves it.
+void fill_beside_pipe(const std::string& directory) {
+  write_file(directory + "/a.txt", "0800-1-09-Lives\r\n");
+  write_file(directory + "/g.cht", kTwoRecords);
 }
+
+// Opens the pipe for writing once a.cht is there and the program reads the
+// pipe, writes the bytes and closes it; gives up after ten seconds.
+void feed_pipe(const std::string& directory, const std::string& bytes, bool* fed) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  int fd = -1;
+  while (fd < 0 && std::chrono::steady_clock::now() < deadline) {
+    if (file_exists(directory + "/a.cht") || !file_exists(directory + "/a.txt"))
+      fd = open((directory + "/g.txt").c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  if (fd < 0)
+    return;
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  *fed = write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+  close(fd);
+}
+
+// Waits up to ten seconds for the program to end, then ends it.
+RunResult finish_within_ten_seconds(RunningChtconv& running) {
+  for (int i = 0; i < 1000; ++i) {
+    siginfo_t ended{};
+    if (waitid(P_PID, static_cast<id_t>(running.pid), &ended, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+        ended.si_pid == running.pid)
+      break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  kill(running.pid, SIGKILL);
+  return finish_chtconv(running);
+}
+
+TEST_P(NamedPipeSource, IsReadWhenItsWriterComesAsAFileIs) {
+  const PipeCase& c = GetParam();
+  std::signal(SIGPIPE, SIG_IGN);
+  ScratchDirectory file;
+  fill_beside_pipe(file.path());
+  write_file(file / "g.txt", c.bytes);
+  RunResult from_file = run_chtconv(file.path(), {c.argument});
+
+  ScratchDirectory piped;
+  fill_beside_pipe(piped.path());
+  if (c.argument != "*.txt")
+    unlink((piped / "a.txt").c_str());
+  ASSERT_EQ(mkfifo((piped / "g.txt").c_str(), 0644), 0);
+  RunningChtconv running = start_chtconv(piped.path(), {c.argument});
+  bool fed = false;
+  std::thread writer(feed_pipe, piped.path(), c.bytes, &fed);
+  writer.join();
+  RunResult from_pipe = finish_within_ten_seconds(running);
+  EXPECT_TRUE(fed) << "the program never read the pipe, or only before its writer came";
+  EXPECT_EQ(from_pipe.status, from_file.status);
+  EXPECT_EQ(from_pipe.out, from_file.out);
+  unlink((piped / "g.txt").c_str());
+  unlink((file / "g.txt").c_str());
+  if (c.argument != "*.txt")
+    unlink((file / "a.txt").c_str());
+  ASSERT_EQ(directory_entries(piped.path()), directory_entries(file.path()));
+  for (const std::string& name : directory_entries(file.path()))
+    EXPECT_EQ(read_file(piped / name), read_file(file / name)) << name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Sources, NamedPipeSource,
+                         testing::Values(PipeCase{"OneName", "g.txt", "07e0-2-00ff-Coin\r\n0800-1-09-Lives\r\n"},
+                                         PipeCase{"EmptyWhenItsWriterCloses", "g.txt", ""},
+                                         PipeCase{"AfterAConversionItsWriterWaitsFor", "*.txt", "07e0-2-00ff-Coin\r\n"},
+                                         PipeCase{"EmptyInAPattern", "*.txt", ""}),
+                         [](const testing::TestParamInfo<PipeCase>& info) { return std::string(info.param.label); });
 
 TEST(SpecialFilesEndToEnd, CheatFileFromAPipeExportsAsFromAFile) {
   // A pipe's size is not known ahead: its records are counted from what it

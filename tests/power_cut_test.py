@@ -66,9 +66,17 @@ OLD_CHEAT = cheat_file(ver1_record("Old", 16, 1))
 OLDER_BACKUP = cheat_file(ver1_record("Older", 32, 2))
 
 
-def scenario(title, files, argument, outputs, keeps=()):
-    """outputs: the names the run must write; keeps: (cheat file, backup) pairs."""
-    return {"title": title, "files": files, "argument": argument, "outputs": outputs, "keeps": list(keeps)}
+def scenario(title, files, argument, outputs, keeps=(), most_refreshed=None):
+    """outputs: the names the run must write; keeps: (cheat file, backup) pairs; most_refreshed: how many
+    of those pairs a cut may leave with the backup refreshed and the cheat file old (unbounded: None)."""
+    return {"title": title, "files": files, "argument": argument, "outputs": outputs, "keeps": list(keeps),
+            "most_refreshed": most_refreshed}
+
+
+# Imports of a pattern are named in runs of this many; a cut inside a run may
+# leave each of them with a refreshed backup beside its old cheat file.
+NAMING_RUN = 16
+MANY = 40
 
 
 SCENARIOS = [
@@ -93,6 +101,12 @@ SCENARIOS = [
               "e.cht": cheat_file(ver1_record("OldE", 6, 6)), "d.cht.bak": OLDER_BACKUP},
              "*.wrk", ["d.cht", "d.cht.bak", "e.cht", "e.cht.bak"],
              keeps=[("d.cht", "d.cht.bak"), ("e.cht", "e.cht.bak")]),
+    scenario("pattern import of %d text lists over cheat files with older backups" % MANY,
+             {name: data for i in range(MANY)
+              for name, data in (("t%02d.txt" % i, b"800-1-9-Lives\r\n"), ("t%02d.cht" % i, OLD_CHEAT),
+                                 ("t%02d.cht.bak" % i, OLDER_BACKUP))},
+             "*.txt", ["t%02d.cht" % i for i in range(MANY)],
+             keeps=[("t%02d.cht" % i, "t%02d.cht.bak" % i) for i in range(MANY)], most_refreshed=NAMING_RUN),
 ]
 
 # ---------------------------------------------------------- trace parsing
@@ -176,7 +190,9 @@ def parse_line(line):
 
 
 def read_trace(path):
-    """(pid, call text) in the order the calls ended; unfinished calls joined."""
+    """(pid, call text) in the order the calls ended; unfinished calls joined.  A close frees its
+    descriptor as it starts, so that another thread's open may take the number before the close
+    ends: a close is taken where it starts."""
     unfinished, calls = {}, []
     with open(path, encoding="latin-1") as trace:
         for raw in trace:
@@ -187,9 +203,14 @@ def read_trace(path):
             pid = int(pid_text)
             if text.endswith("<unfinished ...>"):
                 unfinished[pid] = text[:-len("<unfinished ...>")].rstrip()
+                if unfinished[pid].startswith("close("):
+                    calls.append((pid, unfinished[pid] + ") = 0"))
                 continue
             if text.startswith("<..."):
-                text = unfinished.pop(pid) + text[text.index("resumed>") + len("resumed>"):]
+                started = unfinished.pop(pid)
+                if started.startswith("close("):
+                    continue
+                text = started + text[text.index("resumed>") + len("resumed>"):]
             calls.append((pid, text))
     return calls
 
@@ -724,6 +745,9 @@ class Checker:
         self.title, self.folder = title, folder
         self.before, self.after = before, after  # name -> bytes
         self.keeps = keeps
+        # The most pairs of keeps that one cut may leave with the backup
+        # refreshed beside the old cheat file.
+        self.most_refreshed = 0
         self.names = sorted(set(before) | set(after))
         self.lines = []
         self.seen = set()
@@ -770,6 +794,18 @@ class Checker:
                             % (where, name, shown, self.allowed_text(name)))
         for target, backup in self.keeps:
             self.old_kept(disk, target, backup, where)
+        refreshed = sum(1 for target, backup in self.keeps if self.may_be_refreshed(disk, target, backup))
+        self.most_refreshed = max(self.most_refreshed, refreshed)
+
+    def may_be_refreshed(self, disk, target, backup):
+        old = self.before.get(target)
+        group = [self.path(target), self.path(backup)]
+        for binding in disk.bindings(group):
+            held_target, held_backup = (binding[path] for path in group)
+            if (held_target is disk.initial.get(group[0]) and held_backup is not None
+                    and held_backup is not disk.initial.get(group[1]) and held_backup.contents() == {old}):
+                return True
+        return False
 
     def old_kept(self, disk, target, backup, where):
         old = self.before.get(target)
@@ -880,6 +916,13 @@ def run_scenario(program, case, scratch):
         checker.ended(disk)
     except ModelError as error:
         return ["%s: %s" % (title, error)]
+    bound = case["most_refreshed"]
+    if bound is not None:
+        print("%s: a cut leaves at most %d backups refreshed beside old cheat files" % (title,
+                                                                                      checker.most_refreshed))
+        if checker.most_refreshed > bound:
+            checker.lines.append("%s: a cut can leave %d backups refreshed beside old cheat files, more than %d"
+                                 % (title, checker.most_refreshed, bound))
     return checker.lines
 
 

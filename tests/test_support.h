@@ -83,6 +83,15 @@ enum class RunAs {
 RunResult run_chtconv(const std::string& directory, const std::vector<std::string>& arguments,
                       RunAs run_as = RunAs::kSelf);
 
+// A limit of setrlimit (its resource, and the value set as both the soft
+// and the hard limit), set on the converter alone.  POSIX systems only.
+struct ResourceLimit {
+  int resource = 0;
+  std::uint64_t value = 0;
+};
+RunResult run_chtconv_limited(const std::string& directory, const std::vector<std::string>& arguments,
+                              const ResourceLimit& limit);
+
 // Runs the converter with its standard output on a pseudo-terminal (in raw
 // mode, so that the bytes arrive as written) and LC_ALL set to locale.
 RunResult run_chtconv_on_terminal(const std::string& directory, const std::vector<std::string>& arguments,

@@ -5,6 +5,7 @@
 #include <grp.h>
 #include <iconv.h>
 #include <pty.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -186,8 +187,8 @@ void report_unstarted(const RunResult& result) {
     ADD_FAILURE() << "exit status " << result.status << ": " << result.err;
 }
 
-}  // namespace
-RunResult run_chtconv(const std::string& directory, const std::vector<std::string>& arguments, RunAs run_as) {
+RunResult run_captured(const std::string& directory, const std::vector<std::string>& arguments, RunAs run_as,
+                       const ResourceLimit* limit) {
   int out_pipe[2];
   int err_pipe[2];
   RunResult result;
@@ -201,6 +202,10 @@ RunResult run_chtconv(const std::string& directory, const std::vector<std::strin
     dup2(err_pipe[1], 2);
     close(out_pipe[0]);
     close(err_pipe[0]);
+    rlimit value{static_cast<rlim_t>(limit != nullptr ? limit->value : 0),
+                 static_cast<rlim_t>(limit != nullptr ? limit->value : 0)};
+    if (limit != nullptr && setrlimit(limit->resource, &value) != 0)
+      give_up(125, "setting a limit");
     exec_chtconv(directory, arguments, run_as, program);
   }
   close(out_pipe[1]);
@@ -215,6 +220,17 @@ RunResult run_chtconv(const std::string& directory, const std::vector<std::strin
   result.status = shell_status(status);
   report_unstarted(result);
   return result;
+}
+
+}  // namespace
+
+RunResult run_chtconv(const std::string& directory, const std::vector<std::string>& arguments, RunAs run_as) {
+  return run_captured(directory, arguments, run_as, nullptr);
+}
+
+RunResult run_chtconv_limited(const std::string& directory, const std::vector<std::string>& arguments,
+                              const ResourceLimit& limit) {
+  return run_captured(directory, arguments, RunAs::kSelf, &limit);
 }
 
 RunResult run_chtconv_on_terminal(const std::string& directory, const std::vector<std::string>& arguments,

@@ -6,6 +6,8 @@
 
 #include "convert/messages.h"
 
+std::string backup_name(const std::string& target) { return target + ".bak"; }
+
 Backup::~Backup() {
   if (copier_.joinable())
     copier_.join();
@@ -20,22 +22,23 @@ void Backup::copy() {
   input_.close();
 }
 
-bool Backup::begin(FileSystem& files, const std::string& target) {
+bool Backup::begin(FileSystem& files, const std::string& target, const std::string& backup) {
   files_ = &files;
   target_ = target;
+  backup_ = backup;
   if (!input_.open(files, target)) {
     if (errno == ENOENT || errno == ENOTDIR)
       return true;
     // The target is there but cannot be read: replacing it would lose it.
-    print_backup_failed(target);
+    print_backup_failed(target, backup);
     state_ = State::kFailed;
     return false;
   }
   // The copy takes the original's permission bits: a private cheat file
   // keeps a private backup.
-  if (!copy_.create(files, target + ".bak", &input_)) {
+  if (!copy_.create(files, backup, &input_)) {
     input_.close();
-    print_backup_failed(target);
+    print_backup_failed(target, backup);
     state_ = State::kFailed;
     return false;
   }
@@ -54,7 +57,7 @@ bool Backup::wait() {
       copier_.join();
     state_ = copied_ ? State::kCopied : State::kFailed;
     if (!copied_)
-      print_backup_failed(target_);
+      print_backup_failed(target_, backup_);
   }
   return state_ != State::kFailed;
 }
@@ -66,10 +69,10 @@ bool Backup::finish() {
     return true;
   state_ = State::kNothing;
   if (!copy_.commit() || !files_->make_names_durable()) {
-    print_backup_failed(target_);
+    print_backup_failed(target_, backup_);
     state_ = State::kFailed;
     return false;
   }
-  print_backup_made(target_);
+  print_backup_made(target_, backup_);
   return true;
 }

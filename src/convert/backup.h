@@ -7,10 +7,14 @@
 #include "platform/input_file.h"
 #include "platform/replacing_file.h"
 
-// The copy of an existing target, under the target name followed by
-// ".bak", made in two steps: the copy is written first, on a thread of its
-// own while the import reads its source, and the disk writes it meanwhile;
-// it is put in place, forced to the disk, when the import calls finish().
+// The name of a target's backup: the target's name followed by ".bak".
+std::string backup_name(const std::string& target);
+
+// The copy of an existing target, under the backup's name, made in two
+// steps: the copy is written first, on a thread of its own while the
+// import reads its source, and the disk writes it meanwhile; it is put in
+// place, its name made durable, when the import calls finish() (inside a
+// batch, the batch gives the name, durable before the target's).
 // The import does so as it ends, whatever the outcome: just before it
 // replaces the target, and also when it stops without replacing it (the
 // source cannot be opened or fails part way, the target cannot be created,
@@ -25,7 +29,7 @@ class Backup {
   // Starts copying the target, if there is one.  False, said on the
   // console, when an existing target cannot be read: the import must leave
   // it alone.
-  bool begin(FileSystem& files, const std::string& target);
+  bool begin(FileSystem& files, const std::string& target, const std::string& backup);
   // Waits for the copy.  False, said on the console, when it could not be
   // made: the import must stop there, as if it had stopped at begin(), and
   // leave the target alone.  True when there is nothing to back up.
@@ -41,6 +45,7 @@ class Backup {
 
   FileSystem* files_ = nullptr;
   std::string target_;
+  std::string backup_;
   InputFile input_;
   ReplacingFile copy_;
   std::thread copier_;

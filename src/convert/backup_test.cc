@@ -17,7 +17,7 @@ BackupRun backup_of(const std::string& target) {
   BackupRun run;
   ConsoleCapture console;
   Backup backup;
-  run.result = backup.begin(system_file_system(), target) && backup.finish();
+  run.result = backup.begin(system_file_system(), target, backup_name(target)) && backup.finish();
   run.console = console.bytes();
   return run;
 }
@@ -82,11 +82,11 @@ TEST(Backup, CopyTakesTheBackupNameOnlyWhenFinished) {
   ConsoleCapture console;
   {
     Backup abandoned;
-    ASSERT_TRUE(abandoned.begin(system_file_system(), target));
+    ASSERT_TRUE(abandoned.begin(system_file_system(), target, backup_name(target)));
   }
   EXPECT_EQ(read_file(target + ".bak"), "older backup");
   Backup backup;
-  ASSERT_TRUE(backup.begin(system_file_system(), target));
+  ASSERT_TRUE(backup.begin(system_file_system(), target, backup_name(target)));
   EXPECT_EQ(read_file(target + ".bak"), "older backup");
   EXPECT_EQ(console.bytes(), "");
   EXPECT_TRUE(backup.finish());

@@ -97,15 +97,19 @@ void finish_output(ExportOutput& output, std::int32_t version, const SourceName&
     print_write_error(output.name);
 }
 
-void export_both(FileSystem& files, const SourceName& source, bool& source_opened) {
+const std::string& output_name(const ExportNames& names, std::int32_t version, ExportTarget target) {
+  return names.outputs[version == 0 ? 0 : 1][static_cast<std::size_t>(target)];
+}
+
+void export_both(FileSystem& files, const ExportNames& names, bool& source_opened) {
+  const SourceName& source = names.source;
   CheatFileReader reader;
   if (open_cheat_file(files, source.opened, reader) != CheatReadResult::kRead)
     return;
   source_opened = true;
   std::int32_t version = reader.header.version;
-  ExportOutput outputs[] = {
-      {ExportTarget::kWorkFile, export_output_name(source.shown, version, ExportTarget::kWorkFile)},
-      {ExportTarget::kTextList, export_output_name(source.shown, version, ExportTarget::kTextList)}};
+  ExportOutput outputs[] = {{ExportTarget::kWorkFile, output_name(names, version, ExportTarget::kWorkFile)},
+                            {ExportTarget::kTextList, output_name(names, version, ExportTarget::kTextList)}};
   for (ExportOutput& output : outputs)
     output.created = create_output(files, output);
   if (outputs[0].created)
@@ -129,6 +133,16 @@ std::string export_output_name(const std::string& shown_name, std::int32_t versi
   return name;
 }
 
+ExportNames export_names(const SourceName& source) {
+  ExportNames names{source, {}};
+  for (std::int32_t version : {0, 1}) {
+    for (ExportTarget target : {ExportTarget::kWorkFile, ExportTarget::kTextList})
+      names.outputs[static_cast<std::size_t>(version)][static_cast<std::size_t>(target)] =
+          export_output_name(source.shown, version, target);
+  }
+  return names;
+}
+
 void fix_width_code(chtconv::CheatRecordV1& record) {
   if (record.width_code >= 0 && record.width_code <= 4)
     return;
@@ -146,10 +160,11 @@ void prepare_record(chtconv::CheatRecordV1& record) {
   chtconv::trim_name_tail(record);
 }
 
-void export_cheat_file(FileSystem& files, const SourceName& source) {
+void export_cheat_file(FileSystem& files, const ExportNames& names) {
+  const SourceName& source = names.source;
   bool source_opened = false;
   try {
-    export_both(files, source, source_opened);
+    export_both(files, names, source_opened);
   } catch (const std::bad_alloc&) {
     // Without the memory to read it, the source cannot be read: said for
     // each of its outputs, the files already there stay, and the batch

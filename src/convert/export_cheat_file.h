@@ -1,6 +1,7 @@
 // Export of a cheat file to one of its text forms, written beside it.
 #pragma once
 
+#include <array>
 #include <string>
 
 #include <chtconv/cheat_file.h>
@@ -14,6 +15,14 @@ enum class ExportTarget { kWorkFile, kTextList };
 // the version and ".wrk" or ".txt" for the target.
 std::string export_output_name(const std::string& shown_name, std::int32_t version, ExportTarget target);
 
+// The names an export reads and writes: its source, and each output by
+// version (0 or 1) and target, as export_output_name gives them.
+struct ExportNames {
+  SourceName source;
+  std::array<std::array<std::string, 2>, 2> outputs;
+};
+ExportNames export_names(const SourceName& source);
+
 // Replaces an invalid width code (negative, or above 4) by one less than the
 // number of consecutive non-zero bytes of the value from its lowest byte.
 void fix_width_code(chtconv::CheatRecordV1& record);
@@ -26,4 +35,4 @@ void prepare_record(chtconv::CheatRecordV1& record);
 // Reads the cheat file once and writes both its text forms, the work file
 // and the text list, each with its lines in that order.  A source that
 // cannot be read, or is of no known version, gives no output and no line.
-void export_cheat_file(FileSystem& files, const SourceName& source);
+void export_cheat_file(FileSystem& files, const ExportNames& names);

@@ -22,9 +22,11 @@ class RecordsToCheatFile : public chtconv::RecordHandler {
 // later line, so the console reads as if it had been made first; it is
 // copied while the source is read.  Before anything is said or decided the
 // copy is waited for: a copy that failed stops the import as if at once.
-int import_unguarded(FileSystem& files, const SourceName& source, const std::string& target,
-                     std::int32_t provisional_count, RecordReader read_records, Backup& backup) {
-  if (!backup.begin(files, target))
+int import_unguarded(FileSystem& files, const ImportNames& names, std::int32_t provisional_count,
+                     RecordReader read_records, Backup& backup) {
+  const SourceName& source = names.source;
+  const std::string& target = names.target;
+  if (!backup.begin(files, target, names.backup))
     return -1;
   InputFile input;
   if (!input.open(files, source.opened)) {
@@ -61,16 +63,16 @@ int import_unguarded(FileSystem& files, const SourceName& source, const std::str
 
 }  // namespace
 
-int import_records(FileSystem& files, const SourceName& source, const std::string& target,
-                   std::int32_t provisional_count, RecordReader read_records) {
+int import_records(FileSystem& files, const ImportNames& names, std::int32_t provisional_count,
+                   RecordReader read_records) {
   Backup backup;
   try {
-    return import_unguarded(files, source, target, provisional_count, read_records, backup);
+    return import_unguarded(files, names, provisional_count, read_records, backup);
   } catch (const std::bad_alloc&) {
     // The target keeps what it held, and the batch goes on.
     if (backup.wait()) {
       backup.finish();
-      print_write_error(target);
+      print_write_error(names.target);
     }
     return -1;
   }

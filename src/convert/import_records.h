@@ -13,6 +13,14 @@
 #include "convert/source_name.h"
 #include "platform/input_file.h"
 
+// The names an import reads and writes: its source, the cheat file it
+// replaces and that file's backup.
+struct ImportNames {
+  SourceName source;
+  std::string target;
+  std::string backup;
+};
+
 // Reads the records of a source, handing each to the handler.
 using RecordReader = void (*)(InputFile& source, chtconv::RecordHandler& handler);
 
@@ -32,5 +40,5 @@ void feed_source(InputFile& source, chtconv::RecordHandler& handler) {
 
 // Runs after the import's progress line.  0 when the target was written;
 // -1 when the backup, the source or the target failed.
-int import_records(FileSystem& files, const SourceName& source, const std::string& target,
-                   std::int32_t provisional_count, RecordReader read_records);
+int import_records(FileSystem& files, const ImportNames& names, std::int32_t provisional_count,
+                   RecordReader read_records);

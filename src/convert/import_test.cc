@@ -27,8 +27,9 @@ Imported import_source(Kind kind, const std::string& stored_source) {
   SourceName name{source, source};
   {
     ConsoleCapture console;
-    imported.result = kind == Kind::kTextList ? import_text_list(system_file_system(), name, scratch / "s.cht")
-                                              : import_work_file(system_file_system(), name, scratch / "s.cht");
+    ImportNames names{name, scratch / "s.cht", scratch / "s.cht.bak"};
+    imported.result = kind == Kind::kTextList ? import_text_list(system_file_system(), names)
+                                              : import_work_file(system_file_system(), names);
     imported.console = console.bytes();
   }
   imported.cheat_file = read_file(scratch / "s.cht");
@@ -102,8 +103,8 @@ TEST(Import, ProgressLinesNameSourceAndTarget) {
   write_file(scratch / "s.wrk", "");
   WorkingDirectory inside(scratch.path());
   ConsoleCapture console;
-  import_text_list(system_file_system(), {"s.txt", "s.TXT"}, "s.cht");
-  import_work_file(system_file_system(), {"s.wrk", "s.WRK"}, "s.cht");
+  import_text_list(system_file_system(), {{"s.txt", "s.TXT"}, "s.cht", "s.cht.bak"});
+  import_work_file(system_file_system(), {{"s.wrk", "s.WRK"}, "s.cht", "s.cht.bak"});
   EXPECT_EQ(console.bytes(), cp932(" 【txt2cht】s.TXT -> s.cht\n"
                                    " 【wrk2cht】s.WRK -> s.cht\n"
                                    "　　※バックアップ作成 (s.cht -> s.cht.bak)\n"));

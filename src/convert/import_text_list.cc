@@ -4,7 +4,7 @@
 #include "convert/messages.h"
 #include "convert/windowed_parse.h"
 
-int import_text_list(FileSystem& files, const SourceName& source, const std::string& target) {
-  print_text_import_progress(source.shown, target);
-  return import_records(files, source, target, 0, read_text_list_in_windows);
+int import_text_list(FileSystem& files, const ImportNames& names) {
+  print_text_import_progress(names.source.shown, names.target);
+  return import_records(files, names, 0, read_text_list_in_windows);
 }

@@ -11,7 +11,7 @@ constexpr std::int32_t kProvisionalCount = -1;
 
 }  // namespace
 
-int import_work_file(FileSystem& files, const SourceName& source, const std::string& target) {
-  print_work_import_progress(source.shown, target);
-  return import_records(files, source, target, kProvisionalCount, read_work_file_in_windows);
+int import_work_file(FileSystem& files, const ImportNames& names) {
+  print_work_import_progress(names.source.shown, names.target);
+  return import_records(files, names, kProvisionalCount, read_work_file_in_windows);
 }

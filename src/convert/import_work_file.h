@@ -3,10 +3,10 @@
 
 #include <string>
 
-#include "convert/source_name.h"
+#include "convert/import_records.h"
 #include "platform/file_system.h"
 
 // 0 when the cheat file was written; -1 when the source could not be read,
 // the backup of an existing target failed, or the target could not be
 // written.  The target is replaced only by a complete file.
-int import_work_file(FileSystem& files, const SourceName& source, const std::string& target);
+int import_work_file(FileSystem& files, const ImportNames& names);

@@ -14,12 +14,12 @@ void print_import_progress(std::string_view kind, std::string_view source, std::
   console_text("\n");
 }
 
-void print_backup_line(std::string_view note, std::string_view target) {
+void print_backup_line(std::string_view note, std::string_view target, std::string_view backup) {
   console_text(note);
   console_name(target);
   console_text(" -> ");
-  console_name(target);
-  console_text(".bak)\n");
+  console_name(backup);
+  console_text(")\n");
 }
 
 void print_file_error(std::string_view head, std::string_view name, std::string_view tail) {
@@ -48,9 +48,13 @@ void print_text_import_progress(std::string_view source, std::string_view target
   print_import_progress("txt2cht", source, target);
 }
 
-void print_backup_made(std::string_view target) { print_backup_line("　　※バックアップ作成 (", target); }
+void print_backup_made(std::string_view target, std::string_view backup) {
+  print_backup_line("　　※バックアップ作成 (", target, backup);
+}
 
-void print_backup_failed(std::string_view target) { print_backup_line("　　※バックアップ作成失敗 (", target); }
+void print_backup_failed(std::string_view target, std::string_view backup) {
+  print_backup_line("　　※バックアップ作成失敗 (", target, backup);
+}
 
 void print_write_error(std::string_view name) {
   print_file_error(" 【書き込みエラー】ファイル [", name, "] を書き込めませんでした。\n");

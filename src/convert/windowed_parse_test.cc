@@ -13,8 +13,12 @@
 #include <chtconv/work_file.h>
 #include <gtest/gtest.h>
 
+#include "convert/import_text_list.h"
+#include "convert/import_work_file.h"
 #include "memory_file_system.h"
+#include "platform/console.h"
 #include "platform/input_file.h"
+#include "test_support.h"
 
 namespace {
 
@@ -207,6 +211,36 @@ TEST(WindowedRead, WorkFileCutsOnlyWhereTheBlockBeforeEndedInStep) {
       SCOPED_TRACE("windows of " + std::to_string(window_bytes) + " in " + source);
       expect_same(serial, read_in_windows(Form::kWorkFile, source, window_bytes));
     }
+  }
+}
+
+// A source large enough for windows that fails part way is not taken for a
+// short one: the import says so and writes no target.
+TEST(WindowedImport, ReadFailurePartWayWritesNoTarget) {
+  std::string work = "#VER1\r\n#cht=g.CHT\r\n";
+  while (work.size() < 2 * kParseInWindowsFrom)
+    work += "#-\r\n#cheat\r\n#-\r\nLives\r\n2048\r\n0x09\r\n010\r\n";
+  std::string list;
+  while (list.size() < 2 * kParseInWindowsFrom)
+    list += "0800-1-09-Lives\r\n";
+  struct Case {
+    SourceName source;
+    const std::string& bytes;
+    int (*import)(FileSystem& files, const ImportNames& names);
+  };
+  for (const Case& c :
+       {Case{{"g.wrk", "g.WRK"}, work, import_work_file}, Case{{"g.txt", "g.TXT"}, list, import_text_list}}) {
+    SCOPED_TRACE(c.source.opened);
+    ImportNames names{c.source, "g.cht", "g.cht.bak"};
+    ConsoleCapture console;
+    MemoryFileSystem clean(MemoryFileSystem::Files{{c.source.opened, c.bytes}});
+    ASSERT_EQ(c.import(clean, names), 0);
+    // Nearly all operations are reads of the source.
+    MemoryFileSystem files(MemoryFileSystem::Files{{c.source.opened, c.bytes}});
+    files.fail_operation_at(clean.operations_counted() / 2);
+    EXPECT_EQ(c.import(files, names), -1);
+    EXPECT_EQ(files.files().count("g.cht"), 0U);
+    EXPECT_NE(console.bytes().find(cp932(" 【読み込みエラー】")), std::string::npos);
   }
 }
 

@@ -2,32 +2,58 @@
 
 #include <algorithm>
 #include <atomic>
+#include <deque>
 #include <memory>
 #include <set>
 #include <system_error>
 #include <thread>
 
-#include "driver/conversion_names.h"
+#include "convert/messages.h"
+#include "driver/conversion_plan.h"
 #include "driver/deferred_naming.h"
 #include "driver/dispatch_file.h"
 #include "platform/console.h"
+#include "platform/held_interrupts.h"
 #include "platform/processors.h"
 
 namespace {
 
-// A group holds its files open until it is committed: this bounds the
-// descriptors, the temporary files and what a failure makes redo.
+// A group holds its files open until they are named: this bounds the
+// descriptors (two held files per conversion), the temporary files and
+// what a failure makes run again.
 constexpr std::size_t kMostInGroup = 128;
+// The names of at most this many conversions are given between two folder
+// flushes, so that a power cut or a SIGKILL while a group is named leaves
+// at most this many backups refreshed beside cheat files not yet replaced.
+constexpr std::size_t kMostInNamingRun = 16;
 constexpr unsigned kMostWorkers = 8;
 
-// One conversion of a group, with what it said held back until the group's
-// names are given.
+// One conversion of a group, with what it said held back until its names
+// are given.
 struct Item {
-  std::string name;
-  std::unique_ptr<DeferredNaming> files;
+  explicit Item(ConversionPlan plan_in, FileSystem& beneath)
+      : plan(std::move(plan_in)), files(std::make_unique<DeferredNaming>(beneath, console)) {}
+  // Its file system holds on to its console: an item stays where it was made.
+  Item(const Item&) = delete;
+  Item& operator=(const Item&) = delete;
+  Item(Item&&) = delete;
+  Item& operator=(Item&&) = delete;
+  ~Item() = default;
+
+  ConversionPlan plan;
   std::string console;
+  std::unique_ptr<DeferredNaming> files;
   bool broke = false;
+  // A name it asked for could not be given: it stopped there, as it would
+  // have alone, and its later files are not named.
+  bool stopped = false;
+  // Bytes put into its console for names that failed: later files asked
+  // for their names that much further on.
+  std::size_t said_since = 0;
 };
+
+// What may have failed only for what ran beside it.
+bool must_run_alone(const Item& item) { return item.broke || item.files->met_failure(); }
 
 // The files a group reads and writes, by identity.
 class GroupNames {
@@ -51,7 +77,7 @@ class GroupNames {
   std::set<std::string> writes_;
 };
 
-std::vector<std::string> identities(FileSystem& files, const std::vector<std::string>& names) {
+std::vector<std::string> identities(BatchFileSystem& files, const std::vector<std::string>& names) {
   std::vector<std::string> keys;
   keys.reserve(names.size());
   for (const std::string& name : names)
@@ -59,33 +85,51 @@ std::vector<std::string> identities(FileSystem& files, const std::vector<std::st
   return keys;
 }
 
-// The end of the group that starts at first: it ends before the first
-// conversion that touches a name another one of it writes.
-std::size_t plan_group(FileSystem& files, const std::vector<std::string>& names, std::size_t first) {
+// Whether the conversion reads a pipe or a device: it may wait there for
+// another program (a pipe's writer), which may itself wait for what the
+// conversions before it write.  It runs alone, once they are done, as it
+// would one by one.
+bool reads_a_stream(FileSystem& files, const ConversionPlan& plan) {
+  for (const std::string& read : plan.reads) {
+    std::unique_ptr<ReadableFile> file = files.open_for_reading(read);
+    if (file != nullptr && file->regular_file_size() < 0)
+      return true;
+  }
+  return false;
+}
+
+// The group that starts at first, of at most `most` conversions: it ends
+// before the first conversion that touches a name another one of it writes,
+// and before one that reads a stream.
+std::deque<Item> plan_group(BatchFileSystem& files, const std::vector<std::string>& names, std::size_t first,
+                            std::size_t most) {
   GroupNames group;
-  std::size_t end = first;
-  for (; end < names.size() && end - first < kMostInGroup; ++end) {
-    ConversionNames touched = conversion_names(names[end]);
-    std::vector<std::string> reads = identities(files, touched.reads);
-    std::vector<std::string> writes = identities(files, touched.writes);
-    if (end > first && !group.admits(reads, writes))
+  std::deque<Item> items;
+  for (std::size_t i = first; i < names.size() && items.size() < most; ++i) {
+    ConversionPlan plan = plan_conversion(names[i]);
+    if (!items.empty() && reads_a_stream(files, plan))
+      break;
+    std::vector<std::string> reads = identities(files, plan.reads);
+    std::vector<std::string> writes = identities(files, plan.writes);
+    if (!items.empty() && !group.admits(reads, writes))
       break;
     group.add(reads, writes);
+    items.emplace_back(std::move(plan), files);
   }
-  return end;
+  return items;
 }
 
 void run_item(Item& item) {
   std::string* before = hold_console(&item.console);
   try {
-    dispatch_file(*item.files, item.name);
+    run_conversion(*item.files, item.plan);
   } catch (...) {
     item.broke = true;
   }
   hold_console(before);
 }
 
-void run_side_by_side(std::vector<Item>& items) {
+void run_side_by_side(std::deque<Item>& items) {
   std::atomic<std::size_t> next = 0;
   auto work = [&] {
     for (std::size_t i = next++; i < items.size(); i = next++)
@@ -104,84 +148,182 @@ void run_side_by_side(std::vector<Item>& items) {
     thread.join();
 }
 
-// The data of the first `limit` conversions on the disk; the new limit, short
-// of a conversion whose data could not be flushed.
-std::size_t flush_group_data(FileSystem& files, std::vector<Item>& items, std::size_t limit) {
-  std::vector<std::string> names;
-  for (std::size_t i = 0; i < limit; ++i)
-    names.insert(names.end(), items[i].files->names().begin(), items[i].files->names().end());
-  if (names.empty() || files.flush_data_together(names))
-    return limit;
-  for (std::size_t i = 0; i < limit; ++i) {
-    for (DeferredNaming::Run& run : items[i].files->runs()) {
-      for (auto& file : run) {
-        if (!file->flush_data())
-          return i;
-      }
-    }
-  }
-  return limit;
-}
+constexpr unsigned kMostFlushers = 32;
 
-// Gives the names of run `run` of each conversion before limit, in order,
-// then makes them durable; the new limit, short of a conversion that failed.
-std::size_t name_run(FileSystem& files, std::vector<Item>& items, std::size_t run, std::size_t limit, bool* any) {
-  std::size_t first_named = limit;
-  for (std::size_t i = 0; i < limit; ++i) {
-    std::vector<DeferredNaming::Run>& runs = items[i].files->runs();
-    if (run >= runs.size())
+// Flushes the data of every file the group holds, many at once, so that
+// the disk takes them together; a conversion whose file could not be
+// flushed must run alone.
+void flush_group(std::deque<Item>& items) {
+  std::vector<std::pair<Item*, PendingFile*>> held;
+  for (Item& item : items) {
+    if (must_run_alone(item))
       continue;
-    *any = true;
-    first_named = std::min(first_named, i);
-    for (auto& file : runs[run]) {
-      if (!file->give_name()) {
-        limit = i;
-        break;
-      }
+    for (DeferredNaming::Run& run : item.files->runs()) {
+      for (DeferredNaming::Held& file : run)
+        held.emplace_back(&item, file.file.get());
     }
   }
-  if (*any && !files.make_names_durable())
-    limit = std::min(limit, first_named);
-  return limit;
+  std::atomic<std::size_t> next = 0;
+  auto work = [&] {
+    for (std::size_t i = next++; i < held.size(); i = next++)
+      held[i].first->files->note(held[i].second->flush_data());
+  };
+  unsigned flushers = std::min<std::size_t>(kMostFlushers, held.size());
+  std::vector<std::thread> threads;
+  try {
+    for (unsigned i = 1; i < flushers; ++i)
+      threads.emplace_back(work);
+  } catch (const std::system_error&) {
+    // Fewer threads, or none: the work is the same.
+  }
+  work();
+  for (std::thread& thread : threads)
+    thread.join();
 }
 
-// Puts the group's files in place: how many of its conversions, from the
-// first, are done.  A conversion that failed to write, or whose files could
-// not be put in place, is not, nor is any after it.  The runs are named
-// side by side: every conversion's backups, made durable, before any of its
-// targets.
-std::size_t commit_group(FileSystem& files, std::vector<Item>& items) {
-  auto failed = [](const Item& item) { return item.broke || item.files->writing_failed(); };
-  std::size_t limit = static_cast<std::size_t>(std::find_if(items.begin(), items.end(), failed) - items.begin());
-  limit = flush_group_data(files, items, limit);
-  bool any = true;
-  for (std::size_t run = 0; any && limit > 0; ++run) {
-    any = false;
-    limit = name_run(files, items, run, limit, &any);
+template <typename Print>
+std::string said(Print print) {
+  std::string text;
+  std::string* before = hold_console(&text);
+  print();
+  hold_console(before);
+  return text;
+}
+
+bool is_backup(const Item& item, const DeferredNaming::Held& held) {
+  return item.plan.kind != Conversion::kExport && held.name == item.plan.imported.backup;
+}
+
+// The file's name could not be given, or not made durable: the console is
+// made to say what the conversion alone would have said, from the moment
+// it asked for that name.  A backup that fails stops its import (its
+// target is not named), as does a target; an export goes on to its other
+// output.
+void say_naming_failed(Item& item, const DeferredNaming::Held& held) {
+  std::string& console = item.console;
+  std::size_t at = std::min(held.said_before + item.said_since, console.size());
+  if (is_backup(item, held)) {
+    const ImportNames& names = item.plan.imported;
+    std::string made = said([&] { print_backup_made(names.target, names.backup); });
+    std::string failed = said([&] { print_backup_failed(names.target, names.backup); });
+    // An import that went on to write its target stops at a failed backup;
+    // one that had already failed says what it says after the backup.
+    bool wrote_target = item.files->runs().size() > 1;
+    std::string rest = wrote_target ? std::string() : console.substr(std::min(console.size(), at + made.size()));
+    console = console.substr(0, at) + failed + rest;
+    item.stopped = true;
+    return;
   }
-  return limit;
+  std::string error = said([&] { print_write_error(held.name); });
+  console.insert(at, error);
+  item.said_since += error.size();
+  if (item.plan.kind != Conversion::kExport)
+    item.stopped = true;
+}
+
+// Gives the names of run `run` of each conversion; false when none had one.
+bool name_run(FileSystem& files, std::deque<Item>& items, std::size_t begin, std::size_t end, std::size_t run) {
+  std::vector<Item*> named;
+  for (std::size_t i = begin; i < end; ++i) {
+    Item& item = items[i];
+    if (item.stopped || run >= item.files->runs().size())
+      continue;
+    for (DeferredNaming::Held& held : item.files->runs()[run]) {
+      if (!held.file->give_name()) {
+        say_naming_failed(item, held);
+        if (item.stopped)
+          break;
+      }
+    }
+    if (!item.stopped)
+      named.push_back(&item);
+  }
+  if (named.empty())
+    return false;
+  // A backup whose name is not durable is a failed backup; an output's is
+  // not said, as a conversion alone does not say it.
+  if (!files.make_names_durable()) {
+    for (Item* item : named) {
+      const DeferredNaming::Run& given = item->files->runs()[run];
+      if (!given.empty() && is_backup(*item, given.front()))
+        say_naming_failed(*item, given.front());
+    }
+  }
+  return true;
+}
+
+// Names the files of conversions begin to end, run by run in the batch's
+// order (every backup, made durable, before any target), and gives out
+// what they said.  Interrupts wait meanwhile: they come between
+// conversions, and the console then holds the lines of every conversion
+// done.
+void name_and_say(FileSystem& files, std::deque<Item>& items, std::size_t begin, std::size_t end) {
+  HeldInterrupts held;
+  for (std::size_t run = 0; name_run(files, items, begin, end, run); ++run) {
+  }
+  for (std::size_t i = begin; i < end; ++i) {
+    items[i].files.reset();
+    release_console(items[i].console);
+  }
+  flush_console();
+}
+
+// The conversion, run alone on the real file system, its lines given out
+// once it has ended.
+void run_alone(FileSystem& files, const ConversionPlan& plan) {
+  std::string console;
+  std::string* before = hold_console(&console);
+  run_conversion(files, plan);
+  hold_console(before);
+  release_console(console);
+  flush_console();
+}
+
+// Puts the group's conversions in place in order, up to the first that
+// must run alone: every conversion from there on is dropped, none of them
+// having named anything, and those that must run alone are run so, one by
+// one.  How many of the group's conversions are done.
+std::size_t commit_group(FileSystem& files, std::deque<Item>& items) {
+  std::size_t first_alone = 0;
+  while (first_alone < items.size() && !must_run_alone(items[first_alone]))
+    ++first_alone;
+  for (std::size_t begin = 0; begin < first_alone; begin += kMostInNamingRun)
+    name_and_say(files, items, begin, std::min(first_alone, begin + kMostInNamingRun));
+  std::size_t end = first_alone;
+  while (end < items.size() && must_run_alone(items[end]))
+    ++end;
+  // What was not named goes, its temporary files with it, before anything
+  // runs alone: it holds descriptors and room on the disk.
+  for (std::size_t i = first_alone; i < items.size(); ++i)
+    items[i].files.reset();
+  for (std::size_t i = first_alone; i < end; ++i)
+    run_alone(files, items[i].plan);
+  return end;
 }
 
 }  // namespace
 
-int convert_batch(FileSystem& files, const std::vector<std::string>& names) {
-  int recognised = static_cast<int>(std::count_if(
-      names.begin(), names.end(), [](const std::string& name) { return conversion_for(name) != Conversion::kNone; }));
+int convert_batch(BatchFileSystem& files, const std::vector<std::string>& names) {
+  int recognised = 0;
+  // A group that had to run conversions alone makes the next one smaller,
+  // so that a full disk or a low limit does not run a whole group for each
+  // conversion done.
+  std::size_t group_size = kMostInGroup;
   for (std::size_t first = 0; first < names.size();) {
-    std::size_t end = plan_group(files, names, first);
-    std::vector<Item> items;
-    for (std::size_t i = first; i < end; ++i)
-      items.push_back(Item{names[i], std::make_unique<DeferredNaming>(files), {}, false});
+    if (reads_a_stream(files, plan_conversion(names[first]))) {
+      recognised += dispatch_file(files, names[first]) ? 1 : 0;
+      ++first;
+      continue;
+    }
+    std::deque<Item> items = plan_group(files, names, first, group_size);
     run_side_by_side(items);
+    flush_group(items);
     std::size_t done = commit_group(files, items);
-    for (std::size_t i = 0; i < done; ++i)
-      release_console(items[i].console);
-    // What was not put in place goes, its temporary files with it; the
-    // conversions are done again one by one, as they would have run alone.
-    items.clear();
-    for (std::size_t i = first + done; i < end; ++i)
-      dispatch_file(files, names[i]);
-    first = end;
+    recognised += static_cast<int>(std::count_if(items.begin(), items.begin() + static_cast<std::ptrdiff_t>(done),
+                                                 [](const Item& item) { return item.plan.kind != Conversion::kNone; }));
+    group_size = done < items.size() ? std::max<std::size_t>(kMostWorkers, group_size / 2)
+                                     : std::min(kMostInGroup, group_size * 2);
+    first += done;
   }
   return recognised;
 }

@@ -1,6 +1,6 @@
 // Converting the names a pattern found.  Conversions that touch no common
-// name run side by side, in groups; a group's files reach the disk with one
-// flush of their data, and only then get their names, in the batch's order.
+// name run side by side, in groups; a group's files are flushed together
+// and only then get their names, in the batch's order.
 // What the user sees is exactly what converting each name in turn gives:
 // every console line in the same order with the same bytes, every file with
 // the same bytes, mode and name.
@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/file_system.h"
+#include "platform/batch_file_system.h"
 
 // Converts the names, in order, as dispatch_file would one after the
 // other; returns how many of them a conversion took.
-int convert_batch(FileSystem& files, const std::vector<std::string>& names);
+int convert_batch(BatchFileSystem& files, const std::vector<std::string>& names);

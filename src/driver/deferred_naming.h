@@ -1,8 +1,14 @@
 // A file system that passes everything to another but holds back the last
 // steps of every file written through it: the flush of its data and the
 // giving of its name.  A batch runs each conversion of a group through one
-// of these, then flushes the data of the whole group at once and gives the
-// names itself, in the batch's order.
+// of these, side by side with the others, then flushes the group's files
+// together, from many threads (its own files only, no other program's
+// data), and gives the names itself, in the batch's order.
+//
+// It also tells whether anything failed while the conversion ran: such a
+// conversion may have failed only for what ran beside it (memory,
+// descriptors, threads, room on the disk), so the batch drops what it
+// wrote and runs it again alone, as one-by-one conversion would.
 #pragma once
 
 #include <atomic>
@@ -14,44 +20,44 @@
 
 class DeferredNaming final : public FileSystem {
  public:
-  explicit DeferredNaming(FileSystem& files) : files_(files) {}
+  // console: what the conversion has said so far, held back; each file
+  // remembers how much of it was said when its name was asked for.
+  DeferredNaming(FileSystem& files, const std::string& console) : files_(files), console_(console) {}
 
-  // The files held, complete but neither flushed nor named, in runs: the
-  // names of one run must be durable before those of the next are given
-  // (a backup's before its target's).
-  using Run = std::vector<std::unique_ptr<PendingFile>>;
+  // A file complete, waiting for its flush and its name.
+  struct Held {
+    std::unique_ptr<PendingFile> file;
+    std::string name;
+    // The length of the conversion's console text when it asked for the
+    // name: what it says after that, it said believing the name given.
+    std::size_t said_before = 0;
+  };
+  // The files held, in runs: the names of one run must be durable before
+  // those of the next are given (a backup's before its target's).
+  using Run = std::vector<Held>;
   std::vector<Run>& runs() { return runs_; }
-  // The final names of the files held.
-  const std::vector<std::string>& names() const { return names_; }
-  // Whether any step of writing failed: the conversion said so, and a
-  // failure may depend on what ran beside it (a full disk, a file limit).
-  bool writing_failed() const { return writing_failed_.load(); }
+  // Whether any step failed: opening an existing file, reading, writing,
+  // flushing, or a buffer.
+  bool met_failure() const { return met_failure_.load(); }
 
-  std::unique_ptr<ReadableFile> open_for_reading(const std::string& path) override {
-    return files_.open_for_reading(path);
-  }
+  std::unique_ptr<ReadableFile> open_for_reading(const std::string& path) override;
   std::unique_ptr<PendingFile> create_replacing(const std::string& final_name, const ReadableFile* model) override;
   bool list_directory(const std::string& directory, const std::function<void(std::string_view)>& take) override {
-    return files_.list_directory(directory, take);
+    return note(files_.list_directory(directory, take));
   }
   // Ends the current run.
   bool make_names_durable() override;
-  bool flush_data_together(const std::vector<std::string>& names) override { return files_.flush_data_together(names); }
-  std::string identity_of(const std::string& name) override { return files_.identity_of(name); }
-  bool writes_unnamed_files_in(const std::string& directory) override {
-    return files_.writes_unnamed_files_in(directory);
-  }
-  std::unique_ptr<char[]> allocate_buffer(std::size_t size) override { return files_.allocate_buffer(size); }
+  std::unique_ptr<char[]> allocate_buffer(std::size_t size) override;
 
-  // For the files written through this one.
+  // For the files written and read through this one.
   bool note(bool ok);
   void hold(std::unique_ptr<PendingFile> file, const std::string& final_name);
 
  private:
   FileSystem& files_;
+  const std::string& console_;
   std::vector<Run> runs_;
   bool run_open_ = false;
-  std::vector<std::string> names_;
   // Set from a backup's copying thread too.
-  std::atomic<bool> writing_failed_ = false;
+  std::atomic<bool> met_failure_ = false;
 };

@@ -11,9 +11,11 @@ namespace {
 constexpr int kFatalStatus = -1;
 }
 
-int run_converter(FileSystem& files, int argc, const char* const* argv) {
+int run_converter(BatchFileSystem& files, int argc, const char* const* argv) {
   prepare_console();
   print_banner();
+  // Before any work: an interrupted run still shows what it is.
+  flush_console();
   if (argc != 2) {
     print_usage();
     return 0;

@@ -27,7 +27,7 @@ Selection select_single_name(FileSystem& files, const std::string& argument) {
   return selection;
 }
 
-Selection select_by_pattern(FileSystem& files, const std::string& pattern) {
+Selection select_by_pattern(BatchFileSystem& files, const std::string& pattern) {
   Selection selection;
   PatternListing listing = list_matching_entries(files, pattern);
   std::vector<std::string> names;
@@ -41,7 +41,7 @@ Selection select_by_pattern(FileSystem& files, const std::string& pattern) {
 
 }  // namespace
 
-Selection select_inputs(FileSystem& files, const std::string& argument) {
+Selection select_inputs(BatchFileSystem& files, const std::string& argument) {
   if (argument.find('*') != std::string::npos)
     return select_by_pattern(files, argument);
   return select_single_name(files, argument);

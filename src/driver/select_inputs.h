@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/file_system.h"
+#include "platform/batch_file_system.h"
 
 struct Selection {
   // Names sent to a conversion.
@@ -14,4 +14,4 @@ struct Selection {
   bool fatal_error = false;
 };
 
-Selection select_inputs(FileSystem& files, const std::string& argument);
+Selection select_inputs(BatchFileSystem& files, const std::string& argument);

@@ -51,3 +51,8 @@ void console_name(std::string_view name) {
 std::string* hold_console(std::string* held) { return std::exchange(t_held, held); }
 
 void release_console(std::string_view held) { write_out(held); }
+
+void flush_console() {
+  if (t_held == nullptr)
+    flush_standard_output();
+}

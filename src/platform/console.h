@@ -30,3 +30,7 @@ void console_name(std::string_view name);
 std::string* hold_console(std::string* held);
 // Writes out bytes that were held back.
 void release_console(std::string_view held);
+
+// Puts what was written so far on its way to standard output, so that a
+// signal that ends the program cannot drop it.  Nothing while held.
+void flush_console();

@@ -11,9 +11,9 @@
 #include <gtest/gtest.h>
 
 #include "driver/run_converter.h"
+#include "platform/batch_file_system.h"
 #include "platform/console.h"
 #include "platform/directory_listing.h"
-#include "platform/file_system.h"
 #include "test_support.h"
 
 namespace {
@@ -85,7 +85,7 @@ bool sanitized() { return CHTCONV_SANITIZED != 0; }
   hold_console(&console);
   limit_memory_to_a_megabyte_more();
   const char* argv[] = {"chtconv", pattern.c_str()};
-  int status = run_converter(system_file_system(), 2, argv);
+  int status = run_converter(system_batch_file_system(), 2, argv);
   hold_console(nullptr);
   _exit(status == 0 && console == expected ? 0 : 1);
 }

@@ -33,10 +33,6 @@ SystemCopy copy_rest_by_system(int from, int to);
 // waiting: the flush before it is named then has little left to do.
 void start_writeback(int fd);
 
-// Flushes to the disk everything written to the file system that holds
-// the open file fd, data and names; false where the system cannot.
-bool flush_whole_file_system(int fd);
-
 // Copies the extended attributes of `from` (an open file) or, when from is
 // -1, of the file named `from_name`, to the open file `to`; the access ACL
 // is one of them.  What the file system or this process may not set is

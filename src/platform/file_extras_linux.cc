@@ -93,8 +93,6 @@ SystemCopy copy_rest_by_system(int from, int to) {
   }
 }
 
-bool flush_whole_file_system(int fd) { return syncfs(fd) == 0; }
-
 void start_writeback(int fd) { (void)sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE); }
 
 bool copy_extended_attributes(int from, const std::string& from_name, int to) {

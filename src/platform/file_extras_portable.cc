@@ -23,8 +23,6 @@ bool link_unnamed_file(int /*fd*/, int /*folder*/, const std::string& /*name*/) 
 
 SystemCopy copy_rest_by_system(int /*from*/, int /*to*/) { return SystemCopy::kNotPossible; }
 
-bool flush_whole_file_system(int /*fd*/) { return false; }
-
 void start_writeback(int /*fd*/) {}
 
 bool copy_extended_attributes(int /*from*/, const std::string& /*from_name*/, int /*to*/) { return true; }

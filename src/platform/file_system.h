@@ -4,6 +4,12 @@
 //
 // Everything that touches a file goes through a FileSystem given from
 // main() down; nothing reaches the system around it.
+//
+// Threads: open_for_reading, create_replacing and allocate_buffer may be
+// called from several threads at once, as a
+// batch's conversions do; each file they give is used by one thread at a
+// time.  list_directory and make_names_durable are called from one thread,
+// with no other thread naming files meanwhile.
 #pragma once
 
 #include <cstddef>
@@ -43,14 +49,16 @@ class PendingFile {
   // Asks that what was written start on its way to the disk, never waiting.
   virtual void start_writeback() = 0;
   // Flushes the data to the disk, closes the file and gives it the final
-  // name.  False when anything failed: the final name keeps what it held.
+  // name (a file system that defers naming, as a batch's does, takes the
+  // file to name it later itself).  The name is durable only once the file
+  // system has made the names durable.  False when anything failed: the
+  // final name keeps what it held.
   bool commit() { return complete() && flush_data() && give_name(); }
 
-  // The three steps of commit(), for a batch that flushes the data of many
-  // files at once.  complete(): everything is written (the set-id bits,
-  // which writing clears, set again); flush_data(): this file's data on the
-  // disk; give_name(): the file closed and given its final name.  Each
-  // false on a failure.
+  // The three steps of commit().  complete(): everything is written (the
+  // set-id bits, which writing clears, set again); flush_data(): this
+  // file's data on the disk; give_name(): the file closed and given its
+  // final name.  Each false on a failure.
   virtual bool complete() = 0;
   virtual bool flush_data() = 0;
   virtual bool give_name() = 0;
@@ -77,22 +85,6 @@ class FileSystem {
   // Makes durable the names given since the last call (the folders they
   // are in flushed); false when that failed.
   virtual bool make_names_durable() = 0;
-
-  // Flushes to the disk, at once, the data of every file written in the
-  // file systems that hold these names (their symbolic links followed).
-  // False where this file system cannot (or the flush failed): each file's
-  // data is then flushed on its own.
-  virtual bool flush_data_together(const std::vector<std::string>& names) = 0;
-
-  // A key that two names have in common when they stand for the same file,
-  // once symbolic links are followed (hard links too, for a file that is
-  // there); two names that differ only in case may share it.
-  virtual std::string identity_of(const std::string& name) = 0;
-
-  // Whether files in directory are written without any name until they are
-  // complete, so that not even a kill no handler sees leaves a temporary
-  // file there.
-  virtual bool writes_unnamed_files_in(const std::string& directory) = 0;
 
   // A buffer for a file's bytes, left uninitialised so that a page is
   // touched only when it is used; throws std::bad_alloc when there is no

@@ -5,7 +5,7 @@
 
 namespace {
 
-class PosixFileSystem final : public FileSystem {
+class PosixFileSystem final : public BatchFileSystem {
  public:
   explicit PosixFileSystem(bool unnamed_files) : unnamed_files_(unnamed_files) {}
 
@@ -25,13 +25,7 @@ class PosixFileSystem final : public FileSystem {
 
   bool make_names_durable() override { return unflushed_.flush_all(); }
 
-  bool flush_data_together(const std::vector<std::string>& names) override { return flush_posix_file_systems(names); }
-
   std::string identity_of(const std::string& name) override { return posix_identity_of(name, real_folders_); }
-
-  bool writes_unnamed_files_in(const std::string& directory) override {
-    return unnamed_files_ && posix_writes_unnamed_files_in(directory);
-  }
 
  private:
   bool unnamed_files_;
@@ -41,11 +35,13 @@ class PosixFileSystem final : public FileSystem {
 
 }  // namespace
 
-std::unique_ptr<FileSystem> make_posix_file_system(bool unnamed_files) {
+std::unique_ptr<BatchFileSystem> make_posix_file_system(bool unnamed_files) {
   return std::make_unique<PosixFileSystem>(unnamed_files);
 }
 
-FileSystem& system_file_system() {
-  static const std::unique_ptr<FileSystem> files = make_posix_file_system();
+FileSystem& system_file_system() { return system_batch_file_system(); }
+
+BatchFileSystem& system_batch_file_system() {
+  static const std::unique_ptr<BatchFileSystem> files = make_posix_file_system();
   return *files;
 }

@@ -6,28 +6,36 @@
 #include <string>
 #include <vector>
 
-#include "platform/file_system.h"
+#include "platform/batch_file_system.h"
 
 // A file system of this system; unnamed_files false writes every temporary
 // file under a hidden name, as on a file system that has no unnamed files.
-std::unique_ptr<FileSystem> make_posix_file_system(bool unnamed_files = true);
+std::unique_ptr<BatchFileSystem> make_posix_file_system(bool unnamed_files = true);
 
+// A named pipe is opened only when it is first read (or its descriptor is
+// asked for), and then as every reader of a pipe opens it: waiting for a
+// writer.  Opened before, as the existence test of a name does, it would
+// let a waiting writer in, and closed again, make that writer fail.
 class PosixReadableFile final : public ReadableFile {
  public:
   // nullptr, errno set, when the file cannot be opened or is a directory.
   static std::unique_ptr<PosixReadableFile> open(const std::string& path);
   PosixReadableFile(int fd, long long size) : fd_(fd), size_(size) {}
+  explicit PosixReadableFile(std::string pipe) : fd_(-1), size_(-1), pipe_(std::move(pipe)) {}
   ~PosixReadableFile() override;
   PosixReadableFile(const PosixReadableFile&) = delete;
   PosixReadableFile& operator=(const PosixReadableFile&) = delete;
 
   long long read_some(char* out, std::size_t n) override;
   long long regular_file_size() const override { return size_; }
-  int descriptor() const { return fd_; }
+  // -1, errno set, when a pipe could not be opened.
+  int descriptor() const;
 
  private:
-  int fd_;
+  mutable int fd_;
   long long size_;
+  // The name of a named pipe not yet opened; empty once it is.
+  mutable std::string pipe_;
 };
 
 // The folders in which files were named and not yet flushed.
@@ -44,11 +52,13 @@ class UnflushedFolders {
 std::unique_ptr<PendingFile> create_posix_replacing(const std::string& final_name, const PosixReadableFile* model,
                                                     bool unnamed_files, UnflushedFolders& folders);
 
+// Whether files in directory are written without any name until they are
+// complete, so that not even a kill no handler sees leaves a temporary
+// file there.
 bool posix_writes_unnamed_files_in(const std::string& directory);
 
-// What FileSystem::identity_of and flush_data_together ask of the system.
+// What BatchFileSystem::identity_of asks of the system.
 // real_folders: the folders met so far, as the system knows them.
 std::string posix_identity_of(const std::string& name, std::map<std::string, std::string>& real_folders);
-bool flush_posix_file_systems(const std::vector<std::string>& names);
 
 bool read_posix_directory(const std::string& directory, const std::function<void(std::string_view)>& take);

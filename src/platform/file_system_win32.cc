@@ -3,13 +3,14 @@
 
 #include "platform/file_system_win32.h"
 
+#include "platform/batch_file_system.h"
 #include "platform/directory_listing.h"
 #include "platform/win32_long_path.h"
 #include "platform/win32_text.h"
 
 namespace {
 
-class Win32FileSystem final : public FileSystem {
+class Win32FileSystem final : public BatchFileSystem {
  public:
   std::unique_ptr<ReadableFile> open_for_reading(const std::string& path) override {
     return Win32ReadableFile::open(path);
@@ -29,19 +30,18 @@ class Win32FileSystem final : public FileSystem {
   bool make_names_durable() override { return true; }
 
   // FlushFileBuffers flushes one file: each file's data is flushed alone.
-  bool flush_data_together(const std::vector<std::string>& /*names*/) override { return false; }
 
   // The whole path, letters folded as the file system compares them.
   std::string identity_of(const std::string& name) override {
     return folded_for_matching(utf8_from_wide(system_path(name)));
   }
-
-  bool writes_unnamed_files_in(const std::string& /*directory*/) override { return false; }
 };
 
 }  // namespace
 
-FileSystem& system_file_system() {
+FileSystem& system_file_system() { return system_batch_file_system(); }
+
+BatchFileSystem& system_batch_file_system() {
   static Win32FileSystem files;
   return files;
 }

@@ -15,11 +15,20 @@ std::unique_ptr<PosixReadableFile> fail_with(int fd, int error) {
   return nullptr;
 }
 
+// A named pipe the user may read, found without opening it.
+bool is_readable_pipe(const std::string& path) {
+  struct stat info {};
+  return stat(path.c_str(), &info) == 0 && S_ISFIFO(info.st_mode) &&
+         faccessat(AT_FDCWD, path.c_str(), R_OK, AT_EACCESS) == 0;
+}
+
 }  // namespace
 
 std::unique_ptr<PosixReadableFile> PosixReadableFile::open(const std::string& path) {
-  // Not blocking in open(): a named pipe that nothing writes to would hold
-  // the program forever.  Reads block again, and such a pipe reads as empty.
+  if (is_readable_pipe(path))
+    return std::make_unique<PosixReadableFile>(path);
+  // Not blocking in open(): a device may wait there for what it serves
+  // (a modem's carrier, a tape).  Reads block again.
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0)
     return nullptr;
@@ -35,11 +44,28 @@ std::unique_ptr<PosixReadableFile> PosixReadableFile::open(const std::string& pa
   return std::make_unique<PosixReadableFile>(fd, S_ISREG(info.st_mode) ? static_cast<long long>(info.st_size) : -1);
 }
 
-PosixReadableFile::~PosixReadableFile() { ::close(fd_); }
+PosixReadableFile::~PosixReadableFile() {
+  if (fd_ >= 0)
+    ::close(fd_);
+}
+
+int PosixReadableFile::descriptor() const {
+  if (pipe_.empty())
+    return fd_;
+  // Waits for the pipe's writer, as cat does; a signal ends the program.
+  do {
+    fd_ = ::open(pipe_.c_str(), O_RDONLY | O_CLOEXEC);
+  } while (fd_ < 0 && errno == EINTR);
+  pipe_.clear();
+  return fd_;
+}
 
 long long PosixReadableFile::read_some(char* out, std::size_t n) {
+  int fd = descriptor();
+  if (fd < 0)
+    return -1;
   for (;;) {
-    ssize_t got = ::read(fd_, out, n);
+    ssize_t got = ::read(fd, out, n);
     if (got >= 0 || errno != EINTR)
       return got;
   }

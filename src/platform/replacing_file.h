@@ -59,9 +59,10 @@ class ReplacingFile {
   // Overwrites bytes already written, at a byte offset from the start.
   void overwrite_at(long long offset, std::string_view bytes);
 
-  // Flushes the file to the disk, closes it and gives it the final name.
-  // False, with the temporary file removed, when anything failed since
-  // create().
+  // Flushes the file to the disk, closes it and gives it the final name
+  // (through a file system that defers both, as a batch's does, hands it
+  // over for the batch to flush and name).  False, with the temporary file
+  // removed, when anything failed since create().
   bool commit();
 
  private:

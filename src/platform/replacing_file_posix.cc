@@ -155,8 +155,9 @@ bool link_to_temporary_name(int fd, const WrittenName& beside, std::string* name
 
 bool flush_folder(const std::string& folder) {
   int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  // A folder that is gone took its names with it: none is left to keep.
   if (fd < 0)
-    return false;
+    return errno == ENOENT;
   // A file system that cannot flush a folder (EINVAL) keeps its names as it
   // keeps them; there is nothing more to ask of it.
   bool flushed = fsync(fd) == 0 || errno == EINVAL;
@@ -411,30 +412,4 @@ std::string posix_identity_of(const std::string& name, std::map<std::string, std
     known = real_folders.emplace(folder, error ? folder : real.string()).first;
   }
   return "name " + known->second + "/" + folded_for_matching(std::string_view(path).substr(folder.size()));
-}
-
-bool flush_posix_file_systems(const std::vector<std::string>& names) {
-  std::vector<std::string> folders;
-  for (const std::string& name : names) {
-    std::string path = name;
-    follow_links(path);
-    std::string folder = directory_of(path);
-    if (std::find(folders.begin(), folders.end(), folder) == folders.end())
-      folders.push_back(folder);
-  }
-  std::vector<dev_t> flushed;
-  for (const std::string& folder : folders) {
-    int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    struct stat info {};
-    bool ok = fd >= 0 && fstat(fd, &info) == 0;
-    if (ok && std::find(flushed.begin(), flushed.end(), info.st_dev) == flushed.end()) {
-      ok = flush_whole_file_system(fd);
-      flushed.push_back(info.st_dev);
-    }
-    if (fd >= 0)
-      ::close(fd);
-    if (!ok)
-      return false;
-  }
-  return true;
 }

@@ -34,7 +34,7 @@ TEST_P(ReplacingFileInterruptTest, LeavesNoTemporaryFile) {
   pid_t child = fork();
   if (child == 0) {
     std::unique_ptr<FileSystem> files = make_posix_file_system(c.unnamed);
-    if (c.unnamed && !files->writes_unnamed_files_in(scratch.path()))
+    if (c.unnamed && !posix_writes_unnamed_files_in(scratch.path()))
       _exit(5);
     ReplacingFile file;
     if (!file.create(*files, scratch / "out"))

@@ -187,8 +187,17 @@ bool Win32PendingFile::open(const std::string& final_name, const Win32ReadableFi
   for (int tries = 0; tries < 1000; ++tries) {
     temp_name_ = temporary_name(final_name_);
     std::wstring wide = system_path(temp_name_);
-    remember_temporary(wide);
-    file_ = create_temporary(wide, attributes);
+    {
+      // A stop on another thread (a backup's copier, a batch's worker)
+      // comes before the name is known or after its file is open and
+      // known, never between: a file created after the stop's removals
+      // would stay.
+      UninterruptedStep creating;
+      remember_temporary(wide);
+      file_ = create_temporary(wide, attributes);
+      if (file_ != INVALID_HANDLE_VALUE)
+        hold_temporary_open(wide, file_);
+    }
     if (file_ != INVALID_HANDLE_VALUE) {
       if (model != nullptr)
         take_security(model->handle(), file_);
@@ -220,13 +229,13 @@ bool Win32PendingFile::write(const char* data, std::size_t size) {
 
 bool Win32PendingFile::give_name() {
   DWORD attributes = attributes_of(file_);
-  bool closed = CloseHandle(file_) != 0;
+  std::wstring temp_wide = system_path(temp_name_);
+  bool closed = close_temporary(temp_wide);
   file_ = INVALID_HANDLE_VALUE;
   if (!closed)
     return false;
   stop_if_interrupted();
   std::wstring final_wide = system_path(final_name_);
-  std::wstring temp_wide = system_path(temp_name_);
   Named named = Named::kNo;
   {
     UninterruptedStep replacing;
@@ -244,12 +253,10 @@ bool Win32PendingFile::give_name() {
 }
 
 void Win32PendingFile::discard() {
-  if (file_ != INVALID_HANDLE_VALUE) {
-    CloseHandle(file_);
-    file_ = INVALID_HANDLE_VALUE;
-  }
   if (!temp_name_.empty()) {
     std::wstring wide = system_path(temp_name_);
+    close_temporary(wide);
+    file_ = INVALID_HANDLE_VALUE;
     DeleteFileW(wide.c_str());
     forget_temporary(wide);
     temp_name_.clear();

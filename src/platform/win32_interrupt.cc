@@ -16,8 +16,18 @@ HANDLE g_event = CreateEventW(nullptr, TRUE, FALSE, nullptr);
 // Held shared by every step that must not be cut, and whole by a stop.
 std::shared_mutex g_steps;
 // The handler never touches them: it never removes a file.
+struct Temporary {
+  std::wstring name;
+  HANDLE file = INVALID_HANDLE_VALUE;
+};
 std::mutex g_temporaries_lock;
-std::vector<std::wstring> g_temporaries;
+std::vector<Temporary> g_temporaries;
+thread_local bool t_deferred = false;
+
+std::vector<Temporary>::iterator find_temporary(const std::wstring& name) {
+  return std::find_if(g_temporaries.begin(), g_temporaries.end(),
+                      [&](const Temporary& temporary) { return temporary.name == name; });
+}
 
 BOOL WINAPI record_event(DWORD event) {
   g_requested.store(true);
@@ -43,17 +53,23 @@ void watch_for_interrupts() {
 bool interrupt_requested() { return g_requested.load(); }
 
 void stop_if_interrupted() {
-  if (!g_requested.load())
+  if (!g_requested.load() || t_deferred)
     return;
   // Held until the process ends: no step begins after this.
   g_steps.lock();
   g_temporaries_lock.lock();
-  // A file still open for writing goes when the process closes its handle.
-  for (const std::wstring& name : g_temporaries)
-    DeleteFileW(name.c_str());
+  // Closed first, so that the file is gone now, not when the system closes
+  // the handles of the ended process.
+  for (const Temporary& temporary : g_temporaries) {
+    if (temporary.file != INVALID_HANDLE_VALUE)
+      CloseHandle(temporary.file);
+    DeleteFileW(temporary.name.c_str());
+  }
   std::fflush(stdout);
   ExitProcess(static_cast<UINT>(STATUS_CONTROL_C_EXIT));
 }
+
+void defer_interrupts(bool deferred) { t_deferred = deferred; }
 
 void wait_unless_interrupted(unsigned long milliseconds) {
   if (g_event != nullptr)
@@ -70,12 +86,29 @@ UninterruptedStep::~UninterruptedStep() { g_steps.unlock_shared(); }
 
 void remember_temporary(const std::wstring& name) {
   std::lock_guard<std::mutex> hold(g_temporaries_lock);
-  g_temporaries.push_back(name);
+  g_temporaries.push_back(Temporary{name});
+}
+
+void hold_temporary_open(const std::wstring& name, void* file) {
+  std::lock_guard<std::mutex> hold(g_temporaries_lock);
+  auto found = find_temporary(name);
+  if (found != g_temporaries.end())
+    found->file = file;
+}
+
+bool close_temporary(const std::wstring& name) {
+  std::lock_guard<std::mutex> hold(g_temporaries_lock);
+  auto found = find_temporary(name);
+  if (found == g_temporaries.end() || found->file == INVALID_HANDLE_VALUE)
+    return true;
+  HANDLE file = found->file;
+  found->file = INVALID_HANDLE_VALUE;
+  return CloseHandle(file) != 0;
 }
 
 void forget_temporary(const std::wstring& name) {
   std::lock_guard<std::mutex> hold(g_temporaries_lock);
-  auto found = std::find(g_temporaries.begin(), g_temporaries.end(), name);
+  auto found = find_temporary(name);
   if (found != g_temporaries.end())
     g_temporaries.erase(found);
 }

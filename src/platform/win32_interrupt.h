@@ -22,6 +22,10 @@ bool interrupt_requested();
 // Never called inside such a step.
 void stop_if_interrupted();
 
+// While deferred, the calling thread's safe points do not stop: a batch
+// names a group's files whole.
+void defer_interrupts(bool deferred);
+
 // Sleeps for up to `milliseconds`, woken early by an interrupt.
 void wait_unless_interrupted(unsigned long milliseconds);
 
@@ -39,6 +43,15 @@ class UninterruptedStep {
 };
 
 // The temporary files a stop removes.  A name is remembered before its
-// file is created, so that no moment leaves a file unknown to a stop.
+// file is created, and the creation is an uninterrupted step, so that no
+// stop on another thread comes between the removal and a creation.  A stop
+// closes a temporary file's handle before it removes the file: removed
+// while open, the file would go only once the system has closed the
+// process's handles, which may be after its end is seen (wine's server
+// does it later).
 void remember_temporary(const std::wstring& name);
+// The handle of a remembered file, once it is open.
+void hold_temporary_open(const std::wstring& name, void* file);
+// Closes that handle; false when the close failed.
+bool close_temporary(const std::wstring& name);
 void forget_temporary(const std::wstring& name);

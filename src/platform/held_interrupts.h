@@ -1,0 +1,19 @@
+// Holding interrupts back while a batch gives a group's files their names,
+// so that an interrupt takes effect before a group's naming or after it,
+// never between a backup and its target.  Ctrl+C, SIGINT, SIGTERM and
+// SIGHUP that arrive meanwhile wait, and take effect once the hold ends.
+// A SIGKILL or a power cut cannot be held.
+#pragma once
+
+class HeldInterrupts {
+ public:
+  // To be made on the main thread while no other thread of the program
+  // runs: a signal must find no thread that takes it.
+  HeldInterrupts();
+  ~HeldInterrupts();
+  HeldInterrupts(const HeldInterrupts&) = delete;
+  HeldInterrupts& operator=(const HeldInterrupts&) = delete;
+
+ private:
+  bool held_ = false;
+};
