@@ -226,7 +226,7 @@ TEST(WindowedImport, ReadFailurePartWayWritesNoTarget) {
   struct Case {
     SourceName source;
     const std::string& bytes;
-    int (*import)(FileSystem& files, const ImportNames& names);
+    int (*import)(FileSystem& files, const ImportNames& names) = nullptr;
   };
   for (const Case& c :
        {Case{{"g.wrk", "g.WRK"}, work, import_work_file}, Case{{"g.txt", "g.TXT"}, list, import_text_list}}) {
