@@ -1,9 +1,8 @@
 #include "convert/import_work_file.h"
 
-#include <chtconv/work_file.h>
-
 #include "convert/import_records.h"
 #include "convert/messages.h"
+#include "convert/windowed_parse.h"
 
 namespace {
 
@@ -14,5 +13,5 @@ constexpr std::int32_t kProvisionalCount = -1;
 
 int import_work_file(FileSystem& files, const ImportNames& names) {
   print_work_import_progress(names.source.shown, names.target);
-  return import_records(files, names, kProvisionalCount, feed_source<chtconv::WorkFileReader>);
+  return import_records(files, names, kProvisionalCount, read_work_file_in_windows);
 }
