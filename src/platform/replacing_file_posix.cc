@@ -16,6 +16,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <map>
 #include <string_view>
@@ -39,7 +40,27 @@ constexpr mode_t kSetIdBits = S_ISUID | S_ISGID;
 // async-signal-safe calls are used there.
 std::array<std::atomic<const char*>, 1024> g_temporary_names{};
 
+// Threads between handing a name to the handler and creating its file, so
+// that a stop waits for each file to exist before it removes the names, and
+// whether a stop has begun, so that no thread creates one after it.
+std::atomic<int> g_creating{0};
+std::atomic<bool> g_stopping{false};
+thread_local bool t_creating = false;
+
+// Waits, a little at a time and at most a few seconds, for the threads
+// creating a named temporary file (never this one, which the signal holds).
+void wait_for_files_being_created() {
+  int own = t_creating ? 1 : 0;
+  struct timespec pause {
+    0, 1000000
+  };
+  for (int waited = 0; g_creating.load() > own && waited < 5000; ++waited)
+    nanosleep(&pause, nullptr);
+}
+
 void remove_temporaries_and_end(int signal) {
+  g_stopping.store(true);
+  wait_for_files_being_created();
   for (auto& slot : g_temporary_names) {
     const char* name = slot.load();
     if (name != nullptr)
@@ -127,10 +148,20 @@ int open_named_temporary(const WrittenName& beside, std::string* name) {
   for (int tries = 0; tries < 1000; ++tries) {
     *name = temporary_name(beside.folder_path);
     remember_temporary(*name);
-    int fd = openat(beside.folder, leaf_of(*name, beside), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    g_creating.fetch_add(1);
+    t_creating = true;
+    // A stop that has begun removes the names it was given: no file is
+    // created after it.
+    int fd = g_stopping.load()
+                 ? -1
+                 : openat(beside.folder, leaf_of(*name, beside), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    int error = g_stopping.load() && fd < 0 ? EINTR : errno;
+    t_creating = false;
+    g_creating.fetch_sub(1);
     if (fd >= 0)
       return fd;
     forget_temporary(*name);
+    errno = error;
     if (errno != EEXIST)
       break;
   }
