@@ -37,11 +37,12 @@ Outcome as_a_batch(const Files& before, std::size_t capacity, long most_open = k
   return {console.bytes(), files.files()};
 }
 
-Outcome one_by_one(const Files& before, std::size_t capacity, long most_open = kAnyNumberOpen) {
+Outcome one_by_one(const Files& before, std::size_t capacity, long most_open = kAnyNumberOpen,
+                   const std::string& pattern = "*") {
   MemoryFileSystem files(before);
   files.set_capacity(capacity);
   files.set_most_open_files(most_open);
-  std::vector<std::string> names = list_matching_entries(files, "*").names;
+  std::vector<std::string> names = list_matching_entries(files, pattern).names;
   ConsoleCapture console;
   for (const std::string& name : names)
     dispatch_file(files, name);
@@ -130,6 +131,61 @@ TEST(BatchNaming, BackupsNotMadeDurableStopTheirImports) {
                                   {"e.txt", kList},
                                   {"e.cht", kVer1},
                                   {"e.cht.bak", kVer1}}));
+}
+
+// Text lists t00.txt to t(n-1).txt, each over a cheat file when over_targets.
+Files text_lists(int n, bool over_targets) {
+  Files files;
+  for (int i = 0; i < n; ++i) {
+    std::string stem = std::string("t") + static_cast<char>('0' + i / 10) + static_cast<char>('0' + i % 10);
+    files[stem + ".txt"] = kList;
+    if (over_targets)
+      files[stem + ".cht"] = kVer1;
+  }
+  return files;
+}
+
+// The names "tNN.EXT" for NN from first to last.
+std::vector<std::string> named(int first, int last, const std::string& ext) {
+  std::vector<std::string> events;
+  for (int i = first; i <= last; ++i)
+    events.push_back(std::string("named t") + static_cast<char>('0' + i / 10) + static_cast<char>('0' + i % 10) + ext);
+  return events;
+}
+
+std::vector<std::string> operator+(std::vector<std::string> a, const std::vector<std::string>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+// A group's names are given in runs of at most 16 conversions, each run
+// its backups, made durable, then its targets, made durable: a folder
+// flush for a run, not for a conversion, and never a target before the
+// backups of its run.
+TEST(BatchNaming, NamesAreGivenInRunsBackupsFirst) {
+  struct Case {
+    const char* title;
+    Files before;
+    std::vector<std::string> events;
+  };
+  const std::vector<std::string> durable{"durable"};
+  const Case cases[] = {
+      {"ThreeOverTargets", text_lists(3, true), named(0, 2, ".cht.bak") + durable + named(0, 2, ".cht") + durable},
+      {"SeventeenNewTargets", text_lists(17, false), named(0, 15, ".cht") + durable + named(16, 16, ".cht") + durable},
+      {"SeventeenOverTargets", text_lists(17, true),
+       named(0, 15, ".cht.bak") + durable + named(0, 15, ".cht") + durable + named(16, 16, ".cht.bak") + durable +
+           named(16, 16, ".cht") + durable},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    MemoryFileSystem files(c.before);
+    ConsoleCapture console;
+    select_inputs(files, "*.txt");
+    EXPECT_EQ(files.events(), c.events);
+    Outcome alone = one_by_one(c.before, kUnbounded, kAnyNumberOpen, "*.txt");
+    EXPECT_EQ(console.bytes(), alone.console);
+    EXPECT_EQ(files.files(), alone.files);
+  }
 }
 
 // Names whose last part begins with a dot have no stem: a pattern that
