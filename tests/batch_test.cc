@@ -145,6 +145,11 @@ Files text_lists(int n, bool over_targets) {
   return files;
 }
 
+Files with_file(Files files, const std::string& name, const std::string& bytes) {
+  files[name] = bytes;
+  return files;
+}
+
 // The names "tNN.EXT" for NN from first to last.
 std::vector<std::string> named(int first, int last, const std::string& ext) {
   std::vector<std::string> events;
@@ -175,6 +180,8 @@ TEST(BatchNaming, NamesAreGivenInRunsBackupsFirst) {
       {"SeventeenOverTargets", text_lists(17, true),
        named(0, 15, ".cht.bak") + durable + named(0, 15, ".cht") + durable + named(16, 16, ".cht.bak") + durable +
            named(16, 16, ".cht") + durable},
+      // An empty file is no stream: it converts in its group, not alone.
+      {"AnEmptyListAmongOthers", with_file(text_lists(3, false), "t01.txt", ""), named(0, 2, ".cht") + durable},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.title);
