@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "driver/batch.h"
 #include "driver/dispatch_file.h"
 #include "driver/select_inputs.h"
 #include "memory_file_system.h"
@@ -206,28 +207,57 @@ TEST(BatchNaming, DotNamesAreNeverConverted) {
   EXPECT_EQ(files.files(), before);
 }
 
-// Neither output of an export can take its name: each says so after its
-// own progress line, in the batch as alone.
+// Names that cannot be given: each failure is said where the conversion
+// alone says it, in the batch as alone, and no file changes.
 TEST(BatchNaming, EveryNameThatFailsIsSaidInItsPlace) {
-  const Files before{{"g.cht", kVer1}};
-  std::string said[2];
-  for (bool batch : {false, true}) {
-    MemoryFileSystem files(before);
-    files.refuse_name("g__1.wrk");
-    files.refuse_name("g__1.txt");
-    ConsoleCapture console;
-    if (batch)
-      select_inputs(files, "*");
-    else
-      dispatch_file(files, "g.cht");
-    said[batch ? 1 : 0] = console.bytes();
-    EXPECT_EQ(files.files(), before);
+  struct Case {
+    const char* title;
+    Files before;
+    std::vector<std::string> inputs;
+    std::vector<std::string> refused;
+    std::string console;
+  };
+  const Case cases[] = {
+      // Neither output of an export can take its name: each says so after
+      // its own progress line.
+      {"BothOutputsOfAnExport",
+       {{"g.cht", kVer1}},
+       {"g.cht"},
+       {"g__1.wrk", "g__1.txt"},
+       cp932(" 【cht2wrk1g.CHT】 -> g__1.wrk\n"
+             " 【書き込みエラー】ファイル [g__1.wrk] を書き込めませんでした。\n"
+             " 【cht2txt g.CHT】 -> g__1.txt\n"
+             " 【書き込みエラー】ファイル [g__1.txt] を書き込めませんでした。\n")},
+      // A source gone since the folder was listed (a link to nothing): the
+      // import, its backup refused, says so and then that it cannot read.
+      {"BackupOfAnImportWhoseSourceIsGone",
+       {{"g.cht", kVer1}},
+       {"g.txt"},
+       {"g.cht.bak"},
+       cp932(" 【txt2cht】g.TXT -> g.cht\n"
+             "　　※バックアップ作成失敗 (g.cht -> g.cht.bak)\n"
+             " 【読み込みエラー】ファイル [g.TXT] を開けません。\n")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    std::string said[2];
+    for (bool batch : {false, true}) {
+      MemoryFileSystem files(c.before);
+      for (const std::string& name : c.refused)
+        files.refuse_name(name);
+      ConsoleCapture console;
+      if (batch) {
+        convert_batch(files, c.inputs);
+      } else {
+        for (const std::string& name : c.inputs)
+          dispatch_file(files, name);
+      }
+      said[batch ? 1 : 0] = console.bytes();
+      EXPECT_EQ(files.files(), c.before);
+    }
+    EXPECT_EQ(said[1], said[0]);
+    EXPECT_EQ(said[0], c.console);
   }
-  EXPECT_EQ(said[1], said[0]);
-  EXPECT_EQ(said[0], cp932(" 【cht2wrk1g.CHT】 -> g__1.wrk\n"
-                           " 【書き込みエラー】ファイル [g__1.wrk] を書き込めませんでした。\n"
-                           " 【cht2txt g.CHT】 -> g__1.txt\n"
-                           " 【書き込みエラー】ファイル [g__1.txt] を書き込めませんでした。\n"));
 }
 
 }  // namespace
