@@ -172,25 +172,34 @@ TEST(BatchNaming, NamesAreGivenInRunsBackupsFirst) {
   struct Case {
     const char* title;
     Files before;
+    const char* pattern;
     std::vector<std::string> events;
   };
   const std::vector<std::string> durable{"durable"};
   const Case cases[] = {
-      {"ThreeOverTargets", text_lists(3, true), named(0, 2, ".cht.bak") + durable + named(0, 2, ".cht") + durable},
-      {"SeventeenNewTargets", text_lists(17, false), named(0, 15, ".cht") + durable + named(16, 16, ".cht") + durable},
-      {"SeventeenOverTargets", text_lists(17, true),
+      {"ThreeOverTargets", text_lists(3, true), "*.txt",
+       named(0, 2, ".cht.bak") + durable + named(0, 2, ".cht") + durable},
+      {"SeventeenNewTargets", text_lists(17, false), "*.txt",
+       named(0, 15, ".cht") + durable + named(16, 16, ".cht") + durable},
+      {"SeventeenOverTargets", text_lists(17, true), "*.txt",
        named(0, 15, ".cht.bak") + durable + named(0, 15, ".cht") + durable + named(16, 16, ".cht.bak") + durable +
            named(16, 16, ".cht") + durable},
       // An empty file is no stream: it converts in its group, not alone.
-      {"AnEmptyListAmongOthers", with_file(text_lists(3, false), "t01.txt", ""), named(0, 2, ".cht") + durable},
+      {"AnEmptyListAmongOthers", with_file(text_lists(3, false), "t01.txt", ""), "*.txt",
+       named(0, 2, ".cht") + durable},
+      // The two outputs of an export are named in one run.
+      {"TwoExports",
+       {{"a.cht", kVer1}, {"b.cht", kVer1}},
+       "*.cht",
+       {"named a__1.wrk", "named a__1.txt", "named b__1.wrk", "named b__1.txt", "durable"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.title);
     MemoryFileSystem files(c.before);
     ConsoleCapture console;
-    select_inputs(files, "*.txt");
+    select_inputs(files, c.pattern);
     EXPECT_EQ(files.events(), c.events);
-    Outcome alone = one_by_one(c.before, kUnbounded, kAnyNumberOpen, "*.txt");
+    Outcome alone = one_by_one(c.before, kUnbounded, kAnyNumberOpen, c.pattern);
     EXPECT_EQ(console.bytes(), alone.console);
     EXPECT_EQ(files.files(), alone.files);
   }
