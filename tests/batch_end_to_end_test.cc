@@ -81,4 +81,48 @@ TEST(BatchEndToEnd, PatternGivesWhatOneNameAtATimeGives) {
   EXPECT_EQ(snapshot(batch.path()), snapshot(alone.path()));
 }
 
+// A console line in code page 932, and a warning line.
+std::string line_of(const std::string& utf8) { return cp932(utf8 + "\n"); }
+std::string import_line(const std::string& kind, const std::string& shown, const std::string& target) {
+  std::string line = " 【" + kind + "】";
+  line += shown;
+  line += " -> ";
+  line += target;
+  return line_of(line);
+}
+std::string warning(const std::string& name, int line, const std::string& utf8) {
+  return name + ":" + std::to_string(line) + ": " + line_of(utf8);
+}
+
+// Standard output and standard error into one file: each conversion's
+// warnings follow its own progress line, before the next conversion's.
+TEST(BatchEndToEnd, WarningsComeAfterTheirOwnConversionsLines) {
+  ScratchDirectory scratch;
+  ScratchDirectory record;
+  make_directory(scratch / "sub");
+  const std::string no_number = "数値がありません。0 として読みました。";
+  const std::string count_out_of_range =
+      "バイト数が 1 から 4 ではありません。幅はその数を 256 で割った余りから決めました。";
+  std::string expected = kBanner;
+  for (int i = 0; i < 24; ++i) {
+    std::string stem = "sub/f" + std::string(i < 10 ? "0" : "") + std::to_string(i);
+    if (i % 2 == 0) {
+      write_file(scratch / (stem + ".txt"), crlf("zz-1-ff-n\n12-5-ff-m\n"));
+      expected += import_line("txt2cht", stem + ".TXT", stem + ".cht");
+      expected += warning(stem + ".txt", 1, no_number);
+      expected += warning(stem + ".txt", 2, count_out_of_range);
+    } else {
+      write_file(scratch / (stem + ".wrk"),
+                 crlf("#VER1\n#cht=f.CHT\n#-\n#cheat 1/1\n#-\nn\nabc\n0x01\n010\n#-\n#EOF\n"));
+      expected += import_line("wrk2cht", stem + ".WRK", stem + ".cht");
+      expected += warning(stem + ".wrk", 7, no_number);
+    }
+    write_file(scratch / (stem + "g.txt"), crlf("7e0-1-ff-ok\n"));
+    expected += import_line("txt2cht", stem + "g.TXT", stem + "g.cht");
+  }
+  ASSERT_EQ(run_shell("cd \"$1\" && \"$2\" 'sub/*' > \"$3\" 2>&1", {scratch.path(), CHTCONV_BINARY, record / "both"}),
+            0);
+  EXPECT_EQ(read_file(record / "both"), expected);
+}
+
 }  // namespace

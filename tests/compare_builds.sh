@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Runs the Windows program (under wine) and the Linux one on the same
 # scenarios, each in a fresh copy of the same folder, and checks that they
-# print the same bytes, end with the same status and leave the same files.
-# One difference is the systems' own, and allowed for deliberately, no
-# more: the Windows console output, redirected here, ends its lines in
-# CR LF.  A name beyond ASCII is shown and recorded by both in code page
+# print the same bytes (the warnings on standard error too), end with the
+# same status and leave the same files.  One difference is the systems'
+# own, and allowed for deliberately, no more: the Windows console output,
+# redirected here, ends its lines in CR LF.  A name beyond ASCII is shown and recorded by both in code page
 # 932.  Separators are compared as they are: both programs are given the
 # same arguments.
 #
@@ -73,7 +73,8 @@ compare() {
   local ok=1
   [ "$w_status" = "$l_status" ] || { echo "$title: status $w_status on Windows, $l_status on Linux"; ok=0; }
   [ "$(od -An -tx1 < "$scratch/$title.windows.out")" = "$expected" ] || { echo "$title: console bytes differ"; ok=0; }
-  [ -s "$scratch/$title.windows.err" ] && { echo "$title: Windows wrote to standard error"; ok=0; }
+  expected=$(sed 's/$/\r/' < "$scratch/$title.linux.err" | od -An -tx1)
+  [ "$(od -An -tx1 < "$scratch/$title.windows.err")" = "$expected" ] || { echo "$title: warnings differ"; ok=0; }
   diff -r "$w" "$l" > /dev/null || { echo "$title: files differ"; diff -r "$w" "$l" | head -5; ok=0; }
   if [ "$ok" = 1 ]; then passed=$((passed + 1)); else failures=$((failures + 1)); fi
 }

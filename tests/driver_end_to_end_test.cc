@@ -41,6 +41,18 @@ std::string work_file_of(const std::string& shown) {
 const std::string kTextList;
 const std::string kFromList = header_bytes(1, 1) + ver1_record_bytes("", 0, 0, 0, 1, 0);
 const std::string kFromWork = header_bytes(1, 0);
+// Its line holds no field but one, and that no number; a work file's first
+// line has a zero byte.
+std::string text_list_warnings(const std::string& name) {
+  return name + ":1: " +
+         cp932(
+             "「-」で区切られた 4 つの項目がそろっていません。ない項目はバイト数 1、値 "
+             "0、名前なしとして読みました。\n") +
+         name + ":1: " + cp932("数値がありません。0 として読みました。\n");
+}
+std::string work_file_warnings(const std::string& name) {
+  return name + ":1: " + cp932("行にゼロのバイトがあります。ゼロのバイトのある行は、その手前までを読みました。\n");
+}
 
 struct DriverCase {
   const char* title;
@@ -50,6 +62,8 @@ struct DriverCase {
   int status;
   std::string expected_after_banner;
   std::vector<std::pair<std::string, std::string>> expected_new_files;  // name, bytes
+  // The warnings of reading a cheat file as text, where a case does.
+  std::string expected_err = {};
 };
 
 class DriverTest : public ::testing::TestWithParam<DriverCase> {};
@@ -65,7 +79,7 @@ TEST_P(DriverTest, PrintsExactlyAndEndsWithStatus) {
   RunResult result = run_chtconv(scratch.path(), c.arguments);
 
   EXPECT_EQ(result.out, kBanner + c.expected_after_banner);
-  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.err, c.expected_err);
   EXPECT_EQ(result.status, c.status);
   // The whole tree afterwards: what was there, unchanged, and exactly the
   // new files of the case, each with the bytes its kind gives.
@@ -123,28 +137,32 @@ std::vector<DriverCase> driver_cases() {  // NOLINT(readability-function-size)
        {"game.Txt"},
        0,
        text_imported("game.TXT", "game.cht"),
-       {{"game.cht", kFromList}}},
+       {{"game.cht", kFromList}},
+       text_list_warnings("game.Txt")},
       {"WorkFileUpperCase",
        {"GAME.WRK"},
        {},
        {"GAME.WRK"},
        0,
        work_imported("GAME.WRK", "GAME.cht"),
-       {{"GAME.cht", kFromWork}}},
+       {{"GAME.cht", kFromWork}},
+       work_file_warnings("GAME.WRK")},
       {"StemKeepsItsCase",
        {"GaMe.wrk"},
        {},
        {"GaMe.wrk"},
        0,
        work_imported("GaMe.WRK", "GaMe.cht"),
-       {{"GaMe.cht", kFromWork}}},
+       {{"GaMe.cht", kFromWork}},
+       work_file_warnings("GaMe.wrk")},
       {"FirstDotDecides",
        {"game.txt.cht"},
        {},
        {"game.txt.cht"},
        0,
        text_imported("game.TXT.CHT", "game.cht"),
-       {{"game.cht", kFromList}}},
+       {{"game.cht", kFromList}},
+       text_list_warnings("game.txt.cht")},
       {"LongerExtension",
        {"game.chtx"},
        {},

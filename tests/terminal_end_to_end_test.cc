@@ -122,4 +122,23 @@ TEST(TerminalEndToEnd, Utf8TerminalShowsUtf8NamesAsTheyAre) {
   }
 }
 
+// ゲーム.wrk in UTF-8, with an address that is not a number on line 7.
+TEST(TerminalEndToEnd, WarningsTakeTheFormOfTheirOwnTerminal) {
+  const std::string name = "\xe3\x82\xb2\xe3\x83\xbc\xe3\x83\xa0.wrk";
+  const std::string warning = ":7: 数値がありません。0 として読みました。\n";
+  const std::string progress = " 【wrk2cht】" + name.substr(0, 9) + ".WRK -> " + name.substr(0, 9) + ".cht\n";
+  // Each run in a folder of its own, so that none makes a backup.
+  const std::string source = crlf("#VER1\n#cht=g.CHT\n#-\n#cheat 1/1\n#-\nn\nabc\n0x01\n010\n#-\n#EOF\n");
+  ScratchDirectory scratch[3];
+  for (const ScratchDirectory& directory : scratch)
+    write_file(directory / name, source);
+  RunResult both = run_chtconv_on_terminal(scratch[0].path(), {name}, "C.UTF-8");
+  EXPECT_EQ(both.out, kBanner + progress + name + warning);
+  RunResult error_alone = run_chtconv_with_error_on_terminal(scratch[1].path(), {name}, "C.UTF-8");
+  EXPECT_EQ(error_alone.err, name + warning);
+  EXPECT_EQ(error_alone.out, kBanner + cp932(progress));
+  RunResult other_terminal = run_chtconv_with_error_on_terminal(scratch[2].path(), {name}, "C");
+  EXPECT_EQ(other_terminal.err, cp932(name + warning));
+}
+
 }  // namespace

@@ -97,6 +97,11 @@ RunResult run_chtconv_limited(const std::string& directory, const std::vector<st
 RunResult run_chtconv_on_terminal(const std::string& directory, const std::vector<std::string>& arguments,
                                   const std::string& locale);
 
+// The same with standard error alone on the terminal, standard output on
+// a pipe.
+RunResult run_chtconv_with_error_on_terminal(const std::string& directory, const std::vector<std::string>& arguments,
+                                             const std::string& locale);
+
 // The converter started in the background; its standard output is a pipe.
 struct RunningChtconv {
   int pid = -1;

@@ -255,6 +255,36 @@ RunResult run_chtconv_on_terminal(const std::string& directory, const std::vecto
   return result;
 }
 
+RunResult run_chtconv_with_error_on_terminal(const std::string& directory, const std::vector<std::string>& arguments,
+                                             const std::string& locale) {
+  RunResult result;
+  int out_pipe[2];
+  if (pipe(out_pipe) != 0)
+    return result;
+  struct termios raw {};
+  cfmakeraw(&raw);
+  int terminal = -1;
+  pid_t child = forkpty(&terminal, nullptr, &raw, nullptr);
+  if (child == 0) {
+    dup2(out_pipe[1], 1);
+    close(out_pipe[0]);
+    setenv("LC_ALL", locale.c_str(), 1);
+    exec_chtconv(directory, arguments, RunAs::kSelf, CHTCONV_BINARY);
+  }
+  close(out_pipe[1]);
+  if (child > 0) {
+    // Standard output is short: the pipe holds it until the terminal ends.
+    result.err = drain(terminal);
+    close(terminal);
+    result.out = drain(out_pipe[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    result.status = shell_status(status);
+  }
+  close(out_pipe[0]);
+  return result;
+}
+
 RunningChtconv start_chtconv(const std::string& directory, const std::vector<std::string>& arguments) {
   int out_pipe[2];
   RunningChtconv running;

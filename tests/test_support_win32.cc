@@ -8,6 +8,7 @@
 #include <iterator>
 #include <random>
 #include <stdexcept>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -123,6 +124,7 @@ std::vector<std::string> directory_entries(const std::string& path) {
 RunResult run_chtconv(const std::string& directory, const std::vector<std::string>& arguments, RunAs /*run_as*/) {
   RunResult result = run_chtconv_as_written(directory, arguments);
   result.out = with_lf_line_ends(result.out);
+  result.err = with_lf_line_ends(result.err);
   return result;
 }
 
@@ -153,8 +155,10 @@ RunResult run_chtconv_as_written(const std::string& directory, const std::vector
   CloseHandle(out_write);
   CloseHandle(err_write);
   if (started != 0) {
+    // Both at once: a program that fills one pipe waits for it to be read.
+    std::thread error_reader([&] { result.err = drain(err_read); });
     result.out = drain(out_read);
-    result.err = drain(err_read);
+    error_reader.join();
     WaitForSingleObject(process.hProcess, INFINITE);
     DWORD code = 0;
     GetExitCodeProcess(process.hProcess, &code);

@@ -1,7 +1,7 @@
 // What only the Windows program does, run as a real process under wine:
 // names found without regard to case, folders given with '\', Unicode
 // names and patterns, paths beyond 260 characters, attributes and the
-// read-only attribute, CR LF in a redirect, "/?" for help.
+// read-only attribute, CR LF in a redirect (warnings too), "/?" for help.
 
 #include <aclapi.h>
 #include <sddl.h>
@@ -226,6 +226,14 @@ TEST(WindowsEndToEnd, RedirectedConsoleOutputEndsItsLinesInCrLf) {
   write_file(scratch / "game.cht", example_cheat_file());
   RunResult result = run_chtconv_as_written(scratch.path(), {"game.cht"});
   EXPECT_EQ(result.out, crlf(kBanner + exported("game.CHT", "game")));
+}
+
+TEST(WindowsEndToEnd, RedirectedWarningsEndTheirLinesInCrLf) {
+  ScratchDirectory scratch;
+  write_file(scratch / "game.txt", crlf("zz-1-ff-Coin\n"));
+  RunResult result = run_chtconv_as_written(scratch.path(), {"game.txt"});
+  EXPECT_EQ(result.out, crlf(kBanner + cp932(" 【txt2cht】game.TXT -> game.cht\n")));
+  EXPECT_EQ(result.err, "game.txt:1: " + cp932("数値がありません。0 として読みました。") + "\r\n");
 }
 
 }  // namespace

@@ -4,18 +4,23 @@
 
 #include "convert/backup.h"
 #include "convert/cheat_file_writer.h"
+#include "convert/findings.h"
 #include "convert/messages.h"
+#include "convert/warnings.h"
 
 namespace {
 
-// Each record the reader finds goes straight to the new cheat file.
+// Each record the reader finds goes straight to the new cheat file; its
+// findings are kept for the warnings.
 class RecordsToCheatFile : public chtconv::RecordHandler {
  public:
-  explicit RecordsToCheatFile(CheatFileWriter& output) : output_(output) {}
+  RecordsToCheatFile(CheatFileWriter& output, Findings& findings) : output_(output), findings_(findings) {}
   void record(const chtconv::CheatRecordV1& record) override { output_.write_record(record); }
+  void finding(const chtconv::Finding& finding) override { findings_.add(finding); }
 
  private:
   CheatFileWriter& output_;
+  Findings& findings_;
 };
 
 // The backup is put in place before the target is replaced, and before any
@@ -23,7 +28,7 @@ class RecordsToCheatFile : public chtconv::RecordHandler {
 // copied while the source is read.  Before anything is said or decided the
 // copy is waited for: a copy that failed stops the import as if at once.
 int import_unguarded(FileSystem& files, const ImportNames& names, std::int32_t provisional_count,
-                     RecordReader read_records, Backup& backup) {
+                     RecordReader read_records, Backup& backup, Findings& findings) {
   const SourceName& source = names.source;
   const std::string& target = names.target;
   if (!backup.begin(files, target, names.backup))
@@ -44,7 +49,7 @@ int import_unguarded(FileSystem& files, const ImportNames& names, std::int32_t p
     print_write_error(target);
     return -1;
   }
-  RecordsToCheatFile records(output);
+  RecordsToCheatFile records(output, findings);
   read_records(input, records);
   if (!backup.finish())
     return -1;
@@ -66,14 +71,19 @@ int import_unguarded(FileSystem& files, const ImportNames& names, std::int32_t p
 int import_records(FileSystem& files, const ImportNames& names, std::int32_t provisional_count,
                    RecordReader read_records) {
   Backup backup;
+  Findings findings;
+  int status = -1;
   try {
-    return import_unguarded(files, names, provisional_count, read_records, backup);
+    status = import_unguarded(files, names, provisional_count, read_records, backup, findings);
   } catch (const std::bad_alloc&) {
     // The target keeps what it held, and the batch goes on.
     if (backup.wait()) {
       backup.finish();
       print_write_error(names.target);
     }
-    return -1;
   }
+  // After every line of the import's own, whatever became of it: they are
+  // about the source.
+  print_warnings(names.source.opened, findings);
+  return status;
 }

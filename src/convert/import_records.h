@@ -38,7 +38,8 @@ void feed_source(InputFile& source, chtconv::RecordHandler& handler) {
     throw std::bad_alloc();
 }
 
-// Runs after the import's progress line.  0 when the target was written;
-// -1 when the backup, the source or the target failed.
+// Runs after the import's progress line, and says the warnings about the
+// source after its other lines.  0 when the target was written; -1 when the
+// backup, the source or the target failed.
 int import_records(FileSystem& files, const ImportNames& names, std::int32_t provisional_count,
                    RecordReader read_records);

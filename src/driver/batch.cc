@@ -42,6 +42,7 @@ struct Item {
 
   ConversionPlan plan;
   std::string console;
+  std::string warnings;
   std::unique_ptr<DeferredNaming> files;
   bool broke = false;
   // A name it asked for could not be given: it stopped there, as it would
@@ -121,11 +122,13 @@ std::deque<Item> plan_group(BatchFileSystem& files, const std::vector<std::strin
 
 void run_item(Item& item) {
   std::string* before = hold_console(&item.console);
+  std::string* warnings_before = hold_warnings(&item.warnings);
   try {
     run_conversion(*item.files, item.plan);
   } catch (...) {
     item.broke = true;
   }
+  hold_warnings(warnings_before);
   hold_console(before);
 }
 
@@ -264,6 +267,7 @@ void name_and_say(FileSystem& files, std::deque<Item>& items, std::size_t begin,
   for (std::size_t i = begin; i < end; ++i) {
     items[i].files.reset();
     release_console(items[i].console);
+    release_warnings(items[i].warnings);
   }
   flush_console();
 }
@@ -272,10 +276,14 @@ void name_and_say(FileSystem& files, std::deque<Item>& items, std::size_t begin,
 // once it has ended.
 void run_alone(FileSystem& files, const ConversionPlan& plan) {
   std::string console;
+  std::string warnings;
   std::string* before = hold_console(&console);
+  std::string* warnings_before = hold_warnings(&warnings);
   run_conversion(files, plan);
+  hold_warnings(warnings_before);
   hold_console(before);
   release_console(console);
+  release_warnings(warnings);
   flush_console();
 }
 

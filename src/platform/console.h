@@ -1,9 +1,10 @@
-// The console: every text of the program goes to standard output, nothing
-// to standard error.  The program's own texts are code page 932 (Shift-JIS)
-// bytes, exactly, for everything that reads the output; only a person's
-// terminal gets them in a form it can show (on a terminal that speaks
-// UTF-8, or a Windows console, UTF-8).  File names inside the texts are
-// written as the program records them (recorded_name), in code page 932
+// The console: every text of the program goes to standard output, but for
+// the warnings about a source, which go to standard error.  The program's
+// own texts are code page 932 (Shift-JIS) bytes, exactly, for everything
+// that reads the output; only a person's terminal gets them in a form it
+// can show (on a terminal that speaks UTF-8, or a Windows console, UTF-8),
+// each stream's own terminal deciding for it.  File names inside the texts
+// are written as the program records them (recorded_name), in code page 932
 // with the texts; a terminal that shows UTF-8 gets them as they are.
 #pragma once
 
@@ -34,3 +35,10 @@ void release_console(std::string_view held);
 // Puts what was written so far on its way to standard output, so that a
 // signal that ends the program cannot drop it.  Nothing while held.
 void flush_console();
+
+// The same for standard error, which carries the warnings alone.  Whatever
+// standard output holds in its buffer is written out before them.
+void warning_text(std::string_view utf8);
+void warning_name(std::string_view name);
+std::string* hold_warnings(std::string* held);
+void release_warnings(std::string_view held);

@@ -1,4 +1,4 @@
-// The system's standard output, beneath the console.
+// The system's standard output and standard error, beneath the console.
 #pragma once
 
 #include <string_view>
@@ -17,3 +17,9 @@ OutputForm prepare_standard_output();
 
 void write_standard_output(std::string_view bytes);
 void flush_standard_output();
+
+// The same for standard error, whose own terminal decides its form.
+OutputForm prepare_standard_error();
+
+// Unbuffered: what is written is out when the call returns.
+void write_standard_error(std::string_view bytes);

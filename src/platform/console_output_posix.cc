@@ -23,13 +23,24 @@ bool locale_speaks_utf8() {
   return codeset != nullptr && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
 }
 
+OutputForm form_of(int descriptor) {
+  return isatty(descriptor) == 1 && locale_speaks_utf8() ? OutputForm::kUtf8Terminal : OutputForm::kBytes;
+}
+
 }  // namespace
 
 OutputForm prepare_standard_output() {
   std::signal(SIGPIPE, SIG_IGN);
-  return isatty(STDOUT_FILENO) == 1 && locale_speaks_utf8() ? OutputForm::kUtf8Terminal : OutputForm::kBytes;
+  return form_of(STDOUT_FILENO);
 }
 
 void write_standard_output(std::string_view bytes) { std::fwrite(bytes.data(), 1, bytes.size(), stdout); }
 
 void flush_standard_output() { std::fflush(stdout); }
+
+OutputForm prepare_standard_error() { return form_of(STDERR_FILENO); }
+
+void write_standard_error(std::string_view bytes) {
+  std::fwrite(bytes.data(), 1, bytes.size(), stderr);
+  std::fflush(stderr);
+}

@@ -1,0 +1,285 @@
+// The warnings about a broken source, seen from the command line: the real
+// program imports a work file or a text list with a fault of each kind and
+// says on standard error where, while its console lines, its cheat file and
+// its status are those of a source without warnings.
+
+#include <ostream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "test_support.h"
+#include "whole_records.h"
+
+namespace {
+
+// What each warning says, in UTF-8.
+const std::string kUtf16 = "UTF-16 で書かれています。そのままバイトとして読んだため、中身は正しく読めていません。";
+const std::string kLineTooLong = "行が長すぎます。途中で区切り、残りを次の行として読みました。";
+const std::string kNoNumber = "数値がありません。0 として読みました。";
+const std::string kTextAfterNumber = "数値の後に余分な文字があります。数値だけを読み、残りは無視しました。";
+const std::string kNumberTooLarge = "数値が 32 ビットに収まりません。下位 32 ビットだけを読みました。";
+const std::string kNameCut = "名前が 34 バイトを超えています。34 バイトで切りました。";
+const std::string kFlagsNotThree = "フラグの行が 3 文字ではありません。行の先頭 3 バイトをフラグとして読みました。";
+const std::string kFlagsNotDigits =
+    "フラグに数字でない文字があります。その文字コードから '0' を引いた値として読みました。";
+const std::string kLeftOver = "フラグの行がないまま終わっています。この行からの項目はチートになりませんでした。";
+const std::string kZeroByte = "行にゼロのバイトがあります。ゼロのバイトのある行は、その手前までを読みました。";
+const std::string kShifted = "名前・アドレス・値・フラグの 4 行がそろっていません。ここから行がずれたまま読みました。";
+const std::string kMissingFields =
+    "「-」で区切られた 4 つの項目がそろっていません。ない項目はバイト数 1、値 0、名前なしとして読みました。";
+const std::string kCountOutOfRange =
+    "バイト数が 1 から 4 ではありません。幅はその数を 256 で割った余りから決めました。";
+const std::string kValueTooWide = "値がバイト数の幅に収まりません。幅に切り詰めずに取り込みました。";
+
+const std::string kSeparator = "#-------------------------------\n";
+
+// A work file of one block whose field lines are those given; the head
+// takes lines 1 to 5, so the name line is line 6.
+std::string work_file(const std::vector<std::string>& field_lines) {
+  std::string text = "#VER1\n#cht=b.CHT\n" + kSeparator + "#cheat 1/1\n" + kSeparator;
+  for (const std::string& line : field_lines)
+    text += line + "\n";
+  return crlf(text + kSeparator + "#EOF\n");
+}
+
+struct Warned {
+  std::uint64_t line;
+  std::string text;
+};
+
+struct WarningCase {
+  const char* title;
+  bool work;  // a work file, or a text list
+  std::string source;
+  std::vector<Warned> warnings;
+  std::string cheat_file;
+};
+
+void PrintTo(const WarningCase& c, std::ostream* out) { *out << c.title; }
+
+// As the name was typed, its folder and the case of its extension kept.
+const std::string kWorkName = "d/Broken.Wrk";
+const std::string kListName = "Broken.tXt";
+
+class WarningTest : public ::testing::TestWithParam<WarningCase> {};
+
+TEST_P(WarningTest, NamesTheLineOnStandardErrorAndChangesNothing) {
+  const WarningCase& c = GetParam();
+  ScratchDirectory scratch;
+  make_directory(scratch / "d");
+  const std::string& name = c.work ? kWorkName : kListName;
+  write_file(scratch / name, c.source);
+  RunResult result = run_chtconv(scratch.path(), {name});
+  std::string expected_err;
+  for (const Warned& warned : c.warnings)
+    expected_err += name + ":" + std::to_string(warned.line) + ": " + cp932(warned.text) + "\n";
+  EXPECT_EQ(result.err, expected_err);
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.out, kBanner + cp932(c.work ? " 【wrk2cht】d/Broken.WRK -> d/Broken.cht\n"
+                                               : " 【txt2cht】Broken.TXT -> Broken.cht\n"));
+  EXPECT_EQ(read_file(scratch / (c.work ? "d/Broken.cht" : "Broken.cht")), c.cheat_file);
+  const std::vector<std::string> work_tree = {"d", "d/Broken.Wrk", "d/Broken.cht"};
+  const std::vector<std::string> list_tree = {"Broken.cht", "Broken.tXt", "d"};
+  EXPECT_EQ(tree_entries(scratch.path()), c.work ? work_tree : list_tree);
+}
+
+std::string one_record(std::string_view name, std::uint32_t address, std::uint32_t value, int option, int hex_view,
+                       int width_code) {
+  return header_bytes(1, 1) + ver1_record_bytes(name, address, value, option, hex_view, width_code);
+}
+
+const std::string kName35(35, 'n');
+const std::string kName34(34, 'n');
+
+INSTANTIATE_TEST_SUITE_P(
+    WorkFiles, WarningTest,
+    ::testing::Values(WarningCase{"AddressNotANumber",
+                                  true,
+                                  work_file({"n", "abc", "0x01", "010"}),
+                                  {{7, kNoNumber}},
+                                  one_record("n", 0, 1, 0, 1, 0)},
+                      WarningCase{"ValueWithTextAfterIt",
+                                  true,
+                                  work_file({"n", "1", "0x01zz", "010"}),
+                                  {{8, kTextAfterNumber}},
+                                  one_record("n", 1, 1, 0, 1, 0)},
+                      WarningCase{"AddressBeyond32Bits",
+                                  true,
+                                  work_file({"n", "4294967297", "0x01", "010"}),
+                                  {{7, kNumberTooLarge}},
+                                  one_record("n", 1, 1, 0, 1, 0)},
+                      // The third flag is the line feed, less '0'.
+                      WarningCase{"FlagsOfTwoCharacters",
+                                  true,
+                                  work_file({"n", "1", "0x01", "01"}),
+                                  {{9, kFlagsNotThree}},
+                                  one_record("n", 1, 1, 0, 1, '\n' - '0')},
+                      WarningCase{"FlagsNotDigits",
+                                  true,
+                                  work_file({"n", "1", "0x01", "01a"}),
+                                  {{9, kFlagsNotDigits}},
+                                  one_record("n", 1, 1, 0, 1, 'a' - '0')},
+                      WarningCase{"NameOf35Bytes",
+                                  true,
+                                  work_file({kName35, "1", "0x01", "010"}),
+                                  {{6, kNameCut}},
+                                  one_record(kName34, 1, 1, 0, 1, 0)},
+                      // The last byte of the name line is one field line more: the address
+                      // (no number, unsaid: the long line says it), and so on shifted.
+                      WarningCase{"NameLineOf80Bytes",
+                                  true,
+                                  work_file({std::string(80, 'n'), "1", "0x01", "010"}),
+                                  {{6, kLineTooLong}, {6, kNameCut}, {9, kLeftOver}},
+                                  one_record(kName34, 0, 1, 0, 'x' - '0', 0)},
+                      WarningCase{"EndsWithoutFlags",
+                                  true,
+                                  crlf("#VER1\n#cht=b.CHT\n" + kSeparator + "#cheat 1/1\n" + kSeparator + "n\n1\n"),
+                                  {{6, kLeftOver}},
+                                  header_bytes(1, 0)},
+                      // One field line too many, then one too few: in step again.
+                      WarningCase{"BlockOfFiveFieldLines",
+                                  true,
+                                  crlf("#VER1\n#cht=b.CHT\n" + kSeparator + "#cheat 1/2\n" + kSeparator +
+                                       "a\n1\n0x01\n010\nextra\n" + kSeparator + "#cheat 2/2\n" + kSeparator +
+                                       "2\n0x02\n010\n" + kSeparator + "#EOF\n"),
+                                  {{6, kShifted}},
+                                  header_bytes(1, 2) + ver1_record_bytes("a", 1, 1, 0, 1, 0) +
+                                      ver1_record_bytes("extra", 2, 2, 0, 1, 0)},
+                      WarningCase{"ZeroByteInALine",
+                                  true,
+                                  work_file({"n", std::string("1\0zz", 4), "0x01", "010"}),
+                                  {{7, kZeroByte}},
+                                  one_record("n", 1, 1, 0, 1, 0)},
+                      WarningCase{"Utf16",
+                                  true,
+                                  std::string("\xff\xfe#\0V\0E\0R\0"
+                                              "1\0",
+                                              12),
+                                  {{1, kUtf16}},
+                                  header_bytes(1, 0)}),
+    [](const auto& info) { return std::string(info.param.title); });
+
+INSTANTIATE_TEST_SUITE_P(
+    TextLists, WarningTest,
+    ::testing::Values(
+        WarningCase{"FieldsMissing", false, crlf("12-1\n"), {{1, kMissingFields}}, one_record("", 0x12, 0, 0, 1, 0)},
+        WarningCase{"AddressNotANumberOnLine3",
+                    false,
+                    crlf("# a comment\n7e0-1-ff-ok\nzz-1-ff-n\n"),
+                    {{3, kNoNumber}},
+                    header_bytes(1, 2) + ver1_record_bytes("ok", 0x7e0, 0xff, 0, 1, 0) +
+                        ver1_record_bytes("n", 0, 0xff, 0, 1, 0)},
+        WarningCase{"CountWithTextAfterIt",
+                    false,
+                    crlf("12-1x-ff-n\n"),
+                    {{1, kTextAfterNumber}},
+                    one_record("n", 0x12, 0xff, 0, 1, 0)},
+        WarningCase{
+            "CountOfFive", false, crlf("12-5-ff-n\n"), {{1, kCountOutOfRange}}, one_record("n", 0x12, 0xff, 0, 1, 4)},
+        WarningCase{"ValueWiderThanItsCount",
+                    false,
+                    crlf("12-1-1ff-n\n"),
+                    {{1, kValueTooWide}},
+                    one_record("n", 0x12, 0x1ff, 0, 1, 0)},
+        // Its first 511 bytes are one record, the rest another.
+        WarningCase{"LineOf522Bytes",
+                    false,
+                    crlf("12-1-ff-" + std::string(503, 'n') + "34-2-0001-m\n"),
+                    {{1, kLineTooLong}, {1, kNameCut}},
+                    header_bytes(1, 2) + ver1_record_bytes(kName34, 0x12, 0xff, 0, 1, 0) +
+                        ver1_record_bytes("m", 0x34, 1, 0, 1, 1)},
+        WarningCase{"NameOf35Bytes",
+                    false,
+                    crlf("12-1-ff-" + kName35 + "\n"),
+                    {{1, kNameCut}},
+                    one_record(kName34, 0x12, 0xff, 0, 1, 0)},
+        WarningCase{"Utf16",
+                    false,
+                    "\xfe\xff",
+                    {{1, kUtf16}, {1, kMissingFields}, {1, kNoNumber}},
+                    one_record("", 0, 0, 0, 1, 0)}),
+    [](const auto& info) { return std::string(info.param.title); });
+
+TEST(WarningsEndToEnd, OnlyTheFirstHundredAreSaid) {
+  ScratchDirectory scratch;
+  std::string list;
+  for (int i = 0; i < 150; ++i)
+    list += "zz-1-ff-n\n";
+  write_file(scratch / "many.txt", crlf(list));
+  RunResult result = run_chtconv(scratch.path(), {"many.txt"});
+  std::string expected;
+  for (int line = 1; line <= 100; ++line)
+    expected += "many.txt:" + std::to_string(line) + ": " + cp932(kNoNumber) + "\n";
+  expected += "many.txt:101: " + cp932("警告が多いため、この行からの 50 件は省きました。") + "\n";
+  EXPECT_EQ(result.err, expected);
+  EXPECT_EQ(result.status, 0);
+}
+
+// A name as a person keeps it: no zero byte, no CR or LF, no blank at its
+// end, and not beginning with '#', which makes a work file's line a comment.
+std::string random_name(std::mt19937& random, std::size_t most) {
+  std::string name(std::uniform_int_distribution<std::size_t>(0, most)(random), '\0');
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    char c = 0;
+    do {
+      c = static_cast<char>(std::uniform_int_distribution<int>(1, 255)(random));
+    } while (c == '\r' || c == '\n' || (i == 0 && c == '#') || (i + 1 == name.size() && c == ' '));
+    name[i] = c;
+  }
+  return name;
+}
+
+std::string le32(std::uint32_t value) {
+  std::string bytes;
+  for (int i = 0; i < 4; ++i)
+    bytes += static_cast<char>((value >> (8 * i)) & 0xff);
+  return bytes;
+}
+
+// Usual values: option and hex display 0 or 1, a width code of 0 to 3 with
+// a value that fits its width.
+std::string random_cheat_file(std::mt19937& random, bool ver1) {
+  int count = std::uniform_int_distribution<int>(0, 30)(random);
+  std::string bytes = header_bytes(ver1 ? 1 : 0, static_cast<std::uint32_t>(count));
+  for (int i = 0; i < count; ++i) {
+    auto address = static_cast<std::uint32_t>(random());
+    auto value = static_cast<std::uint32_t>(random());
+    int option = static_cast<int>(random() % 2);
+    int hex_view = static_cast<int>(random() % 2);
+    if (!ver1) {
+      std::string name = random_name(random, kNameSizeV0);
+      name.resize(kNameSizeV0, '\0');
+      bytes += name + le32(address) + static_cast<char>(value & 0xff) + static_cast<char>(option) +
+               static_cast<char>(hex_view) + '\0';
+      continue;
+    }
+    int width_code = static_cast<int>(random() % 4);
+    int byte_count = width_code == 2 ? 4 : width_code == 3 ? 3 : width_code + 1;
+    if (byte_count < 4)
+      value &= (1U << (8 * byte_count)) - 1;
+    bytes += ver1_record_bytes(random_name(random, kNameSizeV1), address, value, option, hex_view, width_code);
+  }
+  return bytes;
+}
+
+TEST(WarningsEndToEnd, WhatTheExportWroteImportsWithoutWarning) {
+  std::mt19937 random(2412);
+  ScratchDirectory scratch;
+  for (int i = 0; i < 24; ++i) {
+    std::string name = std::to_string(i);
+    name += ".cht";
+    write_file(scratch / name, random_cheat_file(random, i % 3 != 0));
+  }
+  for (const char* pattern : {"*.cht", "*.wrk", "*.txt"}) {
+    SCOPED_TRACE(pattern);
+    RunResult result = run_chtconv(scratch.path(), {pattern});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_NE(result.out, kBanner);
+    EXPECT_EQ(result.err, "");
+  }
+}
+
+}  // namespace
