@@ -2,6 +2,7 @@
 // names converted one by one: the console bytes and the files must be the
 // same, on folders built to collide and on a disk that fills up midway.
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -134,14 +135,19 @@ TEST(BatchNaming, BackupsNotMadeDurableStopTheirImports) {
                                   {"e.cht.bak", kVer1}}));
 }
 
-// Text lists t00.txt to t(n-1).txt, each over a cheat file when over_targets.
+// "t000" to "t999", in the order a listing sorts them.
+std::string stem(int i) {
+  std::string digits = std::to_string(i);
+  return "t" + std::string(3 - digits.size(), '0') + digits;
+}
+
+// Text lists t000.txt to t(n-1).txt, each over a cheat file when over_targets.
 Files text_lists(int n, bool over_targets) {
   Files files;
   for (int i = 0; i < n; ++i) {
-    std::string stem = std::string("t") + static_cast<char>('0' + i / 10) + static_cast<char>('0' + i % 10);
-    files[stem + ".txt"] = kList;
+    files[stem(i) + ".txt"] = kList;
     if (over_targets)
-      files[stem + ".cht"] = kVer1;
+      files[stem(i) + ".cht"] = kVer1;
   }
   return files;
 }
@@ -151,17 +157,25 @@ Files with_file(Files files, const std::string& name, const std::string& bytes) 
   return files;
 }
 
-// The names "tNN.EXT" for NN from first to last.
+// The names of stems first to last with the extension ext, given.
 std::vector<std::string> named(int first, int last, const std::string& ext) {
   std::vector<std::string> events;
   for (int i = first; i <= last; ++i)
-    events.push_back(std::string("named t") + static_cast<char>('0' + i / 10) + static_cast<char>('0' + i % 10) + ext);
+    events.push_back("named " + stem(i) + ext);
   return events;
 }
 
 std::vector<std::string> operator+(std::vector<std::string> a, const std::vector<std::string>& b) {
   a.insert(a.end(), b.begin(), b.end());
   return a;
+}
+
+// The events of n imports into new targets named in runs of 16.
+std::vector<std::string> sixteens_of_new_targets(int n) {
+  std::vector<std::string> events;
+  for (int first = 0; first < n; first += 16)
+    events = events + named(first, std::min(first + 16, n) - 1, ".cht") + std::vector<std::string>{"durable"};
+  return events;
 }
 
 // A group's names are given in runs of at most 16 conversions, each run
@@ -185,8 +199,11 @@ TEST(BatchNaming, NamesAreGivenInRunsBackupsFirst) {
        named(0, 15, ".cht.bak") + durable + named(0, 15, ".cht") + durable + named(16, 16, ".cht.bak") + durable +
            named(16, 16, ".cht") + durable},
       // An empty file is no stream: it converts in its group, not alone.
-      {"AnEmptyListAmongOthers", with_file(text_lists(3, false), "t01.txt", ""), "*.txt",
+      {"AnEmptyListAmongOthers", with_file(text_lists(3, false), "t001.txt", ""), "*.txt",
        named(0, 2, ".cht") + durable},
+      // Groups that convert whole stay whole: runs of 16 from the first
+      // conversion to the last.
+      {"TwoHundredFiftySevenNewTargets", text_lists(257, false), "*.txt", sixteens_of_new_targets(257)},
       // The two outputs of an export are named in one run.
       {"TwoExports",
        {{"a.cht", kVer1}, {"b.cht", kVer1}},
