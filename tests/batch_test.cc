@@ -137,8 +137,9 @@ TEST(BatchNaming, BackupsNotMadeDurableStopTheirImports) {
 
 // "t000" to "t999", in the order a listing sorts them.
 std::string stem(int i) {
-  std::string digits = std::to_string(i);
-  return "t" + std::string(3 - digits.size(), '0') + digits;
+  std::string name = std::to_string(1000 + i);
+  name[0] = 't';
+  return name;
 }
 
 // Text lists t000.txt to t(n-1).txt, each over a cheat file when over_targets.
