@@ -64,6 +64,14 @@ mode_t mode_of(const std::string& path) {
   return info.st_mode & 07777;
 }
 
+// The file's extended attribute `name`, or why it has none.
+std::string attribute_of(const std::string& path, const char* name) {
+  char value[64];
+  ssize_t length = getxattr(path.c_str(), name, value, sizeof value);
+  return length < 0 ? std::string("<none: ") + std::strerror(errno) + ">"
+                    : std::string(value, static_cast<std::size_t>(length));
+}
+
 class ReplacedFileTest : public ::testing::TestWithParam<ReplacedCase> {};
 
 constexpr const char* kNoExtendedAttributes = "this build uses portable POSIX calls only: no extended attributes";
@@ -104,15 +112,31 @@ TEST_P(ReplacedFileTest, KeepsTheUsersExtendedAttribute) {
   const std::string note = "set by the user";
   if (setxattr(path.c_str(), "user.note", note.data(), note.size(), 0) != 0)
     GTEST_SKIP() << "the file system refuses user extended attributes: " << std::strerror(errno);
+  // An attribute may be set without a value, and is kept as it is.
+  ASSERT_EQ(setxattr(path.c_str(), "user.empty", "", 0, 0), 0) << std::strerror(errno);
 
   RunResult result = run_chtconv(scratch.path(), {c.argument});
   EXPECT_EQ(result.status, 0);
   EXPECT_NE(read_file(path), old_bytes(c)) << "not replaced";
-  char value[64];
-  ssize_t length = getxattr(path.c_str(), "user.note", value, sizeof value);
-  EXPECT_EQ(length < 0 ? std::string("<none: ") + std::strerror(errno) + ">"
-                       : std::string(value, static_cast<std::size_t>(length)),
-            note);
+  EXPECT_EQ(attribute_of(path, "user.note"), note);
+  EXPECT_EQ(attribute_of(path, "user.empty"), "");
+}
+
+// Standard input closed: the cheat file that the backup copies opens as
+// descriptor 0, an open file like any other.
+TEST(BackupTest, TakesTheCheatFilesExtendedAttributesWithStandardInputClosed) {
+  if (CHTCONV_KEEPS_EXTENDED_ATTRIBUTES == 0)
+    GTEST_SKIP() << kNoExtendedAttributes;
+  ScratchDirectory scratch;
+  fill_folder(scratch);
+  std::string original = scratch / "g.cht";
+  const std::string note = "set by the user";
+  if (setxattr(original.c_str(), "user.note", note.data(), note.size(), 0) != 0)
+    GTEST_SKIP() << "the file system refuses user extended attributes: " << std::strerror(errno);
+
+  ASSERT_EQ(run_shell("cd \"$1\" && \"$2\" g.wrk 0<&- >/dev/null", {scratch.path(), CHTCONV_BINARY}), 0);
+  EXPECT_EQ(read_file(scratch / "g.cht.bak"), kOldCheatFile);
+  EXPECT_EQ(attribute_of(scratch / "g.cht.bak", "user.note"), note);
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, ReplacedFileTest,

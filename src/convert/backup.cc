@@ -17,6 +17,7 @@ void Backup::copy() {
   try {
     copied_ = copy_.append_rest_of(input_);
   } catch (const std::bad_alloc&) {
+    files_->note_memory_refused();
     copied_ = false;
   }
   input_.close();

@@ -37,6 +37,7 @@ bool create_output(FileSystem& files, ExportOutput& output) {
   try {
     return output.file.create(files, output.name);
   } catch (const std::bad_alloc&) {
+    files.note_memory_refused();
     return false;
   }
 }
@@ -166,6 +167,7 @@ void export_cheat_file(FileSystem& files, const ExportNames& names) {
   try {
     export_both(files, names, source_opened);
   } catch (const std::bad_alloc&) {
+    files.note_memory_refused();
     // Without the memory to read it, the source cannot be read: said for
     // each of its outputs, the files already there stay, and the batch
     // goes on.

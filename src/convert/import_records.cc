@@ -77,6 +77,7 @@ int import_records(FileSystem& files, const ImportNames& names, std::int32_t pro
     status = import_unguarded(files, names, provisional_count, read_records, backup, findings);
   } catch (const std::bad_alloc&) {
     // The target keeps what it held, and the batch goes on.
+    files.note_memory_refused();
     if (backup.wait()) {
       backup.finish();
       print_write_error(names.target);
@@ -84,6 +85,7 @@ int import_records(FileSystem& files, const ImportNames& names, std::int32_t pro
   }
   // After every line of the import's own, whatever became of it: they are
   // about the source.
-  print_warnings(names.source.opened, findings);
+  if (!print_warnings(names.source.opened, findings))
+    files.note_memory_refused();
   return status;
 }

@@ -79,11 +79,13 @@ void print_all(std::string_view source, const Findings& findings) {
 
 }  // namespace
 
-void print_warnings(std::string_view source, const Findings& findings) {
+bool print_warnings(std::string_view source, const Findings& findings) {
   try {
     print_all(source, findings);
+    return true;
   } catch (const std::bad_alloc&) {
     // The warnings change nothing of the conversion: without memory for
     // them, they go unsaid.
+    return false;
   }
 }

@@ -8,5 +8,6 @@
 
 #include "convert/findings.h"
 
-// source: the name as it was opened.
-void print_warnings(std::string_view source, const Findings& findings);
+// source: the name as it was opened.  False when there was no memory to
+// say them.
+bool print_warnings(std::string_view source, const Findings& findings);

@@ -48,6 +48,7 @@ class DeferredNaming final : public FileSystem {
   // Ends the current run.
   bool make_names_durable() override;
   std::unique_ptr<char[]> allocate_buffer(std::size_t size) override;
+  void note_memory_refused() override { note(false); }
 
   // For the files written and read through this one.
   bool note(bool ok);

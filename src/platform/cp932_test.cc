@@ -18,6 +18,8 @@ TEST(Cp932, ConvertsAsWindowsDoesWithoutBestFit) {
       {"\xe3\x82\xb2\xe3\x83\xbc\xe3\x83\xa0", "\x83Q\x81[\x83\x80"},  // ゲーム
       {"\xe5\xad\x98", "\x91\xb6"},                                    // 存
       {"\xef\xbd\xb1", "\xb1"},                                        // ｱ, half-width
+      {"\xef\xbd\xa1", "\xa1"},                                        // ｡, the first half-width
+      {"\xef\xbe\x9f", "\xdf"},                                        // ﾟ, the last
       // Characters the code page lacks, which a best fit would give look-alikes.
       {"Caf\xc3\xa9", "Caf?"},
       {"\xc2\xa5", "?"},          // ¥
@@ -44,6 +46,7 @@ TEST(Cp932, ConvertsAsWindowsDoesWithoutBestFit) {
       {"\xee\x9d\x98", "?"},         // U+E758
       {"\xc2\x80", "\x80"},
       {"\xef\xa3\xb0\xef\xa3\xb3", "\xa0\xff"},  // U+F8F0, U+F8F3
+      {"\xef\xa3\xb1", "\xfd"},                  // U+F8F1
       // Bytes that are not UTF-8: one '?' each.
       {"\xff", "?"},
       {"\xc0\xaf", "??"},       // an overlong '/'

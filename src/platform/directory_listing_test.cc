@@ -54,7 +54,39 @@ INSTANTIATE_TEST_SUITE_P(
                                 "a\xc3"
                                 "c",
                                 true},
-                      // An overlong form and an encoded surrogate are no
+                      // The first and last ASCII letters, without regard to case.
+                      MatchCase{"a", "A", true}, MatchCase{"z", "Z", true},
+                      // The first and last characters of the lead bytes' ranges.
+                      MatchCase{"a?c",
+                                "a\xc2\xa9"
+                                "c",
+                                true},
+                      MatchCase{"a?c",
+                                "a\xdf\xbf"
+                                "c",
+                                true},
+                      MatchCase{"a?c",
+                                "a\xe0\xa0\x80"
+                                "c",
+                                true},
+                      MatchCase{"a?c",
+                                "a\xed\x9f\xbf"
+                                "c",
+                                true},
+                      MatchCase{"a?c",
+                                "a\xef\xbf\xbd"
+                                "c",
+                                true},
+                      MatchCase{"a?c",
+                                "a\xf0\x90\x80\x80"
+                                "c",
+                                true},
+                      MatchCase{"a?c",
+                                "a\xf4\x8f\xbf\xbf"
+                                "c",
+                                true},
+                      // An overlong form, an encoded surrogate, a code beyond
+                      // U+10FFFF and a byte that begins no sequence are no
                       // character: their bytes count one by one.
                       MatchCase{"a??c",
                                 "a\xc0\x80"
@@ -66,6 +98,18 @@ INSTANTIATE_TEST_SUITE_P(
                                 false},
                       MatchCase{"a???c",
                                 "a\xed\xa0\x80"
+                                "c",
+                                true},
+                      MatchCase{"a????c",
+                                "a\xf0\x8f\xbf\xbf"
+                                "c",
+                                true},
+                      MatchCase{"a????c",
+                                "a\xf4\x90\x80\x80"
+                                "c",
+                                true},
+                      MatchCase{"a????c",
+                                "a\xf5\x80\x80\x80"
                                 "c",
                                 true},
                       // '*' gives back whole characters: no match ends inside one.
@@ -89,6 +133,7 @@ TEST(PatternListing, SortsByBytesKeepsEveryKindAndTheDirectoryPart) {
 
 TEST(PatternListing, UnlistableDirectoryGivesNothing) {
   EXPECT_TRUE(list_matching_entries(system_file_system(), "/nonexistent-chtconv/*").names.empty());
+  EXPECT_FALSE(system_file_system().list_directory("/nonexistent-chtconv/", [](std::string_view) {}));
 }
 
 }  // namespace

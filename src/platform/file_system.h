@@ -90,6 +90,12 @@ class FileSystem {
   // touched only when it is used; throws std::bad_alloc when there is no
   // memory for it.
   virtual std::unique_ptr<char[]> allocate_buffer(std::size_t size);
+
+  // Told by a conversion that it went on without memory it asked for (its
+  // outcome then says so: a write or read error, a warning unsaid), so that
+  // a caller running others beside it can run it again alone.  Nothing by
+  // default: alone, the outcome is what it is.
+  virtual void note_memory_refused() {}
 };
 
 // The file system of the system the program runs on.

@@ -22,6 +22,9 @@ TEST(InputFileTest, DirectoryCannotBeOpened) {
   ScratchDirectory scratch;
   InputFile input;
   EXPECT_FALSE(input.open(system_file_system(), scratch.path()));
+  // An input that is not open reads as empty.
+  char bytes[8];
+  EXPECT_EQ(input.read(bytes, sizeof bytes), 0u);
 }
 
 }  // namespace

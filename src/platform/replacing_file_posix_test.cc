@@ -2,15 +2,22 @@
 // the program part way, unnamed temporary files, symbolic links.
 #include <csignal>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
 
 #include <gtest/gtest.h>
 
 #include "platform/file_system.h"
 #include "platform/file_system_posix.h"
+#include "platform/input_file.h"
 #include "platform/replacing_file.h"
 #include "test_support.h"
 
@@ -71,6 +78,37 @@ TEST(ReplacingFileTest, NamedTemporaryFileIsRenamedIntoPlace) {
   EXPECT_EQ(read_file(scratch / "out"), "named");
 }
 
+// Where Linux gives files without a name, the file being written has none
+// until it is complete.
+TEST(ReplacingFileTest, UnnamedTemporaryFileHasNoNameUntilCommitted) {
+  if (CHTCONV_KEEPS_EXTENDED_ATTRIBUTES == 0)
+    GTEST_SKIP() << "this build uses portable POSIX calls only: no files without a name";
+  ScratchDirectory scratch;
+  int probe = open(scratch.path().c_str(), O_TMPFILE | O_WRONLY, 0600);
+  if (probe < 0)
+    GTEST_SKIP() << "the file system has no files without a name: " << std::strerror(errno);
+  close(probe);
+  std::unique_ptr<FileSystem> files = make_posix_file_system(true);
+  ReplacingFile file;
+  ASSERT_TRUE(file.create(*files, scratch / "out"));
+  file.write("unnamed");
+  EXPECT_EQ(directory_entries(scratch.path()), std::vector<std::string>{});
+  EXPECT_TRUE(file.commit());
+  EXPECT_EQ(directory_entries(scratch.path()), std::vector<std::string>{"out"});
+  EXPECT_EQ(read_file(scratch / "out"), "unnamed");
+}
+
+// A device that takes no bytes (/dev/full: ENOSPC): the failed flush of the
+// buffer ends all writing, and the commit says so.
+TEST(ReplacingFileTest, FailedWriteEndsAllWriting) {
+  ReplacingFile file;
+  if (access("/dev/full", W_OK) != 0 || !file.create(system_file_system(), "/dev/full"))
+    GTEST_SKIP() << "no /dev/full to write to";
+  file.write(std::string(std::size_t{2} * 1024 * 1024, 'f'));
+  EXPECT_EQ(file.writable(1), nullptr);
+  EXPECT_FALSE(file.commit());
+}
+
 TEST(ReplacingFileTest, LoopOfLinksIsAFailure) {
   ScratchDirectory scratch;
   ASSERT_EQ(symlink("b", (scratch / "a").c_str()), 0);
@@ -78,6 +116,82 @@ TEST(ReplacingFileTest, LoopOfLinksIsAFailure) {
   ReplacingFile file;
   EXPECT_FALSE(file.create(system_file_system(), scratch / "a"));
   EXPECT_EQ(directory_entries(scratch.path()), (std::vector<std::string>{"a", "b"}));
+}
+
+// A folder of the test's own in /dev/shm, a file system in memory, removed
+// at the end; empty where there is none to be had.
+struct MemoryFolder {
+  MemoryFolder() {
+    std::string templ = "/dev/shm/chtconv-test-XXXXXX";
+    if (mkdtemp(templ.data()) != nullptr)
+      path = templ;
+  }
+  ~MemoryFolder() {
+    std::error_code ignored;
+    if (!path.empty())
+      std::filesystem::remove_all(path, ignored);
+  }
+  MemoryFolder(const MemoryFolder&) = delete;
+  MemoryFolder& operator=(const MemoryFolder&) = delete;
+  std::string path;
+};
+
+bool on_the_same_file_system(const std::string& a, const std::string& b) {
+  struct stat first {};
+  struct stat second {};
+  return stat(a.c_str(), &first) == 0 && stat(b.c_str(), &second) == 0 && first.st_dev == second.st_dev;
+}
+
+// The system copies a file only within one file system: from another, the
+// rest is read and written, after what was read ahead, and comes out whole.
+TEST(ReplacingFileTest, AppendsTheRestOfAFileOnAnotherFileSystem) {
+  MemoryFolder other;
+  ScratchDirectory scratch;
+  if (other.path.empty())
+    GTEST_SKIP() << "no folder of this test's own in /dev/shm: " << std::strerror(errno);
+  if (on_the_same_file_system(other.path, scratch.path()))
+    GTEST_SKIP() << "/dev/shm and " << scratch.path() << " are one file system";
+  std::string bytes;
+  for (int i = 0; i < 700000; ++i)
+    bytes += static_cast<char>(i * 7);
+  write_file(other.path + "/game.cht", bytes);
+
+  InputFile input;
+  ASSERT_TRUE(input.open(system_file_system(), other.path + "/game.cht"));
+  char first[10];
+  ASSERT_EQ(input.read(first, sizeof first), sizeof first);
+  ReplacingFile copy;
+  ASSERT_TRUE(copy.create(system_file_system(), scratch / "game.cht.bak", &input));
+  EXPECT_TRUE(copy.append_rest_of(input));
+  EXPECT_TRUE(copy.commit());
+  EXPECT_EQ(read_file(scratch / "game.cht.bak"), bytes.substr(sizeof first));
+}
+
+// Nor does the system copy from a named pipe: what its writer gives is read
+// and written.
+TEST(ReplacingFileTest, AppendsTheRestOfANamedPipe) {
+  ScratchDirectory scratch;
+  const std::string pipe = scratch / "pipe";
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0) << std::strerror(errno);
+  const std::string bytes(4000, 'p');
+  // The writer's open waits for the reader's, and its close ends the pipe.
+  std::thread writer([&] {
+    int fd = open(pipe.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd >= 0) {
+      EXPECT_EQ(write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+      close(fd);
+    }
+  });
+  InputFile input;
+  bool appended = false;
+  ReplacingFile copy;
+  if (input.open(system_file_system(), pipe) && copy.create(system_file_system(), scratch / "copy"))
+    appended = copy.append_rest_of(input) && copy.commit();
+  else
+    close(open(pipe.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));  // lets the writer go
+  writer.join();
+  EXPECT_TRUE(appended);
+  EXPECT_EQ(read_file(scratch / "copy"), bytes);
 }
 
 }  // namespace
