@@ -121,11 +121,14 @@ TEST(BatchBesideAnotherWriter, DoesNotWaitForTheOtherWritersData) {
   close(fd);
   unlink(other.c_str());
 
-  // Three times the batch alone, and a little for a loaded machine.
-  double bound = 3 * alone + 0.1;
-  if (flush < bound)
+  // A batch that waited would take the batch alone and the flush; one that
+  // does not takes the batch alone, and on a loaded machine a little more:
+  // three times it, or half the flush, whichever is more.
+  double least_bound = 3 * alone + 0.1;
+  if (flush < least_bound)
     GTEST_SKIP() << (size / kMiB) << " MiB of another program's data flush in " << flush
-                 << " s here, within the bound of " << bound << " s: waiting for it would not show";
+                 << " s here, within the bound of " << least_bound << " s: waiting for it would not show";
+  double bound = std::max(least_bound, alone + flush / 2);
   EXPECT_LE(beside, bound) << "the batch took " << beside << " s beside " << (size / kMiB)
                            << " MiB of another program's unwritten data (which flush in " << flush << " s), " << alone
                            << " s alone";

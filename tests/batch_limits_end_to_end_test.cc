@@ -123,7 +123,7 @@ std::string expect_batch_as_one_by_one(const std::string& batch, const std::stri
     if (single.status != 0)
       status = single.status;
   }
-  EXPECT_EQ(pattern.status, status);
+  EXPECT_EQ(pattern.status, status) << pattern.err;
   EXPECT_TRUE(pattern.out == console) << first_difference(pattern.out, console);
   std::vector<std::string> differing = differing_names(snapshot(batch), snapshot(alone));
   EXPECT_TRUE(differing.empty()) << differing.size() << " files differ, among them " << differing.front();

@@ -103,9 +103,26 @@ class CHTCONV_API WorkFileReader {
   // and the field lines left over.  Nothing may be fed after it.
   ReadStatus finish();
 
+  // Whether the bytes fed so far end at a line start where the cycle stands
+  // at a record's start and the lines since the last separator line hold a
+  // field line.  Then a separator line that follows ends that block in
+  // step, and the rest of the file, when it begins with a plain separator
+  // line (begins_with_plain_separator), reads on its own from
+  // WorkFileStart{line, false, false, kName} as it would read on from here:
+  // the same records and findings, save that a zero byte is said once per
+  // reader, not once per file.  Finishing this reader then gives what the
+  // file gives up to here.  Feeding may go on either way.
+  bool ends_between_blocks();
+
  private:
   struct State;
   State* state_;
 };
+
+// Whether the bytes begin with a separator line that the reader takes in
+// one piece and finds nothing in: no zero byte, its line end among them.
+// Such a line is where a part of a file may be read on its own (see
+// WorkFileReader::ends_between_blocks).
+CHTCONV_API bool begins_with_plain_separator(std::span<const char> bytes);
 
 }  // namespace chtconv

@@ -1,18 +1,37 @@
 #include "convert/backup.h"
 
 #include <cerrno>
+#include <memory>
 #include <new>
-#include <system_error>
 
 #include "convert/messages.h"
+#include "platform/processors.h"
+#include "platform/worker_pool.h"
+
+namespace {
+
+// Kept for the run, so that a batch of imports does not start a thread for
+// each backup.  No more imports run at once than there are processors, and
+// the pool starts a thread only when every other is busy: no copy waits for
+// another's.
+constexpr std::size_t kMostCopiesPending = 64;
+
+WorkerPool& copying_pool() {
+  static WorkerPool pool(usable_processors(), kMostCopiesPending);
+  return pool;
+}
+
+}  // namespace
 
 std::string backup_name(const std::string& target) { return target + ".bak"; }
 
 Backup::~Backup() {
-  if (copier_.joinable())
-    copier_.join();
+  if (copy_done_.valid())
+    copy_done_.wait();
 }
 
+// The flush too is done here, while the import reads its source: only the
+// naming is left for finish().
 void Backup::copy() {
   try {
     copied_ = copy_.append_rest_of(input_);
@@ -21,6 +40,8 @@ void Backup::copy() {
     copied_ = false;
   }
   input_.close();
+  if (copied_)
+    copy_.flush_ahead();
 }
 
 bool Backup::begin(FileSystem& files, const std::string& target, const std::string& backup) {
@@ -43,19 +64,26 @@ bool Backup::begin(FileSystem& files, const std::string& target, const std::stri
     state_ = State::kFailed;
     return false;
   }
+  auto done = std::make_shared<std::promise<void>>();
+  copy_done_ = done->get_future();
   state_ = State::kCopying;
   try {
-    copier_ = std::thread(&Backup::copy, this);
-  } catch (const std::system_error&) {
-    copy();  // no thread to be had: the copy is made here
+    copying_pool().run([this, done] {
+      copy();
+      done->set_value();
+    });
+  } catch (const std::bad_alloc&) {
+    // No memory to hand the copy over: it is made here, and the promise
+    // kept, so that nothing waits for a copy that never runs.
+    copy();
+    done->set_value();
   }
   return true;
 }
 
 bool Backup::wait() {
   if (state_ == State::kCopying) {
-    if (copier_.joinable())
-      copier_.join();
+    copy_done_.wait();
     state_ = copied_ ? State::kCopied : State::kFailed;
     if (!copied_)
       print_backup_failed(target_, backup_);

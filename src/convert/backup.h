@@ -1,8 +1,8 @@
 // The backup an import takes before it replaces a cheat file.
 #pragma once
 
+#include <future>
 #include <string>
-#include <thread>
 
 #include "platform/input_file.h"
 #include "platform/replacing_file.h"
@@ -11,10 +11,10 @@
 std::string backup_name(const std::string& target);
 
 // The copy of an existing target, under the backup's name, made in two
-// steps: the copy is written first, on a thread of its own while the
-// import reads its source, and the disk writes it meanwhile; it is put in
-// place, its name made durable, when the import calls finish() (inside a
-// batch, the batch gives the name, durable before the target's).
+// steps: the copy is written and flushed to the disk first, on a thread of
+// a pool while the import reads its source; it is put in place, its name
+// made durable, when the import calls finish() (inside a batch, the batch
+// gives the name, durable before the target's).
 // The import does so as it ends, whatever the outcome: just before it
 // replaces the target, and also when it stops without replacing it (the
 // source cannot be opened or fails part way, the target cannot be created,
@@ -41,6 +41,7 @@ class Backup {
  private:
   enum class State { kNothing, kCopying, kCopied, kFailed };
 
+  // The task on the pool's thread.
   void copy();
 
   FileSystem* files_ = nullptr;
@@ -48,7 +49,7 @@ class Backup {
   std::string backup_;
   InputFile input_;
   ReplacingFile copy_;
-  std::thread copier_;
+  std::future<void> copy_done_;
   bool copied_ = false;
   State state_ = State::kNothing;
 };

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "memory_file_system.h"
 #include "platform/console.h"
 #include "platform/file_system.h"
 #include "test_support.h"
@@ -72,6 +73,22 @@ TEST(Backup, TargetThatCannotBeReadIsNotReportedAsBackedUp) {
   std::string target = scratch / "dir.cht";
   EXPECT_EQ(backup.console, cp932("　　※バックアップ作成失敗 (" + target + " -> " + target + ".bak)\n"));
   EXPECT_FALSE(file_exists(target + ".bak"));
+}
+
+// The target cannot be read (operation 1), or its copy cannot be made
+// (operation 2): said at once, and the import told to stop there.
+TEST(Backup, CopyThatCannotBeginSaysSoAtOnce) {
+  for (long fail_at : {1L, 2L}) {
+    const MemoryFileSystem::Files before = {{"g.cht", "target"}, {"g.cht.bak", "older backup"}};
+    MemoryFileSystem files(before);
+    files.fail_operation_at(fail_at);
+    ConsoleCapture console;
+    Backup backup;
+    EXPECT_FALSE(backup.begin(files, "g.cht", backup_name("g.cht"))) << fail_at;
+    EXPECT_EQ(console.bytes(), cp932("　　※バックアップ作成失敗 (g.cht -> g.cht.bak)\n")) << fail_at;
+    EXPECT_FALSE(backup.finish()) << fail_at;
+    EXPECT_EQ(files.files(), before) << fail_at;
+  }
 }
 
 TEST(Backup, CopyTakesTheBackupNameOnlyWhenFinished) {

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "memory_file_system.h"
+#include "platform/console.h"
 #include "test_records.h"
+#include "test_support.h"
 
 namespace {
 
@@ -42,6 +45,25 @@ TEST(ExportOutputName, DropsExactlyTheLastFourBytes) {
   };
   for (const auto& c : cases)
     EXPECT_EQ(export_output_name(c.shown, c.version, c.target), c.output);
+}
+
+// The file system in memory reads a few bytes at a time, ending its reads
+// inside records: each record is read whole, in its place.
+TEST(ExportCheatFile, ReadsRecordsAcrossTheEndsOfItsReads) {
+  constexpr int kRecords = 100;
+  std::string cheat_file = hex_bytes("01000000 64000000 00000000 00000000");
+  std::string text_list;
+  for (int i = 0; i < kRecords; ++i) {
+    CheatRecordV1 record = ver1_record(std::to_string(i), i, 7 * i, 2);
+    RecordV1Bytes bytes = encode_record_v1(record);
+    cheat_file.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    text_list += format_text_line(record) + "\r\n";
+  }
+  MemoryFileSystem files({{"big.cht", cheat_file}});
+  ConsoleCapture console;
+  export_cheat_file(files, export_names(SourceName{"big.cht", "big.CHT"}));
+  ASSERT_TRUE(files.files().contains("big__1.txt")) << console.bytes();
+  EXPECT_EQ(files.files().at("big__1.txt"), text_list);
 }
 
 }  // namespace

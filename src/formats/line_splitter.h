@@ -126,6 +126,22 @@ class LineSplitter {
     std::memcpy(carried_.data(), bytes.data() + at, held_);
   }
 
+  // When the bytes fed so far end with a line feed, cuts the pieces held
+  // back for the bytes to come: no piece spans a line feed, so they are the
+  // pieces those bytes would have given, and feeding may go on.  False, with
+  // nothing cut, when they end inside a line or the start of a file is not
+  // yet told.
+  template <typename Handler>
+  bool cut_held_at_line_start(Handler& handler) {
+    // Bytes fed and not yet cut are always held, so no bytes held means a
+    // line start.
+    if (at_file_start_ || (held_ > 0 && carried_[held_ - 1] != '\n'))
+      return false;
+    split(carried_.data(), held_, true, handler);
+    held_ = 0;
+    return true;
+  }
+
   // The rest, at the end of the source.
   template <typename Handler>
   void finish(Handler& handler) {

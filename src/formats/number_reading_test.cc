@@ -57,6 +57,8 @@ TEST(NumberScan, TellsWhatDoesNotFit32Bits) {
       {"-80000001", true, true},
       {"00000000000000000000ffffffff", true, false},
       {"1ffffffffffffffffffff", true, true},
+      // Seventeen digits: 2 to the power 64, which 64 bits hold as 0.
+      {"10000000000000000", true, true},
   };
   for (const SizeCase& c : cases) {
     NumberScan scan = c.hexadecimal ? scan_hexadecimal(c.text) : scan_decimal(c.text);

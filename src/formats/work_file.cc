@@ -386,6 +386,18 @@ WorkFileReader::~WorkFileReader() { delete state_; }
   return ReadStatus::kReading;
 }
 
+bool begins_with_plain_separator(std::span<const char> bytes) {
+  line_splitting::Cut cut = line_splitting::cut_piece(bytes.data(), bytes.size(), kWorkFilePieceLimit);
+  std::string_view text(bytes.data(), cut.text);
+  return cut.ends_line && text.find('\0') == std::string_view::npos && is_separator(text);
+}
+
+bool WorkFileReader::ends_between_blocks() {
+  if (state_ == nullptr || !state_->lines.cut_held_at_line_start(*state_))
+    return false;
+  return state_->position == WorkFilePosition::kName && state_->block_has_fields;
+}
+
 ReadStatus WorkFileReader::finish() {
   if (state_ == nullptr)
     return ReadStatus::kOutOfMemory;

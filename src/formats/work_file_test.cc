@@ -226,6 +226,25 @@ struct FindingCase {
   std::vector<Finding> findings;
 };
 
+// One block of 17 records, each with an address that is no number: more
+// findings than a block holds back until its end.
+constexpr int kManyRecords = 17;
+
+std::string many_findings_in_one_block() {
+  std::vector<std::string> fields;
+  for (int i = 0; i < kManyRecords; ++i)
+    fields.insert(fields.end(), {"A", "x", "0x01", "010"});
+  return work_file_of({fields});
+}
+
+std::vector<Finding> many_findings_in_one_block_said() {
+  std::vector<Finding> findings;
+  findings.reserve(kManyRecords);
+  for (int i = 0; i < kManyRecords; ++i)
+    findings.push_back({FindingKind::kNoNumber, 7 + 4 * static_cast<std::uint64_t>(i)});
+  return findings;
+}
+
 class WorkFileFindingTest : public ::testing::TestWithParam<FindingCase> {};
 
 TEST_P(WorkFileFindingTest, NamesTheLine) {
@@ -261,6 +280,19 @@ INSTANTIATE_TEST_SUITE_P(
         FindingCase{
             "FourFlags", work_file_of({{"A", "1", "0x01", "0100"}}), {{FindingKind::kFlagsNotThreeCharacters, 9}}},
         FindingCase{"FlagLetter", work_file_of({{"A", "1", "0x01", "01a"}}), {{FindingKind::kFlagsNotDigits, 9}}},
+        FindingCase{"FlagNine", work_file_of({{"A", "1", "0x01", "019"}}), {}},
+        // Characters 50 on of a value line are kept out of the number: blanks
+        // there say nothing, anything else is text after it.
+        FindingCase{"BlanksBeyondTheValueText",
+                    work_file_of({{"A", "1", "0x01" + std::string(45, ' ') + " \t\v\f\r ", "010"}}),
+                    {}},
+        FindingCase{"TextBeyondTheValueText",
+                    work_file_of({{"A", "1", "0x01" + std::string(45, ' ') + "z", "010"}}),
+                    {{FindingKind::kTextAfterNumber, 8}}},
+        // The value text of the record before is no part of this one's.
+        FindingCase{"PrefixAloneAfterALongerValue",
+                    work_file_of({{"A", "1", "0x15", "010"}, {"B", "1", "0x", "010"}}),
+                    {{FindingKind::kTextAfterNumber, 15}}},
         FindingCase{"NameOf34Bytes", work_file_of({{std::string(34, 'n'), "1", "0x01", "010"}}), {}},
         FindingCase{
             "NameOf35Bytes", work_file_of({{std::string(35, 'n'), "1", "0x01", "010"}}), {{FindingKind::kNameCut, 6}}},
@@ -277,6 +309,14 @@ INSTANTIATE_TEST_SUITE_P(
         FindingCase{"MissingAddressLine",
                     work_file_of({{"A", "0x01", "010"}, kGood, kGood}),
                     {{FindingKind::kCycleShifted, 6}, {FindingKind::kFieldLinesLeftOver, 20}}},
+        FindingCase{"MissingLineInALaterBlock",
+                    work_file_of({kGood, {"A", "0x01", "010"}, kGood}),
+                    {{FindingKind::kCycleShifted, 13}, {FindingKind::kFieldLinesLeftOver, 20}}},
+        // What a block out of step holds is all explained by the shift.
+        FindingCase{"ShiftedBlockSaysNoneOfItsFindings",
+                    work_file_of({{"A", "x", "0x01", "01", "B"}, kGood}),
+                    {{FindingKind::kCycleShifted, 6}, {FindingKind::kFieldLinesLeftOver, 17}}},
+        FindingCase{"ManyFindingsInOneBlock", many_findings_in_one_block(), many_findings_in_one_block_said()},
         FindingCase{"ExtraLineThenMissingLine",
                     work_file_of({{"A", "1", "1", "0x01", "010"}, {"B", "1", "010"}, kGood}),
                     {{FindingKind::kCycleShifted, 6}}},
@@ -317,6 +357,19 @@ TEST(WorkFileReader, StartsWhereItIsTold) {
 }  // namespace
 
 namespace {
+
+TEST(WorkFileRendering, BlockIndexCountsUp) {
+  struct CountCase {
+    std::int32_t index, total;
+    std::string_view next;
+  };
+  const CountCase cases[] = {{1, 3, "2/3"}, {9, 10, "10/10"}, {99, 100, "100/100"}, {1099, 2000, "1100/2000"}};
+  for (const CountCase& c : cases) {
+    BlockIndex index(c.index, c.total);
+    index.count_up();
+    EXPECT_EQ(index.text(), c.next);
+  }
+}
 
 TEST(WorkFileRendering, HeadIsWrittenOnlyWhereItHasRoom) {
   std::string head(21, '.');

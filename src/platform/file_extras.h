@@ -33,6 +33,12 @@ SystemCopy copy_rest_by_system(int from, int to);
 // waiting: the flush before it is named then has little left to do.
 void start_writeback(int fd);
 
+// A descriptor that holds the file of `name` in the open folder (the name
+// itself, not a symbolic link's file) without reading or writing it, so
+// that a rename over the name leaves the old file to be freed when the
+// descriptor is closed; -1 when it cannot be held.
+int open_to_hold(int folder, const std::string& name);
+
 // Copies the extended attributes of `from` (an open file) or, when from is
 // -1, of the file named `from_name`, to the open file `to`; the access ACL
 // is one of them.  What the file system or this process may not set is

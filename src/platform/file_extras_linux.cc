@@ -1,5 +1,6 @@
 // The Linux part of file_extras.h: O_TMPFILE files linked through
-// /proc/self/fd, copy_file_range, sync_file_range and the xattr calls.
+// /proc/self/fd, copy_file_range, sync_file_range, O_PATH descriptors and
+// the xattr calls.
 
 #include <fcntl.h>
 #include <sys/xattr.h>
@@ -91,6 +92,12 @@ SystemCopy copy_rest_by_system(int from, int to) {
       return SystemCopy::kDone;
     copied = true;
   }
+}
+
+// O_PATH opens no file for reading: no permission to read is needed, and
+// nothing of the file is touched.
+int open_to_hold(int folder, const std::string& name) {
+  return openat(folder, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
 }
 
 void start_writeback(int fd) { (void)sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE); }

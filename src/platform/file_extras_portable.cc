@@ -25,4 +25,11 @@ SystemCopy copy_rest_by_system(int /*from*/, int /*to*/) { return SystemCopy::kN
 
 void start_writeback(int /*fd*/) {}
 
+// Opened for reading, where this process may read it; never blocking, and
+// never made the controlling terminal, should the name have become a
+// device since it was looked at.
+int open_to_hold(int folder, const std::string& name) {
+  return openat(folder, name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC);
+}
+
 bool copy_extended_attributes(int /*from*/, const std::string& /*from_name*/, int /*to*/) { return true; }

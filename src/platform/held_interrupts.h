@@ -5,10 +5,13 @@
 // A SIGKILL or a power cut cannot be held.
 #pragma once
 
+#include <functional>
+#include <thread>
+
 class HeldInterrupts {
  public:
   // To be made on the main thread while no other thread of the program
-  // runs: a signal must find no thread that takes it.
+  // that takes interrupts runs: a signal must find no thread that takes it.
   HeldInterrupts();
   ~HeldInterrupts();
   HeldInterrupts(const HeldInterrupts&) = delete;
@@ -17,3 +20,8 @@ class HeldInterrupts {
  private:
   bool held_ = false;
 };
+
+// Starts a thread that holds the interrupts all its life, so that they
+// reach only the threads that can hold them: for the pools kept for the
+// run, whose threads outlive every hold.
+std::thread start_thread_holding_interrupts(std::function<void()> body);

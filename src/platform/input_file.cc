@@ -42,6 +42,18 @@ bool InputFile::fill() {
   return true;
 }
 
+std::size_t InputFile::read_straight(char* out, std::size_t n) {
+  if (file_ == nullptr || at_end_ || failed_)
+    return 0;
+  long long got = file_->read_some(out, n);
+  if (got <= 0) {
+    failed_ = got < 0;
+    at_end_ = got == 0;
+    return 0;
+  }
+  return static_cast<std::size_t>(got);
+}
+
 std::span<char> InputFile::buffered() {
   if (pos_ == end_ && !fill())
     return {};
@@ -51,6 +63,15 @@ std::span<char> InputFile::buffered() {
 std::size_t InputFile::read(char* out, std::size_t n) {
   std::size_t done = 0;
   while (done < n) {
+    // A buffer's worth or more goes straight to the caller, not through
+    // the buffer.
+    if (pos_ == end_ && n - done >= capacity_) {
+      std::size_t got = read_straight(out + done, n - done);
+      if (got == 0)
+        break;
+      done += got;
+      continue;
+    }
     std::span<char> ahead = buffered();
     if (ahead.empty())
       break;

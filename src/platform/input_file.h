@@ -46,6 +46,7 @@ class InputFile {
   friend class ReplacingFile;
 
   bool fill();
+  std::size_t read_straight(char* out, std::size_t n);
 
   std::unique_ptr<ReadableFile> file_;
   bool failed_ = false;

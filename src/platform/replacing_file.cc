@@ -12,6 +12,7 @@ constexpr std::size_t kBufferSize = std::size_t{1024} * 1024;
 bool ReplacingFile::create(FileSystem& files, const std::string& final_name, const InputFile* model) {
   file_.reset();
   failed_ = false;
+  flushed_ = false;
   used_ = 0;
   buffer_ = files.allocate_buffer(kBufferSize);
   file_ = files.create_replacing(final_name, model != nullptr ? model->file_.get() : nullptr);
@@ -89,10 +90,20 @@ void ReplacingFile::overwrite_at(long long offset, std::string_view bytes) {
   failed_ = !file_->seek_to(offset) || !file_->write(bytes.data(), bytes.size()) || !file_->seek_to_end();
 }
 
+// A failed flush is never tried again: the system reports a lost write
+// once, and a second flush would say all is well.
+void ReplacingFile::flush_ahead() {
+  if (file_ == nullptr || failed_ || flushed_)
+    return;
+  flushed_ = flush_buffer(false) && file_->complete() && file_->flush_data();
+  failed_ = !flushed_;
+}
+
 bool ReplacingFile::commit() {
   if (file_ == nullptr)
     return false;
-  bool ok = !failed_ && flush_buffer(false) && file_->commit();
+  flush_ahead();
+  bool ok = !failed_ && file_->give_name();
   file_.reset();
   buffer_.reset();
   return ok;

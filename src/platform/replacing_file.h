@@ -65,6 +65,11 @@ class ReplacingFile {
   // removed, when anything failed since create().
   bool commit();
 
+  // Flushes the file to the disk ahead of commit(), which then has only the
+  // name to give: the flush may run on another thread than the naming.  A
+  // failure is remembered, and commit() fails.
+  void flush_ahead();
+
  private:
   // Writes out the buffer; the bytes start on their way to the disk unless
   // the file is about to be flushed whole anyway.
@@ -74,6 +79,7 @@ class ReplacingFile {
 
   std::unique_ptr<PendingFile> file_;
   bool failed_ = false;
+  bool flushed_ = false;
   // Allocated without initialisation: a page is touched only when written.
   std::unique_ptr<char[]> buffer_;
   std::size_t used_ = 0;

@@ -22,6 +22,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/deferred_close.h"
 #include "platform/directory_listing.h"
 #include "platform/file_extras.h"
 #include "platform/file_system_posix.h"
@@ -323,8 +324,14 @@ bool PosixPendingFile::give_final_name(bool unnamed) {
     return true;
   if (unnamed && !link_to_temporary_name(fd_, name_, &temp_name_))
     return false;
-  if (renameat(name_.folder, leaf_of(temp_name_, name_), name_.folder, name_.leaf.c_str()) != 0)
+  // The old file is freed as its last descriptor closes, off this thread.
+  int old_file = final_exists_ ? open_to_hold(name_.folder, name_.leaf) : -1;
+  if (renameat(name_.folder, leaf_of(temp_name_, name_), name_.folder, name_.leaf.c_str()) != 0) {
+    if (old_file >= 0)
+      ::close(old_file);
     return false;
+  }
+  close_later(old_file);
   forget_temporary(temp_name_);
   temp_name_.clear();
   return true;

@@ -1,7 +1,10 @@
 // What replacing a file does that only POSIX systems have: signals that end
 // the program part way, unnamed temporary files, symbolic links.
+#include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -192,6 +195,47 @@ TEST(ReplacingFileTest, AppendsTheRestOfANamedPipe) {
   writer.join();
   EXPECT_TRUE(appended);
   EXPECT_EQ(read_file(scratch / "copy"), bytes);
+}
+
+// The descriptors of this process that hold a file no name has any more.
+int files_held_without_a_name() {
+  int held = 0;
+  for (const std::string& entry : directory_entries("/proc/self/fd")) {
+    std::string target(4096, '\0');
+    ssize_t length = readlink(("/proc/self/fd/" + entry).c_str(), target.data(), target.size());
+    if (length > 0 && std::string_view(target.data(), static_cast<std::size_t>(length)).ends_with(" (deleted)"))
+      ++held;
+  }
+  return held;
+}
+
+// Each old file is held across the rename that replaces it and closed on
+// another thread: never more than a few dozen at once, and all of them
+// soon after.
+TEST(ReplacingFileTest, OldFilesReplacedAreAllLetGo) {
+  if (access("/proc/self/fd", R_OK) != 0)
+    GTEST_SKIP() << "no /proc/self/fd to count the descriptors held";
+  ScratchDirectory scratch;
+  std::unique_ptr<FileSystem> files = make_posix_file_system();
+  int before = files_held_without_a_name();
+  int most_held = 0;
+  for (int i = 0; i < 300; ++i) {
+    std::string name = scratch / ("f" + std::to_string(i % 30));
+    write_file(name, "old");
+    ReplacingFile file;
+    ASSERT_TRUE(file.create(*files, name));
+    file.write("new");
+    ASSERT_TRUE(file.commit());
+    most_held = std::max(most_held, files_held_without_a_name() - before);
+  }
+  EXPECT_TRUE(files->make_names_durable());
+  EXPECT_LE(most_held, 64);
+  // Generous: the closes wait for nothing but the file system.
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (files_held_without_a_name() > before && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_EQ(files_held_without_a_name(), before);
+  EXPECT_EQ(read_file(scratch / "f7"), "new");
 }
 
 }  // namespace

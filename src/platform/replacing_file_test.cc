@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "memory_file_system.h"
 #include "platform/file_system.h"
 #include "platform/input_file.h"
 #include "test_support.h"
@@ -70,6 +71,32 @@ TEST(ReplacingFileTest, AppendingAnInputThatIsNotOpenFails) {
   ReplacingFile file;
   ASSERT_TRUE(file.create(system_file_system(), scratch / "out"));
   EXPECT_FALSE(file.append_rest_of(input));
+}
+
+// Every operation of writing a file made to fail in turn, with its flush
+// taken ahead of the commit as a backup does: the commit fails, and the
+// final name keeps its old bytes.  A flush that failed is never tried again.
+TEST(ReplacingFileTest, AFailureBeforeTheCommitFailsIt) {
+  auto write_flush_commit = [](MemoryFileSystem& files) {
+    ReplacingFile file;
+    if (!file.create(files, "out"))
+      return false;
+    file.write("new");
+    file.flush_ahead();
+    return file.commit();
+  };
+  MemoryFileSystem clean(MemoryFileSystem::Files{{"out", "old"}});
+  ASSERT_TRUE(write_flush_commit(clean));
+  ASSERT_EQ(clean.files().at("out"), "new");
+  long operations = clean.operations_counted();
+  ASSERT_GE(operations, 3) << "creating, writing, flushing and naming";
+  for (long n = 1; n <= operations; ++n) {
+    SCOPED_TRACE("failing operation " + std::to_string(n));
+    MemoryFileSystem files(MemoryFileSystem::Files{{"out", "old"}});
+    files.fail_operation_at(n);
+    EXPECT_FALSE(write_flush_commit(files));
+    EXPECT_EQ(files.files(), (MemoryFileSystem::Files{{"out", "old"}}));
+  }
 }
 
 }  // namespace

@@ -1,0 +1,56 @@
+#include "convert/parse_pool.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "platform/processors.h"
+
+namespace {
+
+// As many as a batch's workers.
+constexpr unsigned kMostThreads = 8;
+
+}  // namespace
+
+ParsePool::ParsePool(unsigned threads) {
+  threads_.reserve(threads);
+  for (unsigned i = 0; i < threads; ++i)
+    threads_.emplace_back([this] { work(); });
+}
+
+ParsePool::~ParsePool() {
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  wake_.notify_all();
+  for (std::thread& thread : threads_)
+    thread.join();
+}
+
+void ParsePool::run(std::function<void()> task) {
+  {
+    std::lock_guard lock(mutex_);
+    tasks_.push_back(std::move(task));
+  }
+  wake_.notify_one();
+}
+
+void ParsePool::work() {
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    wake_.wait(lock, [this] { return stopping_ || !tasks_.empty(); });
+    if (tasks_.empty())
+      return;
+    std::function<void()> task = std::move(tasks_.front());
+    tasks_.pop_front();
+    lock.unlock();
+    task();
+    lock.lock();
+  }
+}
+
+ParsePool& parse_pool() {
+  static ParsePool pool(std::min(kMostThreads, usable_processors()));
+  return pool;
+}

@@ -1,0 +1,379 @@
+#include "convert/windowed_parse.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <cstdint>
+#include <cstring>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <new>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include <chtconv/text_list.h>
+#include <chtconv/work_file.h>
+
+#include "convert/import_records.h"
+#include "convert/parse_pool.h"
+
+namespace {
+
+// What a reader hands over, kept until it is passed on in order.
+class Collected : public chtconv::RecordHandler {
+ public:
+  void record(const chtconv::CheatRecordV1& record) override { records.push_back(record); }
+  void finding(const chtconv::Finding& finding) override { findings.push_back(finding); }
+
+  std::vector<chtconv::CheatRecordV1> records;
+  std::vector<chtconv::Finding> findings;
+};
+
+// The text list's lines are independent: a window may begin after any line
+// feed, and what came before never changes how it reads.
+struct TextListForm {
+  using Reader = chtconv::TextListReader;
+  static chtconv::TextListStart start(bool at_file_start) {
+    return at_file_start ? chtconv::TextListStart{} : chtconv::TextListStart{1, false};
+  }
+  // Where the next window may begin; 0 when nowhere.
+  static std::size_t cut(std::string_view bytes) {
+    std::size_t line_feed = bytes.rfind('\n');
+    return line_feed == std::string_view::npos ? 0 : line_feed + 1;
+  }
+  // Windows are cut only after a line feed.
+  static bool ends_between(Reader& /*reader*/) { return true; }
+};
+
+// A work file's window begins at a plain separator line, and reads as the
+// serial reader reads it only when the block before ended in step.
+struct WorkFileForm {
+  using Reader = chtconv::WorkFileReader;
+  static chtconv::WorkFileStart start(bool at_file_start) {
+    return at_file_start ? chtconv::WorkFileStart{}
+                         : chtconv::WorkFileStart{1, false, false, chtconv::WorkFilePosition::kName};
+  }
+  static std::size_t cut(std::string_view bytes) {
+    for (std::size_t before = bytes.size(); before > 0;) {
+      std::size_t line_feed = bytes.rfind("\n#-", before - 1);
+      if (line_feed == std::string_view::npos)
+        return 0;
+      if (chtconv::begins_with_plain_separator(bytes.substr(line_feed + 1)) && after_field_line(bytes, line_feed))
+        return line_feed + 1;
+      before = line_feed;
+    }
+    return 0;
+  }
+  static bool ends_between(Reader& reader) { return reader.ends_between_blocks(); }
+
+ private:
+  // Whether the line that the line feed ends looks like a field line: a
+  // block's separator line after its index line ends no block with fields,
+  // and a window begun there would be read on serially.
+  static bool after_field_line(std::string_view bytes, std::size_t line_feed) {
+    std::size_t line_start = line_feed == 0 ? 0 : bytes.rfind('\n', line_feed - 1) + 1;
+    return line_start < line_feed && bytes[line_start] != '#';
+  }
+};
+
+// A reader and what it has found since last passed on: begun at a window
+// that may be read on its own, and fed on with the windows after it that
+// may not.
+template <typename Form>
+struct Part {
+  Part(std::unique_ptr<Collected> collected_in, bool at_file_start)
+      : collected(std::move(collected_in)), reader(*collected, Form::start(at_file_start)) {}
+
+  std::unique_ptr<Collected> collected;
+  typename Form::Reader reader;
+  // Line feeds before its first byte: its findings' lines count from 1.
+  std::uint64_t lines_before = 0;
+  // Whether a window that begins where its bytes end reads on its own.
+  bool ends_between = false;
+};
+
+template <typename Form>
+struct Window {
+  std::unique_ptr<char[]> bytes;
+  std::size_t size = 0;
+  bool first = false;
+  // Whether it begins where a reader may start on its own, and so is
+  // parsed on the pool.
+  bool starts_part = false;
+  // Set by its task, and read once done is.
+  std::unique_ptr<Part<Form>> part;
+  // Where its records go, taken by its part.
+  std::unique_ptr<Collected> collected;
+  bool out_of_memory = false;
+  std::uint64_t line_feeds = 0;
+  bool counted = false;
+  bool done = false;
+};
+
+// Windows in memory beyond one per thread: read ahead while the first
+// waits to be passed on.
+constexpr unsigned kSpareWindows = 4;
+
+// Eight bytes at a time: a window is counted in a fraction of its parse.
+
+std::uint64_t count_line_feeds(const char* bytes, std::size_t size) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101U;
+  constexpr std::uint64_t kLow7 = kOnes * 0x7f;
+  std::uint64_t count = 0;
+  std::size_t at = 0;
+  for (; at + 8 <= size; at += 8) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, bytes + at, 8);
+    word ^= kOnes * '\n';
+    // The high bit of each byte that is not zero, with no carry between
+    // bytes: the rest are the line feeds.
+    std::uint64_t not_zero = ((word & kLow7) + kLow7) | word;
+    std::uint64_t line_feeds = (~not_zero & (kOnes << 7)) >> 7;
+    // The sum of the eight bytes, each 0 or 1, lands in the top byte.
+    count += (line_feeds * kOnes) >> 56;
+  }
+  return count + static_cast<std::uint64_t>(std::count(bytes + at, bytes + size, '\n'));
+}
+
+template <typename Form>
+class WindowedRead {
+ public:
+  WindowedRead(InputFile& source, chtconv::RecordHandler& handler, std::size_t window_bytes, ParsePool& pool)
+      : source_(source),
+        handler_(handler),
+        window_bytes_(window_bytes),
+        pool_(pool),
+        most_in_flight_(std::max(1U, pool.threads()) + kSpareWindows),
+        carried_(new char[window_bytes]) {}
+
+  // The pool's tasks use the windows until they are done.
+  ~WindowedRead() {
+    std::unique_lock lock(mutex_);
+    for (const std::unique_ptr<Window<Form>>& window : in_flight_)
+      done_.wait(lock, [&window] { return window->done; });
+  }
+
+  WindowedRead(const WindowedRead&) = delete;
+  WindowedRead& operator=(const WindowedRead&) = delete;
+
+  void run() {
+    for (;;) {
+      while (!at_end_ && in_flight_.size() < most_in_flight_)
+        read_window();
+      if (in_flight_.empty())
+        break;
+      pass_on_front();
+    }
+    if (part_ == nullptr)
+      part_ = std::make_unique<Part<Form>>(std::make_unique<Collected>(), true);
+    if (part_->reader.finish() != chtconv::ReadStatus::kReading)
+      throw std::bad_alloc();
+    pass_on(*part_);
+  }
+
+ private:
+  // Reads the next window, cut where the next may begin, and sets it to be
+  // parsed when it may be on its own.
+  void read_window() {
+    auto window = std::make_unique<Window<Form>>();
+    window->bytes = take_buffer();
+    window->collected = take_collected();
+    std::memcpy(window->bytes.get(), carried_.get(), carried_size_);
+    std::size_t size = carried_size_ + source_.read(window->bytes.get() + carried_size_, window_bytes_ - carried_size_);
+    carried_size_ = 0;
+    window->first = first_;
+    window->starts_part = next_starts_part_;
+    if (size < window_bytes_) {
+      // The end of the source, or a failure the import sees afterwards.
+      at_end_ = true;
+    } else {
+      std::size_t cut = Form::cut({window->bytes.get(), size});
+      next_starts_part_ = cut > 0;
+      if (cut > 0) {
+        carried_size_ = size - cut;
+        std::memcpy(carried_.get(), window->bytes.get() + cut, carried_size_);
+        size = cut;
+      }
+    }
+    window->size = size;
+    if (size == 0 && !first_)
+      return;
+    first_ = false;
+    Window<Form>* parsed = window.get();
+    if (!parsed->first && !parsed->starts_part)
+      parsed->done = true;
+    in_flight_.push_back(std::move(window));
+    if (!parsed->done)
+      submit(*parsed);
+  }
+
+  void submit(Window<Form>& window) {
+    try {
+      pool_.run([this, &window] { parse(window); });
+    } catch (...) {
+      window.done = true;
+      throw;
+    }
+  }
+
+  // On a thread of the pool.
+  void parse(Window<Form>& window) noexcept {
+    try {
+      auto part = std::make_unique<Part<Form>>(std::move(window.collected), window.first);
+      if (part->reader.feed({window.bytes.get(), window.size}) != chtconv::ReadStatus::kReading)
+        throw std::bad_alloc();
+      part->ends_between = Form::ends_between(part->reader);
+      window.part = std::move(part);
+    } catch (const std::bad_alloc&) {
+      window.out_of_memory = true;
+    }
+    window.line_feeds = count_line_feeds(window.bytes.get(), window.size);
+    window.counted = true;
+    // Told under the lock: once it is seen, the reader may be gone.
+    std::lock_guard lock(mutex_);
+    window.done = true;
+    done_.notify_all();
+  }
+
+  void pass_on_front() {
+    Window<Form>& window = *in_flight_.front();
+    {
+      std::unique_lock lock(mutex_);
+      done_.wait(lock, [&window] { return window.done; });
+    }
+    if (window.out_of_memory)
+      throw std::bad_alloc();
+    if (window.first) {
+      part_ = std::move(window.part);
+    } else if (window.part != nullptr && part_->ends_between) {
+      if (part_->reader.finish() != chtconv::ReadStatus::kReading)
+        throw std::bad_alloc();
+      pass_on(*part_);
+      recycle(std::move(part_->collected));
+      part_ = std::move(window.part);
+      part_->lines_before = lines_;
+    } else {
+      read_on(window);
+    }
+    pass_on(*part_);
+    if (!window.counted)
+      window.line_feeds = count_line_feeds(window.bytes.get(), window.size);
+    lines_ += window.line_feeds;
+    spare_buffers_.push_back(std::move(window.bytes));
+    if (window.part != nullptr)
+      recycle(std::move(window.part->collected));
+    recycle(std::move(window.collected));
+    in_flight_.pop_front();
+  }
+
+  // The window is read as the serial reader reads it: on from the part
+  // before.
+  void read_on(const Window<Form>& window) {
+    if (part_->reader.feed({window.bytes.get(), window.size}) != chtconv::ReadStatus::kReading)
+      throw std::bad_alloc();
+    part_->ends_between = Form::ends_between(part_->reader);
+  }
+
+  // A zero byte is said once in a source, and never in one read as UTF-16.
+  void pass_on(Part<Form>& part) {
+    for (const chtconv::CheatRecordV1& record : part.collected->records)
+      handler_.record(record);
+    for (chtconv::Finding finding : part.collected->findings) {
+      if (finding.kind == chtconv::FindingKind::kZeroByte && zero_said_)
+        continue;
+      if (finding.kind == chtconv::FindingKind::kZeroByte || finding.kind == chtconv::FindingKind::kUtf16)
+        zero_said_ = true;
+      finding.line += part.lines_before;
+      handler_.finding(finding);
+    }
+    part.collected->records.clear();
+    part.collected->findings.clear();
+  }
+
+  // The records of a window are kept in vectors that are used again, so
+  // that their memory is taken once, not once per window.
+  std::unique_ptr<Collected> take_collected() {
+    if (spare_collected_.empty())
+      return std::make_unique<Collected>();
+    std::unique_ptr<Collected> collected = std::move(spare_collected_.back());
+    spare_collected_.pop_back();
+    return collected;
+  }
+
+  void recycle(std::unique_ptr<Collected> collected) {
+    if (collected == nullptr)
+      return;
+    collected->records.clear();
+    collected->findings.clear();
+    spare_collected_.push_back(std::move(collected));
+  }
+
+  std::unique_ptr<char[]> take_buffer() {
+    if (spare_buffers_.empty())
+      return std::unique_ptr<char[]>(new char[window_bytes_]);
+    std::unique_ptr<char[]> buffer = std::move(spare_buffers_.back());
+    spare_buffers_.pop_back();
+    return buffer;
+  }
+
+  InputFile& source_;
+  chtconv::RecordHandler& handler_;
+  std::size_t window_bytes_;
+  ParsePool& pool_;
+  std::size_t most_in_flight_;
+
+  // The bytes after the last window's cut, which begin the next.
+  std::unique_ptr<char[]> carried_;
+  std::size_t carried_size_ = 0;
+  bool at_end_ = false;
+  bool first_ = true;
+  bool next_starts_part_ = false;
+
+  std::mutex mutex_;
+  std::condition_variable done_;
+  std::deque<std::unique_ptr<Window<Form>>> in_flight_;
+  std::vector<std::unique_ptr<char[]>> spare_buffers_;
+  std::vector<std::unique_ptr<Collected>> spare_collected_;
+
+  // The part being passed on, and the line feeds before the front window.
+  std::unique_ptr<Part<Form>> part_;
+  std::uint64_t lines_ = 0;
+  bool zero_said_ = false;
+};
+
+template <typename Form>
+void read_in_windows(InputFile& source, chtconv::RecordHandler& handler, std::size_t window_bytes) {
+  WindowedRead<Form> read(source, handler, std::max<std::size_t>(window_bytes, 1), parse_pool());
+  read.run();
+}
+
+// A source under two windows, or a machine of one processor, gains nothing
+// from threads.
+bool worth_windows(const InputFile& source) {
+  return source.regular_file_size() >= static_cast<long long>(kParseInWindowsFrom) && parse_pool().threads() > 1;
+}
+
+}  // namespace
+
+void read_text_list_in_windows(InputFile& source, chtconv::RecordHandler& handler) {
+  if (worth_windows(source))
+    read_in_windows<TextListForm>(source, handler, kParseWindowBytes);
+  else
+    feed_source<chtconv::TextListReader>(source, handler);
+}
+
+void read_work_file_in_windows(InputFile& source, chtconv::RecordHandler& handler) {
+  if (worth_windows(source))
+    read_in_windows<WorkFileForm>(source, handler, kParseWindowBytes);
+  else
+    feed_source<chtconv::WorkFileReader>(source, handler);
+}
+
+void read_text_list_in_windows(InputFile& source, chtconv::RecordHandler& handler, std::size_t window_bytes) {
+  read_in_windows<TextListForm>(source, handler, window_bytes);
+}
+
+void read_work_file_in_windows(InputFile& source, chtconv::RecordHandler& handler, std::size_t window_bytes) {
+  read_in_windows<WorkFileForm>(source, handler, window_bytes);
+}

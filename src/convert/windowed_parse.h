@@ -1,0 +1,37 @@
+// Reading a large source's records on the parse pool: the source is read in
+// windows, each cut at a line start where a reader may start on its own,
+// and each window is parsed on a thread of the pool while the next are
+// read.  The records and findings are handed on, on the caller's thread, in
+// the order and with the lines the serial reader gives them, only grouped
+// by window: a finding may come after records that followed its line.
+//
+// A text list is cut after any line feed, its lines being independent.  A
+// work file is cut where a plain separator line begins; a window is parsed on the
+// guess that the block before that line ended in step, and the guess is
+// checked against the window before when that one is parsed: a window
+// guessed wrong, or cut inside a line, is read on by the reader of the
+// window before, on the caller's thread, as the serial reader would.  At
+// most a fixed number of windows are in memory at a time.
+#pragma once
+
+#include <cstddef>
+
+#include <chtconv/text_form.h>
+
+#include "platform/input_file.h"
+
+// About the size of a window: small, since a window's records take twice
+// its bytes or more until they are passed on, and a few windows per thread
+// are in memory at a time.
+inline constexpr std::size_t kParseWindowBytes = std::size_t{64} * 1024;
+// Sources smaller than this are read serially, with no thread involved.
+inline constexpr std::size_t kParseInWindowsFrom = std::size_t{1024} * 1024;
+
+// RecordReaders for import_records.
+void read_text_list_in_windows(InputFile& source, chtconv::RecordHandler& handler);
+void read_work_file_in_windows(InputFile& source, chtconv::RecordHandler& handler);
+
+// The same with windows of a size of the caller's choosing, and a source of
+// any size read in them.
+void read_text_list_in_windows(InputFile& source, chtconv::RecordHandler& handler, std::size_t window_bytes);
+void read_work_file_in_windows(InputFile& source, chtconv::RecordHandler& handler, std::size_t window_bytes);

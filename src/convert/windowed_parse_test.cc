@@ -1,0 +1,247 @@
+// The windowed read against the serial reader on random sources whose
+// lines are made to fall across window boundaries of every size: the same
+// records, and the same findings in the same order with the same lines.
+
+#include "convert/windowed_parse.h"
+
+#include <algorithm>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <chtconv/text_list.h>
+#include <chtconv/work_file.h>
+#include <gtest/gtest.h>
+
+#include "convert/import_text_list.h"
+#include "convert/import_work_file.h"
+#include "memory_file_system.h"
+#include "platform/console.h"
+#include "platform/input_file.h"
+#include "test_support.h"
+
+namespace {
+
+struct Read : chtconv::RecordHandler {
+  void record(const chtconv::CheatRecordV1& record) override { records.push_back(record); }
+  void finding(const chtconv::Finding& finding) override { findings.push_back(finding); }
+  std::vector<chtconv::CheatRecordV1> records;
+  std::vector<chtconv::Finding> findings;
+};
+
+enum class Form { kTextList, kWorkFile };
+
+Read read_serially(Form form, const std::string& bytes) {
+  Read read;
+  auto read_with = [&](auto& reader) {
+    reader.feed(bytes);
+    reader.finish();
+  };
+  if (form == Form::kTextList) {
+    chtconv::TextListReader reader(read);
+    read_with(reader);
+  } else {
+    chtconv::WorkFileReader reader(read);
+    read_with(reader);
+  }
+  return read;
+}
+
+Read read_in_windows(Form form, const std::string& bytes, std::size_t window_bytes) {
+  MemoryFileSystem files({{"s", bytes}});
+  InputFile source;
+  EXPECT_TRUE(source.open(files, "s"));
+  Read read;
+  if (form == Form::kTextList)
+    read_text_list_in_windows(source, read, window_bytes);
+  else
+    read_work_file_in_windows(source, read, window_bytes);
+  return read;
+}
+
+std::string repeated(std::size_t n, char c) { return std::string(n, c); }
+
+// Lines of each form, in their text without a line end: what the export
+// writes, what hands write, and lines at and around the piece limit, some
+// with a comment or a separator where their second piece begins.
+std::vector<std::string> work_file_lines() {
+  std::string n79 = repeated(79, 'n');
+  return {"#-------------------------------",
+          "#-------------------------------",
+          "#cheat 1/3",
+          "#comment",
+          "Lives",
+          "2048",
+          "0x09",
+          "010",
+          "112",
+          "",
+          "12x",
+          "99999999999",
+          "0x1ffffffff",
+          "1a",
+          repeated(40, 'N'),
+          repeated(78, 'a'),
+          n79,
+          n79 + "b",
+          n79 + "#x",
+          n79 + "#-",
+          repeated(158, 'c'),
+          repeated(159, 'd'),
+          std::string("a\0b", 3),
+          std::string("\0", 1),
+          std::string("#-\0x", 4),
+          "lone\rcr",
+          "#",
+          "#-"};
+}
+
+std::vector<std::string> text_list_lines() {
+  std::string n511 = "1-1-1-" + repeated(505, 'n');
+  return {"07e0-1-ff-Coin",
+          "07e0-4-0005-HP-MAX",
+          "7e0-2-12-A",
+          "#comment",
+          ";comment",
+          "",
+          "nodash",
+          "1-9-1-x",
+          "fffffffff-1-1-big",
+          "1-2-123456-wide",
+          repeated(510, 'a'),
+          n511,
+          n511 + "#",
+          n511 + "1-1-1-x",
+          repeated(1022, 'b'),
+          repeated(1023, 'c'),
+          std::string("1-1-1-a\0b", 9),
+          std::string("\0zz", 3),
+          "lone\rcr"};
+}
+
+// A random source of the form: its lines, each ended by LF or CR LF (the
+// last sometimes by none), after a start that may be a byte order mark,
+// UTF-16's, a version line or nothing.
+std::string random_source(Form form, unsigned seed) {
+  std::mt19937 random(seed);
+  const std::vector<std::string> lines = form == Form::kTextList ? text_list_lines() : work_file_lines();
+  const std::vector<std::string> starts = {"", "\xef\xbb\xbf", "\xff\xfe", "#VER1\r\n", "#VER0\n"};
+  std::string source = starts[random() % starts.size()];
+  std::size_t count = random() % 400;
+  bool in_step = random() % 2 == 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    // Mostly blocks as exported, so that windows may begin between them.
+    if (in_step && random() % 4 != 0) {
+      source += "#-------------------------------\r\n#cheat 1/1\r\n#-------------------------------\r\n";
+      source += form == Form::kWorkFile ? "Name\r\n2048\r\n0x09\r\n010\r\n" : "0800-1-09-Lives\r\n";
+      continue;
+    }
+    source += lines[random() % lines.size()];
+    source += random() % 2 == 0 ? "\n" : "\r\n";
+  }
+  if (random() % 3 == 0 && !source.empty())
+    source.pop_back();
+  return source;
+}
+
+void expect_same(const Read& serial, const Read& windowed) {
+  EXPECT_EQ(windowed.records, serial.records);
+  EXPECT_EQ(windowed.findings, serial.findings);
+}
+
+class WindowedReadTest : public ::testing::TestWithParam<Form> {};
+
+TEST_P(WindowedReadTest, GivesWhatTheSerialReaderGives) {
+  const std::vector<std::size_t> window_sizes = {3, 7, 64, 79, 80, 81, 160, 511, 512, 513, 4096};
+  for (unsigned seed = 0; seed < 80; ++seed) {
+    std::string source = random_source(GetParam(), seed);
+    Read serial = read_serially(GetParam(), source);
+    for (std::size_t window_bytes : window_sizes) {
+      SCOPED_TRACE("seed " + std::to_string(seed) + ", windows of " + std::to_string(window_bytes));
+      expect_same(serial, read_in_windows(GetParam(), source, window_bytes));
+      if (HasFailure())
+        return;
+    }
+  }
+}
+
+TEST_P(WindowedReadTest, EmptySourceGivesWhatTheSerialReaderGives) {
+  expect_same(read_serially(GetParam(), ""), read_in_windows(GetParam(), "", 16));
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, WindowedReadTest, ::testing::Values(Form::kTextList, Form::kWorkFile),
+                         [](const ::testing::TestParamInfo<Form>& info) {
+                           return info.param == Form::kTextList ? std::string("TextList") : std::string("WorkFile");
+                         });
+
+// A work file whose blocks are all out of step cannot be cut: every window
+// is read on by the one reader, and a zero byte in two windows is said once.
+TEST(WindowedRead, ShiftedWorkFileIsReadOnFromWindowToWindow) {
+  std::string source = "#VER1\n";
+  for (int i = 0; i < 200; ++i)
+    source += std::string("#-\nName\n1\n", 10) + (i % 50 == 0 ? std::string("0\0x\n", 4) : std::string("0x1\n"));
+  Read serial = read_serially(Form::kWorkFile, source);
+  ASSERT_EQ(std::count_if(serial.findings.begin(), serial.findings.end(),
+                          [](const chtconv::Finding& f) { return f.kind == chtconv::FindingKind::kZeroByte; }),
+            1);
+  for (std::size_t window_bytes : {5, 32, 100, 1000})
+    expect_same(serial, read_in_windows(Form::kWorkFile, source, window_bytes));
+}
+
+// Work files whose lines before a separator line decide how the next block
+// reads: a cut there is sound only when the block before it ended in step
+// with a field line, and the separator line itself holds nothing to say.
+TEST(WindowedRead, WorkFileCutsOnlyWhereTheBlockBeforeEndedInStep) {
+  const std::string in_step = "#-\nA\n1\n0x1\n010\n";
+  const std::vector<std::string> sources = {
+      // A comment's zero byte, held until a later block ends, after the
+      // shift that block says.
+      "#VER1\n" + in_step + "#-\n" + std::string("#z\0\n", 4) + "#-\nB\n1\n" + in_step + in_step,
+      // The same with a comment too long.
+      "#VER1\n" + in_step + "#-\n#" + repeated(90, 'c') + "\n#-\nB\n1\n" + in_step + in_step,
+      // A separator line that is itself long, or holds a zero byte.
+      "#VER1\n" + in_step + "#-" + repeated(90, '-') + "\nB\n1\n" + in_step + in_step,
+      "#VER1\n" + in_step + std::string("#-\0\nB\n1\n", 8) + in_step + in_step,
+      // Findings of a block read in step after a shift.
+      "#VER1\n" + in_step + "#-\nB\n1\n#-\n#-\nC\n12x\n0x1\n010\n" + in_step,
+  };
+  for (const std::string& source : sources) {
+    Read serial = read_serially(Form::kWorkFile, source);
+    for (std::size_t window_bytes = 1; window_bytes <= source.size(); ++window_bytes) {
+      SCOPED_TRACE("windows of " + std::to_string(window_bytes) + " in " + source);
+      expect_same(serial, read_in_windows(Form::kWorkFile, source, window_bytes));
+    }
+  }
+}
+
+// A source large enough for windows that fails part way is not taken for a
+// short one: the import says so and writes no target.
+TEST(WindowedImport, ReadFailurePartWayWritesNoTarget) {
+  std::string work = "#VER1\r\n#cht=g.CHT\r\n";
+  while (work.size() < 2 * kParseInWindowsFrom)
+    work += "#-\r\n#cheat\r\n#-\r\nLives\r\n2048\r\n0x09\r\n010\r\n";
+  std::string list;
+  while (list.size() < 2 * kParseInWindowsFrom)
+    list += "0800-1-09-Lives\r\n";
+  struct Case {
+    SourceName source;
+    const std::string& bytes;
+    int (*import)(FileSystem& files, const ImportNames& names) = nullptr;
+  };
+  for (const Case& c :
+       {Case{{"g.wrk", "g.WRK"}, work, import_work_file}, Case{{"g.txt", "g.TXT"}, list, import_text_list}}) {
+    SCOPED_TRACE(c.source.opened);
+    ImportNames names{c.source, "g.cht", "g.cht.bak"};
+    ConsoleCapture console;
+    MemoryFileSystem clean(MemoryFileSystem::Files{{c.source.opened, c.bytes}});
+    ASSERT_EQ(c.import(clean, names), 0);
+    // Nearly all operations are reads of the source.
+    MemoryFileSystem files(MemoryFileSystem::Files{{c.source.opened, c.bytes}});
+    files.fail_operation_at(clean.operations_counted() / 2);
+    EXPECT_EQ(c.import(files, names), -1);
+    EXPECT_EQ(files.files().count("g.cht"), 0U);
+    EXPECT_NE(console.bytes().find(cp932(" 【読み込みエラー】")), std::string::npos);
+  }
+}
+
+}  // namespace
