@@ -2,11 +2,13 @@
 // names converted one by one: the console bytes and the files must be the
 // same, on folders built to collide and on a disk that fills up midway.
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "driver/batch.h"
 #include "driver/dispatch_file.h"
 #include "driver/select_inputs.h"
 #include "memory_file_system.h"
@@ -37,11 +39,12 @@ Outcome as_a_batch(const Files& before, std::size_t capacity, long most_open = k
   return {console.bytes(), files.files()};
 }
 
-Outcome one_by_one(const Files& before, std::size_t capacity, long most_open = kAnyNumberOpen) {
+Outcome one_by_one(const Files& before, std::size_t capacity, long most_open = kAnyNumberOpen,
+                   const std::string& pattern = "*") {
   MemoryFileSystem files(before);
   files.set_capacity(capacity);
   files.set_most_open_files(most_open);
-  std::vector<std::string> names = list_matching_entries(files, "*").names;
+  std::vector<std::string> names = list_matching_entries(files, pattern).names;
   ConsoleCapture console;
   for (const std::string& name : names)
     dispatch_file(files, name);
@@ -132,6 +135,94 @@ TEST(BatchNaming, BackupsNotMadeDurableStopTheirImports) {
                                   {"e.cht.bak", kVer1}}));
 }
 
+// "t000" to "t999", in the order a listing sorts them.
+std::string stem(int i) {
+  std::string name = std::to_string(1000 + i);
+  name[0] = 't';
+  return name;
+}
+
+// Text lists t000.txt to t(n-1).txt, each over a cheat file when over_targets.
+Files text_lists(int n, bool over_targets) {
+  Files files;
+  for (int i = 0; i < n; ++i) {
+    files[stem(i) + ".txt"] = kList;
+    if (over_targets)
+      files[stem(i) + ".cht"] = kVer1;
+  }
+  return files;
+}
+
+Files with_file(Files files, const std::string& name, const std::string& bytes) {
+  files[name] = bytes;
+  return files;
+}
+
+// The names of stems first to last with the extension ext, given.
+std::vector<std::string> named(int first, int last, const std::string& ext) {
+  std::vector<std::string> events;
+  for (int i = first; i <= last; ++i)
+    events.push_back("named " + stem(i) + ext);
+  return events;
+}
+
+std::vector<std::string> operator+(std::vector<std::string> a, const std::vector<std::string>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+// The events of n imports into new targets named in runs of 16.
+std::vector<std::string> sixteens_of_new_targets(int n) {
+  std::vector<std::string> events;
+  for (int first = 0; first < n; first += 16)
+    events = events + named(first, std::min(first + 16, n) - 1, ".cht") + std::vector<std::string>{"durable"};
+  return events;
+}
+
+// A group's names are given in runs of at most 16 conversions, each run
+// its backups, made durable, then its targets, made durable: a folder
+// flush for a run, not for a conversion, and never a target before the
+// backups of its run.
+TEST(BatchNaming, NamesAreGivenInRunsBackupsFirst) {
+  struct Case {
+    const char* title;
+    Files before;
+    const char* pattern;
+    std::vector<std::string> events;
+  };
+  const std::vector<std::string> durable{"durable"};
+  const Case cases[] = {
+      {"ThreeOverTargets", text_lists(3, true), "*.txt",
+       named(0, 2, ".cht.bak") + durable + named(0, 2, ".cht") + durable},
+      {"SeventeenNewTargets", text_lists(17, false), "*.txt",
+       named(0, 15, ".cht") + durable + named(16, 16, ".cht") + durable},
+      {"SeventeenOverTargets", text_lists(17, true), "*.txt",
+       named(0, 15, ".cht.bak") + durable + named(0, 15, ".cht") + durable + named(16, 16, ".cht.bak") + durable +
+           named(16, 16, ".cht") + durable},
+      // An empty file is no stream: it converts in its group, not alone.
+      {"AnEmptyListAmongOthers", with_file(text_lists(3, false), "t001.txt", ""), "*.txt",
+       named(0, 2, ".cht") + durable},
+      // Groups that convert whole stay whole: runs of 16 from the first
+      // conversion to the last.
+      {"TwoHundredFiftySevenNewTargets", text_lists(257, false), "*.txt", sixteens_of_new_targets(257)},
+      // The two outputs of an export are named in one run.
+      {"TwoExports",
+       {{"a.cht", kVer1}, {"b.cht", kVer1}},
+       "*.cht",
+       {"named a__1.wrk", "named a__1.txt", "named b__1.wrk", "named b__1.txt", "durable"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    MemoryFileSystem files(c.before);
+    ConsoleCapture console;
+    select_inputs(files, c.pattern);
+    EXPECT_EQ(files.events(), c.events);
+    Outcome alone = one_by_one(c.before, kUnbounded, kAnyNumberOpen, c.pattern);
+    EXPECT_EQ(console.bytes(), alone.console);
+    EXPECT_EQ(files.files(), alone.files);
+  }
+}
+
 // Names whose last part begins with a dot have no stem: a pattern that
 // matches them converts none, though ".cht" and ".txt" end as cheat files
 // and text lists do.
@@ -143,28 +234,57 @@ TEST(BatchNaming, DotNamesAreNeverConverted) {
   EXPECT_EQ(files.files(), before);
 }
 
-// Neither output of an export can take its name: each says so after its
-// own progress line, in the batch as alone.
+// Names that cannot be given: each failure is said where the conversion
+// alone says it, in the batch as alone, and no file changes.
 TEST(BatchNaming, EveryNameThatFailsIsSaidInItsPlace) {
-  const Files before{{"g.cht", kVer1}};
-  std::string said[2];
-  for (bool batch : {false, true}) {
-    MemoryFileSystem files(before);
-    files.refuse_name("g__1.wrk");
-    files.refuse_name("g__1.txt");
-    ConsoleCapture console;
-    if (batch)
-      select_inputs(files, "*");
-    else
-      dispatch_file(files, "g.cht");
-    said[batch ? 1 : 0] = console.bytes();
-    EXPECT_EQ(files.files(), before);
+  struct Case {
+    const char* title;
+    Files before;
+    std::vector<std::string> inputs;
+    std::vector<std::string> refused;
+    std::string console;
+  };
+  const Case cases[] = {
+      // Neither output of an export can take its name: each says so after
+      // its own progress line.
+      {"BothOutputsOfAnExport",
+       {{"g.cht", kVer1}},
+       {"g.cht"},
+       {"g__1.wrk", "g__1.txt"},
+       cp932(" 【cht2wrk1g.CHT】 -> g__1.wrk\n"
+             " 【書き込みエラー】ファイル [g__1.wrk] を書き込めませんでした。\n"
+             " 【cht2txt g.CHT】 -> g__1.txt\n"
+             " 【書き込みエラー】ファイル [g__1.txt] を書き込めませんでした。\n")},
+      // A source gone since the folder was listed (a link to nothing): the
+      // import, its backup refused, says so and then that it cannot read.
+      {"BackupOfAnImportWhoseSourceIsGone",
+       {{"g.cht", kVer1}},
+       {"g.txt"},
+       {"g.cht.bak"},
+       cp932(" 【txt2cht】g.TXT -> g.cht\n"
+             "　　※バックアップ作成失敗 (g.cht -> g.cht.bak)\n"
+             " 【読み込みエラー】ファイル [g.TXT] を開けません。\n")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    std::string said[2];
+    for (bool batch : {false, true}) {
+      MemoryFileSystem files(c.before);
+      for (const std::string& name : c.refused)
+        files.refuse_name(name);
+      ConsoleCapture console;
+      if (batch) {
+        convert_batch(files, c.inputs);
+      } else {
+        for (const std::string& name : c.inputs)
+          dispatch_file(files, name);
+      }
+      said[batch ? 1 : 0] = console.bytes();
+      EXPECT_EQ(files.files(), c.before);
+    }
+    EXPECT_EQ(said[1], said[0]);
+    EXPECT_EQ(said[0], c.console);
   }
-  EXPECT_EQ(said[1], said[0]);
-  EXPECT_EQ(said[0], cp932(" 【cht2wrk1g.CHT】 -> g__1.wrk\n"
-                           " 【書き込みエラー】ファイル [g__1.wrk] を書き込めませんでした。\n"
-                           " 【cht2txt g.CHT】 -> g__1.txt\n"
-                           " 【書き込みエラー】ファイル [g__1.txt] を書き込めませんでした。\n"));
 }
 
 }  // namespace
