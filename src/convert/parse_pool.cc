@@ -1,8 +1,11 @@
 #include "convert/parse_pool.h"
 
 #include <algorithm>
+#include <new>
+#include <system_error>
 #include <utility>
 
+#include "platform/held_interrupts.h"
 #include "platform/processors.h"
 
 namespace {
@@ -12,10 +15,20 @@ constexpr unsigned kMostThreads = 8;
 
 }  // namespace
 
+// Its threads hold the interrupts all their life: a signal then reaches
+// only a thread that can hold it, and never ends the program while a batch
+// names its files.  Threads that cannot be had are done without: with one
+// or none, sources are read serially.
 ParsePool::ParsePool(unsigned threads) {
-  threads_.reserve(threads);
-  for (unsigned i = 0; i < threads; ++i)
-    threads_.emplace_back([this] { work(); });
+  try {
+    threads_.reserve(threads);
+    for (unsigned i = 0; i < threads; ++i)
+      threads_.push_back(start_thread_holding_interrupts([this] { work(); }));
+  } catch (const std::system_error&) {
+    // Fewer threads: the ones there are parse.
+  } catch (const std::bad_alloc&) {
+    // The same.
+  }
 }
 
 ParsePool::~ParsePool() {
