@@ -11,3 +11,7 @@
 // such closes wait at any time: beyond that this waits for room.  Every
 // close is done before the program ends.
 void close_later(int fd);
+
+// Waits until every close handed over so far is done: the old files' room
+// on the disk is then free again, as it is for the next program run.
+void wait_for_closes();

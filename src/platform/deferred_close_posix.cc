@@ -22,6 +22,8 @@ WorkerPool& closing_pool() {
 
 }  // namespace
 
+void wait_for_closes() { closing_pool().wait_until_idle(); }
+
 void close_later(int fd) {
   if (fd >= 0)
     closing_pool().run([fd] { ::close(fd); });

@@ -3,6 +3,8 @@
 
 #include "platform/file_system_posix.h"
 
+#include "platform/deferred_close.h"
+
 namespace {
 
 class PosixFileSystem final : public BatchFileSystem {
@@ -23,7 +25,13 @@ class PosixFileSystem final : public BatchFileSystem {
     return read_posix_directory(directory, take);
   }
 
-  bool make_names_durable() override { return unflushed_.flush_all(); }
+  // The old files replaced are let go first, so that what comes after
+  // finds their room free, as one conversion after another does (a full
+  // disk).
+  bool make_names_durable() override {
+    wait_for_closes();
+    return unflushed_.flush_all();
+  }
 
   std::string identity_of(const std::string& name) override { return posix_identity_of(name, real_folders_); }
 
