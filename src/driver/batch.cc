@@ -120,6 +120,23 @@ std::deque<Item> plan_group(BatchFileSystem& files, const std::vector<std::strin
   return items;
 }
 
+// Runs work on up to `most` threads, this one among them, and waits for
+// them all; work takes its tasks itself, so fewer threads, or none beside
+// this one, do the same work.
+template <typename Work>
+void run_on_threads(std::size_t most, const Work& work) {
+  std::vector<std::thread> threads;
+  try {
+    for (std::size_t i = 1; i < most; ++i)
+      threads.emplace_back(work);
+  } catch (const std::system_error&) {
+    // Fewer threads: the work is the same.
+  }
+  work();
+  for (std::thread& thread : threads)
+    thread.join();
+}
+
 void run_item(Item& item) {
   std::string* before = hold_console(&item.console);
   std::string* warnings_before = hold_warnings(&item.warnings);
@@ -138,17 +155,7 @@ void run_side_by_side(std::deque<Item>& items) {
     for (std::size_t i = next++; i < items.size(); i = next++)
       run_item(items[i]);
   };
-  unsigned workers = std::min<std::size_t>({kMostWorkers, usable_processors(), items.size()});
-  std::vector<std::thread> threads;
-  try {
-    for (unsigned i = 1; i < workers; ++i)
-      threads.emplace_back(work);
-  } catch (const std::system_error&) {
-    // Fewer threads, or none: the work is the same.
-  }
-  work();
-  for (std::thread& thread : threads)
-    thread.join();
+  run_on_threads(std::min<std::size_t>({kMostWorkers, usable_processors(), items.size()}), work);
 }
 
 constexpr unsigned kMostFlushers = 32;
@@ -171,17 +178,7 @@ void flush_group(std::deque<Item>& items) {
     for (std::size_t i = next++; i < held.size(); i = next++)
       held[i].first->files->note(held[i].second->flush_data());
   };
-  unsigned flushers = std::min<std::size_t>(kMostFlushers, held.size());
-  std::vector<std::thread> threads;
-  try {
-    for (unsigned i = 1; i < flushers; ++i)
-      threads.emplace_back(work);
-  } catch (const std::system_error&) {
-    // Fewer threads, or none: the work is the same.
-  }
-  work();
-  for (std::thread& thread : threads)
-    thread.join();
+  run_on_threads(std::min<std::size_t>(kMostFlushers, held.size()), work);
 }
 
 template <typename Print>
