@@ -383,6 +383,11 @@ int convert_batch(BatchFileSystem& files, const std::vector<std::string>& names)
     std::size_t done = commit_group(files, group.items);
     if (converted.has_value())
       wait_for_aside();
+    // A group planned with one after it runs nothing alone, and is done
+    // whole; were it not, what was converted after it would begin in the
+    // wrong place, and is dropped, its files never named.
+    if (done < group.items.size())
+      converted.reset();
     recognised +=
         static_cast<int>(std::count_if(group.items.begin(), group.items.begin() + static_cast<std::ptrdiff_t>(done),
                                        [](const Item& item) { return item.plan.kind != Conversion::kNone; }));
