@@ -98,6 +98,8 @@ std::vector<std::string> work_file_lines() {
           "#-"};
 }
 
+// The last two begin with the marks that only a file's first bytes are
+// read for.
 std::vector<std::string> text_list_lines() {
   std::string n511 = "1-1-1-" + repeated(505, 'n');
   return {"07e0-1-ff-Coin",
@@ -118,7 +120,9 @@ std::vector<std::string> text_list_lines() {
           repeated(1023, 'c'),
           std::string("1-1-1-a\0b", 9),
           std::string("\0zz", 3),
-          "lone\rcr"};
+          "lone\rcr",
+          std::string("\xef\xbb\xbf") + "0800-1-09-Lives",
+          std::string("\xff\xfe") + "1-1-1-x"};
 }
 
 // A random source of the form: its lines, each ended by LF or CR LF (the
