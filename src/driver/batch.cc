@@ -165,24 +165,23 @@ constexpr unsigned kMostFlushers = 32;
 
 // Flushes the data of every file the group holds, many at once, so that
 // the disk takes them together; a conversion whose file could not be
-// flushed must run alone.
+// flushed must run alone.  It takes no memory, so that it cannot fail
+// where the group's conversions have not.
 void flush_group(std::deque<Item>& items) {
-  std::vector<std::pair<Item*, PendingFile*>> held;
-  for (Item& item : items) {
-    if (must_run_alone(item))
-      continue;
-    for (DeferredNaming::Run& run : item.files->runs()) {
-      for (DeferredNaming::Held& file : run)
-        held.emplace_back(&item, file.file.get());
-    }
-  }
   std::atomic<std::size_t> next = 0;
   auto work = [&] {
-    for (std::size_t i = next++; i < held.size(); i = next++)
-      held[i].first->files->note(held[i].second->flush_data());
+    for (std::size_t i = next++; i < items.size(); i = next++) {
+      Item& item = items[i];
+      for (DeferredNaming::Run& run : item.files->runs()) {
+        for (DeferredNaming::Held& file : run) {
+          if (!must_run_alone(item))
+            item.files->note(file.file->flush_data());
+        }
+      }
+    }
   };
   static WorkerPool flushers(kMostFlushers - 1, kMostFlushers);
-  run_on_threads(flushers, std::min<std::size_t>(kMostFlushers, held.size()), work);
+  run_on_threads(flushers, std::min<std::size_t>(kMostFlushers, items.size()), work);
 }
 
 template <typename Print>
@@ -340,16 +339,10 @@ WorkerPool& aside_pool() {
   return pool;
 }
 
+// Nothing of it throws: each conversion's failures are its own, and the
+// flushes take no memory.
 void convert_aside(Group& group) {
-  aside_pool().run([&group] {
-    try {
-      convert_group(group.items);
-    } catch (...) {
-      // Without the memory to go on: each conversion runs alone instead.
-      for (Item& item : group.items)
-        item.broke = true;
-    }
-  });
+  aside_pool().run([&group] { convert_group(group.items); });
 }
 
 void wait_for_aside() { aside_pool().wait_until_idle(); }
