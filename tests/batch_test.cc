@@ -52,9 +52,9 @@ Outcome one_by_one(const Files& before, std::size_t capacity, long most_open = k
 }
 
 // Many conversions that touch nothing in common, and some that do.
-Files many_files() {
+Files many_files(int sets = 30) {
   Files files;
-  for (int i = 0; i < 30; ++i) {
+  for (int i = 0; i < sets; ++i) {
     std::string n = std::to_string(i);
     files["e" + n + ".cht"] = kVer1;
     files["w" + n + ".wrk"] = kWork;
@@ -110,6 +110,9 @@ INSTANTIATE_TEST_SUITE_P(Folders, BatchTest,
                              // disk first, the outcome is that of the one-by-one run.
                              BatchCase{"DiskFullMidway", many_files(), size_of(many_files()) + 6000},
                              BatchCase{"DiskFullFromTheStart", many_files(), size_of(many_files()) + 100},
+                             // The same over several groups, each converted while the one before
+                             // is named: a conversion run alone after a full disk runs alone.
+                             BatchCase{"DiskFullInLaterGroups", many_files(80), size_of(many_files(80)) + 9000},
                              // Conversions side by side run out of descriptors that each one
                              // alone has: a conversion that met the limit runs again alone.
                              BatchCase{"FewDescriptors", many_files(), kUnbounded, 5}),
