@@ -9,6 +9,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -68,6 +69,68 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(InterruptCase{"NamedInt", false, SIGINT}, InterruptCase{"NamedTerm", false, SIGTERM},
                       InterruptCase{"NamedHup", false, SIGHUP}, InterruptCase{"UnnamedKill", true, SIGKILL}),
     [](const ::testing::TestParamInfo<InterruptCase>& info) { return std::string(info.param.title); });
+
+// The thread that a stop lands on: one that never made a file, one that
+// made one before, or one in the middle of making them.
+enum class Stopper { kNeverWrote, kWroteBefore, kWriting };
+
+struct StopBesideWritersCase {
+  const char* title;
+  Stopper stopper;
+};
+
+class ReplacingFileStopBesideWritersTest : public ::testing::TestWithParam<StopBesideWritersCase> {};
+
+// A stop that lands on one thread while others create their named
+// temporary files: each file being created is waited for and removed,
+// none is left, and the stop is not held up by the wait.  The moment of
+// creation is short, so the stop comes many times.
+TEST_P(ReplacingFileStopBesideWritersTest, LeavesNoTemporaryFile) {
+  const StopBesideWritersCase& c = GetParam();
+  ScratchDirectory scratch;
+  for (int round = 0; round < 150; ++round) {
+    auto start = std::chrono::steady_clock::now();
+    pid_t child = fork();
+    if (child == 0) {
+      std::unique_ptr<FileSystem> files = make_posix_file_system(false);
+      auto create_and_drop = [&] {
+        ReplacingFile file;
+        file.create(*files, scratch / "out");
+      };
+      for (int i = 0; i < 3; ++i)
+        std::thread([&] {
+          for (;;)
+            create_and_drop();
+        }).detach();
+      std::thread stopper([&] {
+        if (c.stopper != Stopper::kNeverWrote)
+          create_and_drop();
+        while (c.stopper == Stopper::kWriting)
+          create_and_drop();
+        pause();
+      });
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      pthread_kill(stopper.native_handle(), SIGTERM);
+      stopper.join();
+      _exit(4);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << WEXITSTATUS(status);
+    EXPECT_EQ(WTERMSIG(status), SIGTERM);
+    // Generous: nothing is waited for but files a moment from existing.
+    ASSERT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4)) << "round " << round;
+    ASSERT_EQ(directory_entries(scratch.path()), std::vector<std::string>{}) << "round " << round;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Stoppers, ReplacingFileStopBesideWritersTest,
+                         ::testing::Values(StopBesideWritersCase{"StopperNeverWrote", Stopper::kNeverWrote},
+                                           StopBesideWritersCase{"StopperWroteBefore", Stopper::kWroteBefore},
+                                           StopBesideWritersCase{"StopperWriting", Stopper::kWriting}),
+                         [](const ::testing::TestParamInfo<StopBesideWritersCase>& info) {
+                           return std::string(info.param.title);
+                         });
 
 TEST(ReplacingFileTest, NamedTemporaryFileIsRenamedIntoPlace) {
   ScratchDirectory scratch;
