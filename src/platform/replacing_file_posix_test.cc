@@ -132,6 +132,64 @@ INSTANTIATE_TEST_SUITE_P(Stoppers, ReplacingFileStopBesideWritersTest,
                            return std::string(info.param.title);
                          });
 
+struct ClosedInputCase {
+  const char* title;
+  bool unnamed;
+  const char* name;  // in the scratch folder, or a path from the root
+};
+
+class ReplacingFileClosedInputTest : public ::testing::TestWithParam<ClosedInputCase> {};
+
+// With standard input closed, descriptor 0 is the first one free: walking
+// to the name's folder may leave it to the file written, which is a file
+// like any other, and is let go with the rest.  A folder one deeper or
+// less takes it itself.
+TEST_P(ReplacingFileClosedInputTest, DescriptorZeroIsAFileLikeAnyOther) {
+  const ClosedInputCase& c = GetParam();
+  ScratchDirectory scratch;
+  make_directory(scratch / "sub");
+  make_directory(scratch / "sub/sub");
+  if (c.unnamed && !posix_writes_unnamed_files_in(scratch.path()))
+    GTEST_SKIP() << "no unnamed temporary files in " << scratch.path() << " for this build";
+  std::string name = c.name[0] == '/' ? std::string(c.name) : scratch / c.name;
+  pid_t child = fork();
+  if (child == 0) {
+    std::unique_ptr<FileSystem> files = make_posix_file_system(c.unnamed);
+    close(0);
+    {
+      ReplacingFile file;
+      if (!file.create(*files, name))
+        _exit(3);
+      file.write("written");
+      std::vector<std::string> entries = tree_entries(scratch.path());
+      if (c.unnamed && entries != std::vector<std::string>{"sub", "sub/sub"})
+        _exit(4);
+      if (!file.commit())
+        _exit(5);
+    }
+    _exit(fcntl(0, F_GETFD) >= 0 ? 6 : 0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  // 3: not created, 4: a named temporary file, 5: not committed, 6: held.
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  if (c.name[0] != '/') {
+    EXPECT_EQ(read_file(name), "written");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, ReplacingFileClosedInputTest,
+                         ::testing::Values(ClosedInputCase{"Named", false, "sub/out"},
+                                           ClosedInputCase{"NamedOneDeeper", false, "sub/sub/out"},
+                                           ClosedInputCase{"Unnamed", true, "sub/out"},
+                                           ClosedInputCase{"UnnamedOneDeeper", true, "sub/sub/out"},
+                                           ClosedInputCase{"Device", false, "/dev/null"},
+                                           ClosedInputCase{"DeviceOneDeeper", false, "/dev/../dev/null"}),
+                         [](const ::testing::TestParamInfo<ClosedInputCase>& info) {
+                           return std::string(info.param.title);
+                         });
+
 TEST(ReplacingFileTest, NamedTemporaryFileIsRenamedIntoPlace) {
   ScratchDirectory scratch;
   std::unique_ptr<FileSystem> files = make_posix_file_system(false);
