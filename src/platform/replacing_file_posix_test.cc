@@ -190,6 +190,59 @@ INSTANTIATE_TEST_SUITE_P(Names, ReplacingFileClosedInputTest,
                            return std::string(info.param.title);
                          });
 
+struct LeftoverCase {
+  const char* title;
+  bool unnamed;
+  int leftovers;  // files of the next temporary names, there before the run
+  bool written;
+};
+
+class ReplacingFileLeftoverTest : public ::testing::TestWithParam<LeftoverCase> {};
+
+// A temporary file's name holds this process's id and a count: one that is
+// taken, a leftover of an earlier process of the same id, is passed over,
+// and a thousand of them in a row end the search.
+TEST_P(ReplacingFileLeftoverTest, NamesTakenArePassedOver) {
+  const LeftoverCase& c = GetParam();
+  ScratchDirectory scratch;
+  if (c.unnamed && !posix_writes_unnamed_files_in(scratch.path()))
+    GTEST_SKIP() << "no unnamed temporary files in " << scratch.path() << " for this build";
+  // The count comes next after that of a named temporary file seen here.
+  std::unique_ptr<FileSystem> named = make_posix_file_system(false);
+  std::string seen;
+  {
+    ReplacingFile probe;
+    ASSERT_TRUE(probe.create(*named, scratch / "probe"));
+    seen = directory_entries(scratch.path()).at(0);
+  }
+  std::size_t dash = seen.rfind('-');
+  ASSERT_NE(dash, std::string::npos) << seen;
+  unsigned long next = std::stoul(seen.substr(dash + 1)) + 1;
+  for (int i = 0; i < c.leftovers; ++i)
+    write_file(scratch / (seen.substr(0, dash + 1) + std::to_string(next + static_cast<unsigned long>(i))), "");
+  write_file(scratch / "out", "old");
+
+  std::unique_ptr<FileSystem> files = make_posix_file_system(c.unnamed);
+  ReplacingFile file;
+  bool written = file.create(*files, scratch / "out");
+  if (written) {
+    file.write("new");
+    written = file.commit();
+  }
+  EXPECT_EQ(written, c.written);
+  EXPECT_EQ(read_file(scratch / "out"), c.written ? "new" : "old");
+  EXPECT_EQ(directory_entries(scratch.path()).size(), static_cast<std::size_t>(c.leftovers) + 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, ReplacingFileLeftoverTest,
+                         ::testing::Values(LeftoverCase{"NamedPassesOverOne", false, 1, true},
+                                           LeftoverCase{"NamedGivesUpAfterAThousand", false, 1000, false},
+                                           LeftoverCase{"UnnamedPassesOverOne", true, 1, true},
+                                           LeftoverCase{"UnnamedGivesUpAfterAThousand", true, 1000, false}),
+                         [](const ::testing::TestParamInfo<LeftoverCase>& info) {
+                           return std::string(info.param.title);
+                         });
+
 TEST(ReplacingFileTest, NamedTemporaryFileIsRenamedIntoPlace) {
   ScratchDirectory scratch;
   std::unique_ptr<FileSystem> files = make_posix_file_system(false);
