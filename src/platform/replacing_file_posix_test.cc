@@ -110,7 +110,8 @@ TEST_P(ReplacingFileStopBesideWritersTest, LeavesNoTemporaryFile) {
         pause();
       });
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
-      pthread_kill(stopper.native_handle(), SIGTERM);
+      // The handler ends the whole process, not the thread it lands on.
+      pthread_kill(stopper.native_handle(), SIGTERM);  // NOLINT(bugprone-bad-signal-to-kill-thread)
       stopper.join();
       _exit(4);
     }
