@@ -1,14 +1,17 @@
 // What replacing a file does that only POSIX systems have: signals that end
 // the program part way, unnamed temporary files, symbolic links.
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <csignal>
+#include <set>
 #include <string>
 #include <string_view>
 #include <thread>
 #include <vector>
 
 #include <fcntl.h>
+#include <grp.h>
 #include <pthread.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -137,14 +140,15 @@ struct ClosedInputCase {
   const char* title;
   bool unnamed;
   const char* name;  // in the scratch folder, or a path from the root
+  bool committed = true;
 };
 
 class ReplacingFileClosedInputTest : public ::testing::TestWithParam<ClosedInputCase> {};
 
 // With standard input closed, descriptor 0 is the first one free: walking
 // to the name's folder may leave it to the file written, which is a file
-// like any other, and is let go with the rest.  A folder one deeper or
-// less takes it itself.
+// like any other, and is let go with the rest, the folders flushed after
+// it as well.  A folder one deeper or less takes it itself.
 TEST_P(ReplacingFileClosedInputTest, DescriptorZeroIsAFileLikeAnyOther) {
   const ClosedInputCase& c = GetParam();
   ScratchDirectory scratch;
@@ -157,6 +161,8 @@ TEST_P(ReplacingFileClosedInputTest, DescriptorZeroIsAFileLikeAnyOther) {
   if (child == 0) {
     std::unique_ptr<FileSystem> files = make_posix_file_system(c.unnamed);
     close(0);
+    if (c.unnamed && !posix_writes_unnamed_files_in(scratch / "sub"))
+      _exit(2);
     {
       ReplacingFile file;
       if (!file.create(*files, name))
@@ -165,24 +171,29 @@ TEST_P(ReplacingFileClosedInputTest, DescriptorZeroIsAFileLikeAnyOther) {
       std::vector<std::string> entries = tree_entries(scratch.path());
       if (c.unnamed && entries != std::vector<std::string>{"sub", "sub/sub"})
         _exit(4);
-      if (!file.commit())
+      if (c.committed && !file.commit())
         _exit(5);
     }
+    if (!files->make_names_durable())
+      _exit(7);
     _exit(fcntl(0, F_GETFD) >= 0 ? 6 : 0);
   }
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFEXITED(status));
-  // 3: not created, 4: a named temporary file, 5: not committed, 6: held.
+  // 2: no unnamed files, 3: not created, 4: a named temporary file,
+  // 5: not committed, 6: held, 7: a folder not flushed.
   EXPECT_EQ(WEXITSTATUS(status), 0);
   if (c.name[0] != '/') {
-    EXPECT_EQ(read_file(name), "written");
+    EXPECT_EQ(file_exists(name) ? read_file(name) : "", c.committed ? "written" : "");
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, ReplacingFileClosedInputTest,
                          ::testing::Values(ClosedInputCase{"Named", false, "sub/out"},
                                            ClosedInputCase{"NamedOneDeeper", false, "sub/sub/out"},
+                                           ClosedInputCase{"NamedDropped", false, "sub/out", false},
+                                           ClosedInputCase{"NamedDroppedOneDeeper", false, "sub/sub/out", false},
                                            ClosedInputCase{"Unnamed", true, "sub/out"},
                                            ClosedInputCase{"UnnamedOneDeeper", true, "sub/sub/out"},
                                            ClosedInputCase{"Device", false, "/dev/null"},
@@ -243,6 +254,182 @@ INSTANTIATE_TEST_SUITE_P(Names, ReplacingFileLeftoverTest,
                          [](const ::testing::TestParamInfo<LeftoverCase>& info) {
                            return std::string(info.param.title);
                          });
+
+struct FlushCase {
+  const char* title;
+  std::vector<std::string> folders;  // in the scratch folder, or a path from the root
+  bool flushed;
+};
+
+class UnflushedFoldersTest : public ::testing::TestWithParam<FlushCase> {};
+
+// Every folder noted is flushed, whatever the others give: a folder gone
+// took its names with it, and one on a file system that cannot flush
+// folders (/proc: EINVAL) keeps them as it keeps them; a file where a
+// folder was is a failure.
+TEST_P(UnflushedFoldersTest, FlushesEveryFolderNoted) {
+  const FlushCase& c = GetParam();
+  ScratchDirectory scratch;
+  make_directory(scratch / "d");
+  write_file(scratch / "file", "");
+  UnflushedFolders folders;
+  for (const std::string& folder : c.folders)
+    folders.note(folder.starts_with('/') ? folder : scratch / folder);
+  EXPECT_EQ(folders.flush_all(), c.flushed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, UnflushedFoldersTest,
+                         ::testing::Values(FlushCase{"Folder", {"d/"}, true}, FlushCase{"FolderGone", {"gone/"}, true},
+                                           FlushCase{"FolderThatCannotBeFlushed", {"/proc/"}, true},
+                                           FlushCase{"FileForAFolder", {"file/"}, false},
+                                           FlushCase{"FailureAmongFolders", {"d/", "file/", "gone/"}, false}),
+                         [](const ::testing::TestParamInfo<FlushCase>& info) { return std::string(info.param.title); });
+
+struct IdentityCase {
+  const char* title;
+  const char* first;  // in the scratch folder
+  const char* second;
+  bool same;
+};
+
+class IdentityTest : public ::testing::TestWithParam<IdentityCase> {};
+
+// Names of one file share an identity, a file that is there by what it is
+// (hard links too), a name that is not there yet by the name its links
+// give, without regard to case; other names have identities of their own.
+TEST_P(IdentityTest, NamesOfOneFileShareIt) {
+  const IdentityCase& c = GetParam();
+  ScratchDirectory scratch;
+  make_directory(scratch / "sub");
+  write_file(scratch / "f", "f");
+  if (link((scratch / "f").c_str(), (scratch / "h").c_str()) != 0)
+    GTEST_SKIP() << "the scratch folder's file system has no hard links: " << std::strerror(errno);
+  ASSERT_EQ(symlink("new", (scratch / "l").c_str()), 0);
+  ASSERT_EQ(symlink("l", (scratch / "l2").c_str()), 0);
+  ASSERT_EQ(symlink("../new", (scratch / "sub/up").c_str()), 0);
+  std::unique_ptr<BatchFileSystem> files = make_posix_file_system();
+  std::string first = files->identity_of(scratch / c.first);
+  std::string second = files->identity_of(scratch / c.second);
+  EXPECT_EQ(first == second, c.same) << first << "\n" << second;
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, IdentityTest,
+                         ::testing::Values(IdentityCase{"HardLinks", "f", "h", true},
+                                           IdentityCase{"DanglingLinkAndTheNameItGives", "l", "new", true},
+                                           IdentityCase{"ChainOfLinks", "l2", "new", true},
+                                           IdentityCase{"LinkInAnotherFolder", "sub/up", "new", true},
+                                           IdentityCase{"NamesDifferingInCase", "NEW", "new", true},
+                                           IdentityCase{"TwoNamesNotThere", "new", "other", false},
+                                           IdentityCase{"FileAndANameNotThere", "f", "new", false}),
+                         [](const ::testing::TestParamInfo<IdentityCase>& info) {
+                           return std::string(info.param.title);
+                         });
+
+// A dangling link rewritten, again and again, while its identity is asked
+// for: the identity is that of the one name or the other, or of the link
+// itself, never that of a name cut short.
+TEST(RewrittenLinkTest, GivesTheIdentityOfAWholeName) {
+  ScratchDirectory scratch;
+  const std::string short_target = "s";
+  const std::string long_target(200, 'n');
+  std::unique_ptr<BatchFileSystem> files = make_posix_file_system();
+  const std::set<std::string> whole = {files->identity_of(scratch / "x"), files->identity_of(scratch / short_target),
+                                       files->identity_of(scratch / long_target)};
+  ASSERT_EQ(symlink(short_target.c_str(), (scratch / "x").c_str()), 0);
+  std::atomic<bool> done{false};
+  std::thread rewriter([&] {
+    for (int i = 0; !done.load(); ++i) {
+      unlink((scratch / "x.new").c_str());
+      if (symlink((i % 2 == 0 ? long_target : short_target).c_str(), (scratch / "x.new").c_str()) == 0)
+        rename((scratch / "x.new").c_str(), (scratch / "x").c_str());
+    }
+  });
+  std::set<std::string> seen;
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+  for (int i = 0; i < 20000 && std::chrono::steady_clock::now() < deadline; ++i)
+    seen.insert(files->identity_of(scratch / "x"));
+  done.store(true);
+  rewriter.join();
+  for (const std::string& identity : seen)
+    EXPECT_TRUE(whole.contains(identity)) << identity;
+}
+
+struct RefusedCase {
+  const char* title;
+  const char* name;   // in the scratch folder
+  bool unprivileged;  // run as a user the permission bits bind
+};
+
+class ReplacingFileRefusedTest : public ::testing::TestWithParam<RefusedCase> {};
+
+// What cannot be replaced is refused when the file is created, before
+// anything is written: a folder, a file the user may not write, a name in
+// a folder the user may not write in.
+TEST_P(ReplacingFileRefusedTest, CreateFails) {
+  const RefusedCase& c = GetParam();
+  ScratchDirectory scratch;
+  open_to_everyone(scratch.path());
+  make_directory(scratch / "dir");
+  make_directory(scratch / "closed");
+  ASSERT_EQ(chmod((scratch / "closed").c_str(), 0555), 0);
+  write_file(scratch / "ro", "old");
+  ASSERT_EQ(chmod((scratch / "ro").c_str(), 0444), 0);
+  pid_t child = fork();
+  if (child == 0) {
+    if (c.unprivileged && geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
+      _exit(2);
+    if (access(scratch.path().c_str(), X_OK) != 0)
+      _exit(3);
+    ReplacingFile file;
+    _exit(file.create(system_file_system(), scratch / c.name) ? 1 : 0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == 2)
+    GTEST_SKIP() << "cannot run as user nobody";
+  if (WEXITSTATUS(status) == 3)
+    GTEST_SKIP() << "user nobody cannot reach the scratch folder (a private TMPDIR)";
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "created";
+  EXPECT_EQ(read_file(scratch / "ro"), "old");
+  EXPECT_EQ(directory_entries(scratch / "closed"), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, ReplacingFileRefusedTest,
+                         ::testing::Values(RefusedCase{"Folder", "dir", false},
+                                           RefusedCase{"FileTheUserMayNotWrite", "ro", true},
+                                           RefusedCase{"InAFolderTheUserMayNotWriteIn", "closed/out", true}),
+                         [](const ::testing::TestParamInfo<RefusedCase>& info) {
+                           return std::string(info.param.title);
+                         });
+
+// A device's end is at 0 however much it was given: a count written back
+// into a header, as an import does, goes to it as to a file.
+TEST(ReplacingFileTest, DeviceTakesAnOverwrite) {
+  ReplacingFile file;
+  if (access("/dev/null", W_OK) != 0 || !file.create(system_file_system(), "/dev/null"))
+    GTEST_SKIP() << "no /dev/null to write to";
+  file.write("header and records");
+  file.overwrite_at(4, "count");
+  EXPECT_TRUE(file.commit());
+}
+
+// Unnamed files are found where the system gives them, and nowhere else:
+// not in a folder that is not there, nor where no file can be made.
+TEST(UnnamedFilesTest, AreFoundWhereTheSystemGivesThem) {
+  ScratchDirectory scratch;
+  int probe = open(scratch.path().c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+  bool given = probe >= 0 && CHTCONV_KEEPS_EXTENDED_ATTRIBUTES != 0;
+  if (probe >= 0)
+    close(probe);
+  EXPECT_EQ(posix_writes_unnamed_files_in(scratch.path()), given);
+  EXPECT_EQ(posix_writes_unnamed_files_in(scratch.path() + "/"), given);
+  EXPECT_FALSE(posix_writes_unnamed_files_in(scratch / "missing"));
+  EXPECT_FALSE(posix_writes_unnamed_files_in("/proc"));
+  // The empty name is the current folder.
+  WorkingDirectory inside("/proc");
+  EXPECT_FALSE(posix_writes_unnamed_files_in(""));
+}
 
 TEST(ReplacingFileTest, NamedTemporaryFileIsRenamedIntoPlace) {
   ScratchDirectory scratch;
