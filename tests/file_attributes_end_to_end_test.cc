@@ -263,6 +263,29 @@ INSTANTIATE_TEST_SUITE_P(Files, SetIdTest,
                                            SetIdCase{"UsersWorkFileExportedByTheUser", false, "g__1.wrk", "g.cht"}),
                          [](const ::testing::TestParamInfo<SetIdCase>& info) { return std::string(info.param.title); });
 
+// A file of another user's that this one may write becomes its own when
+// replaced: its set-id bits, which would now lend this user's rights to
+// whoever runs it, are not set again.
+TEST(SetIdEndToEnd, FileOfAnotherUserLosesItsSetIdBits) {
+  if (geteuid() != 0)
+    GTEST_SKIP() << "only root can give a file to another user to set up this case";
+  ScratchDirectory scratch;
+  write_file(scratch / "g.wrk", kWork);
+  write_file(scratch / "g.cht", kOld);
+  give_to_unprivileged_user(scratch.path());
+  std::string refused = unprivileged_run_refused(scratch.path());
+  if (!refused.empty())
+    GTEST_SKIP() << refused;
+  std::string path = scratch / "g.cht";
+  ASSERT_EQ(chown(path.c_str(), 0, 0), 0);
+  ASSERT_EQ(chmod(path.c_str(), 06777), 0);
+
+  RunResult result = run_chtconv(scratch.path(), {"g.wrk"}, RunAs::kUnprivileged);
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(read_file(path), kImported);
+  EXPECT_EQ(mode_of(path), 0777u) << std::oct << "mode " << mode_of(path);
+}
+
 TEST(ReadOnlyCheatFileEndToEnd, BackupStaysWritableSoTheNextImportReplacesIt) {
   ScratchDirectory scratch;
   write_file(scratch / "g.wrk", kWork);
