@@ -5,8 +5,6 @@
 #include <deque>
 #include <memory>
 #include <set>
-#include <system_error>
-#include <thread>
 
 #include "convert/messages.h"
 #include "driver/conversion_plan.h"
@@ -15,6 +13,7 @@
 #include "platform/console.h"
 #include "platform/held_interrupts.h"
 #include "platform/processors.h"
+#include "platform/worker_pool.h"
 
 namespace {
 
@@ -120,21 +119,16 @@ std::deque<Item> plan_group(BatchFileSystem& files, const std::vector<std::strin
   return items;
 }
 
-// Runs work on up to `most` threads, this one among them, and waits for
-// them all; work takes its tasks itself, so fewer threads, or none beside
-// this one, do the same work.
+// Runs work on up to `most` threads, this one and those of the pool, and
+// waits for them all; work takes its tasks itself, so fewer threads, or
+// none beside this one, do the same work.  The pools' threads are kept for
+// the whole run, instead of started for each group.
 template <typename Work>
-void run_on_threads(std::size_t most, const Work& work) {
-  std::vector<std::thread> threads;
-  try {
-    for (std::size_t i = 1; i < most; ++i)
-      threads.emplace_back(work);
-  } catch (const std::system_error&) {
-    // Fewer threads: the work is the same.
-  }
+void run_on_threads(WorkerPool& pool, std::size_t most, const Work& work) {
+  for (std::size_t i = 1; i < most; ++i)
+    pool.run([&work] { work(); });
   work();
-  for (std::thread& thread : threads)
-    thread.join();
+  pool.wait_until_idle();
 }
 
 void run_item(Item& item) {
@@ -155,7 +149,8 @@ void run_side_by_side(std::deque<Item>& items) {
     for (std::size_t i = next++; i < items.size(); i = next++)
       run_item(items[i]);
   };
-  run_on_threads(std::min<std::size_t>({kMostWorkers, usable_processors(), items.size()}), work);
+  static WorkerPool workers(kMostWorkers - 1, kMostWorkers);
+  run_on_threads(workers, std::min<std::size_t>({kMostWorkers, usable_processors(), items.size()}), work);
 }
 
 constexpr unsigned kMostFlushers = 32;
@@ -178,7 +173,8 @@ void flush_group(std::deque<Item>& items) {
     for (std::size_t i = next++; i < held.size(); i = next++)
       held[i].first->files->note(held[i].second->flush_data());
   };
-  run_on_threads(std::min<std::size_t>(kMostFlushers, held.size()), work);
+  static WorkerPool flushers(kMostFlushers - 1, kMostFlushers);
+  run_on_threads(flushers, std::min<std::size_t>(kMostFlushers, held.size()), work);
 }
 
 template <typename Print>
