@@ -157,7 +157,8 @@ class WindowedRead {
   WindowedRead(const WindowedRead&) = delete;
   WindowedRead& operator=(const WindowedRead&) = delete;
 
-  void run() {
+  // How many parts the source was read in: windows read on their own.
+  std::size_t run() {
     for (;;) {
       while (!at_end_ && in_flight_.size() < most_in_flight_)
         read_window();
@@ -170,6 +171,7 @@ class WindowedRead {
     if (part_->reader.finish() != chtconv::ReadStatus::kReading)
       throw std::bad_alloc();
     pass_on(*part_);
+    return parts_;
   }
 
  private:
@@ -246,6 +248,7 @@ class WindowedRead {
       throw std::bad_alloc();
     if (window.first) {
       part_ = std::move(window.part);
+      ++parts_;
     } else if (window.part != nullptr && part_->ends_between) {
       if (part_->reader.finish() != chtconv::ReadStatus::kReading)
         throw std::bad_alloc();
@@ -253,6 +256,7 @@ class WindowedRead {
       recycle(std::move(part_->collected));
       part_ = std::move(window.part);
       part_->lines_before = lines_;
+      ++parts_;
     } else {
       read_on(window);
     }
@@ -340,12 +344,13 @@ class WindowedRead {
   std::unique_ptr<Part<Form>> part_;
   std::uint64_t lines_ = 0;
   bool zero_said_ = false;
+  std::size_t parts_ = 0;
 };
 
 template <typename Form>
-void read_in_windows(InputFile& source, chtconv::RecordHandler& handler, std::size_t window_bytes) {
+std::size_t read_in_windows(InputFile& source, chtconv::RecordHandler& handler, std::size_t window_bytes) {
   WindowedRead<Form> read(source, handler, std::max<std::size_t>(window_bytes, 1), parse_pool());
-  read.run();
+  return read.run();
 }
 
 // A source under two windows, or a machine of one processor, gains nothing
@@ -370,10 +375,10 @@ void read_work_file_in_windows(InputFile& source, chtconv::RecordHandler& handle
     feed_source<chtconv::WorkFileReader>(source, handler);
 }
 
-void read_text_list_in_windows(InputFile& source, chtconv::RecordHandler& handler, std::size_t window_bytes) {
-  read_in_windows<TextListForm>(source, handler, window_bytes);
+std::size_t read_text_list_in_windows(InputFile& source, chtconv::RecordHandler& handler, std::size_t window_bytes) {
+  return read_in_windows<TextListForm>(source, handler, window_bytes);
 }
 
-void read_work_file_in_windows(InputFile& source, chtconv::RecordHandler& handler, std::size_t window_bytes) {
-  read_in_windows<WorkFileForm>(source, handler, window_bytes);
+std::size_t read_work_file_in_windows(InputFile& source, chtconv::RecordHandler& handler, std::size_t window_bytes) {
+  return read_in_windows<WorkFileForm>(source, handler, window_bytes);
 }

@@ -32,6 +32,7 @@ void read_text_list_in_windows(InputFile& source, chtconv::RecordHandler& handle
 void read_work_file_in_windows(InputFile& source, chtconv::RecordHandler& handler);
 
 // The same with windows of a size of the caller's choosing, and a source of
-// any size read in them.
-void read_text_list_in_windows(InputFile& source, chtconv::RecordHandler& handler, std::size_t window_bytes);
-void read_work_file_in_windows(InputFile& source, chtconv::RecordHandler& handler, std::size_t window_bytes);
+// any size read in them.  Returns how many parts it was read in: windows
+// parsed on their own, the rest read on from the window before.
+std::size_t read_text_list_in_windows(InputFile& source, chtconv::RecordHandler& handler, std::size_t window_bytes);
+std::size_t read_work_file_in_windows(InputFile& source, chtconv::RecordHandler& handler, std::size_t window_bytes);

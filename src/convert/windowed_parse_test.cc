@@ -98,6 +98,8 @@ std::vector<std::string> work_file_lines() {
           "#-"};
 }
 
+// The last two begin with the marks that only a file's first bytes are
+// read for.
 std::vector<std::string> text_list_lines() {
   std::string n511 = "1-1-1-" + repeated(505, 'n');
   return {"07e0-1-ff-Coin",
@@ -118,7 +120,9 @@ std::vector<std::string> text_list_lines() {
           repeated(1023, 'c'),
           std::string("1-1-1-a\0b", 9),
           std::string("\0zz", 3),
-          "lone\rcr"};
+          "lone\rcr",
+          std::string("\xef\xbb\xbf") + "0800-1-09-Lives",
+          std::string("\xff\xfe") + "1-1-1-x"};
 }
 
 // A random source of the form: its lines, each ended by LF or CR LF (the
@@ -175,6 +179,32 @@ INSTANTIATE_TEST_SUITE_P(Forms, WindowedReadTest, ::testing::Values(Form::kTextL
                          [](const ::testing::TestParamInfo<Form>& info) {
                            return info.param == Form::kTextList ? std::string("TextList") : std::string("WorkFile");
                          });
+
+// Sources as the export writes them are read in parts of one window each,
+// on the pool: none is read on from the window before.
+TEST(WindowedRead, ExportedSourcesAreReadOneWindowAPart) {
+  std::string work = "#VER1\r\n#cht=g.CHT\r\n";
+  std::string list;
+  for (int i = 0; i < 2000; ++i) {
+    work += "#-------------------------------\r\n#cheat " + std::to_string(i + 1) +
+            "/2000\r\n#-------------------------------\r\nLives\r\n2048\r\n0x09\r\n010\r\n";
+    list += "0800-1-09-Lives\r\n";
+  }
+  work += "#-------------------------------\r\n#EOF\r\n";
+  for (std::size_t window_bytes : {256, 1000, 4096}) {
+    SCOPED_TRACE("windows of " + std::to_string(window_bytes));
+    for (const std::string* source : {&work, &list}) {
+      MemoryFileSystem files({{"s", *source}});
+      InputFile input;
+      ASSERT_TRUE(input.open(files, "s"));
+      Read read;
+      std::size_t parts = source == &work ? read_work_file_in_windows(input, read, window_bytes)
+                                          : read_text_list_in_windows(input, read, window_bytes);
+      EXPECT_EQ(read.records.size(), 2000U);
+      EXPECT_GE(parts, source->size() / window_bytes);
+    }
+  }
+}
 
 // A work file whose blocks are all out of step cannot be cut: every window
 // is read on by the one reader, and a zero byte in two windows is said once.
