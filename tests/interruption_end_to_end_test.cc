@@ -117,8 +117,9 @@ TEST_P(InterruptTest, LeavesTheFilesAsTheyWere) {
   if (c.ignored)
     sigaction(c.signal, &usual, nullptr);
   // An import is caught while it reads its source: the backup's copy and
-  // the new cheat file are both being written.
-  int temporaries = c.export_run ? 1 : 2;
+  // the new cheat file are both being written.  A signal that is ignored
+  // needs only come once the first file is begun, the handlers' moment.
+  int temporaries = c.export_run || c.ignored ? 1 : 2;
   bool caught = false;
   for (int tries = 0; tries < 200000 && !caught; ++tries)
     caught = temporary_files_written(running.pid, scratch.path()) >= temporaries;
