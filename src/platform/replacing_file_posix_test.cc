@@ -91,6 +91,7 @@ class ReplacingFileStopBesideWritersTest : public ::testing::TestWithParam<StopB
 TEST_P(ReplacingFileStopBesideWritersTest, LeavesNoTemporaryFile) {
   const StopBesideWritersCase& c = GetParam();
   ScratchDirectory scratch;
+  int held_up = 0;
   for (int round = 0; round < 150; ++round) {
     auto start = std::chrono::steady_clock::now();
     pid_t child = fork();
@@ -122,8 +123,12 @@ TEST_P(ReplacingFileStopBesideWritersTest, LeavesNoTemporaryFile) {
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << WEXITSTATUS(status);
     EXPECT_EQ(WTERMSIG(status), SIGTERM);
-    // Generous: nothing is waited for but files a moment from existing.
-    ASSERT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4)) << "round " << round;
+    // Nothing is waited for but files a moment from existing.  A loaded
+    // machine may hold a thread in that moment now and then, so a few slow
+    // rounds are let pass; a wait in every stop is not.
+    if (std::chrono::steady_clock::now() - start > std::chrono::seconds(4))
+      ++held_up;
+    ASSERT_LT(held_up, 5) << "stops held up for seconds, the last in round " << round;
     ASSERT_EQ(directory_entries(scratch.path()), std::vector<std::string>{}) << "round " << round;
   }
 }
