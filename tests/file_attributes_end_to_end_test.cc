@@ -39,6 +39,9 @@ struct ModeCase {
   std::vector<std::pair<std::string, mode_t>> before;  // name, mode; a .wrk holds kWork, others kOld
   std::string argument;
   std::vector<std::pair<std::string, mode_t>> after;
+  // Run with standard input closed: the cheat file the backup copies opens
+  // as descriptor 0.
+  bool input_closed = false;
 };
 
 class ModeTest : public ::testing::TestWithParam<ModeCase> {};
@@ -50,8 +53,12 @@ TEST_P(ModeTest, ReplacedFileKeepsItsModeAndBackupTakesTheTargets) {
     write_file(scratch / name, name.ends_with(".wrk") && name != "g__1.wrk" ? kWork : kOld);
     ASSERT_EQ(chmod((scratch / name).c_str(), mode), 0);
   }
-  RunResult result = run_chtconv(scratch.path(), {c.argument});
-  EXPECT_EQ(result.status, 0) << result.out;
+  if (c.input_closed) {
+    EXPECT_EQ(run_shell("cd \"$1\" && \"$2\" \"$3\" 0<&- >/dev/null", {scratch.path(), CHTCONV_BINARY, c.argument}), 0);
+  } else {
+    RunResult result = run_chtconv(scratch.path(), {c.argument});
+    EXPECT_EQ(result.status, 0) << result.out;
+  }
   for (const auto& [name, mode] : c.after)
     EXPECT_EQ(mode_of(scratch / name), mode) << name;
 }
@@ -76,7 +83,12 @@ INSTANTIATE_TEST_SUITE_P(
                                {{"g.cht", 0644}, {"g__1.wrk", 0600}},
                                "g.cht",
                                {{"g__1.wrk", 0600}, {"g__1.txt", 0666 & ~kMask}}},
-                      ModeCase{"NewFileTakesTheUsersDefault", {{"g.wrk", 0600}}, "g.wrk", {{"g.cht", 0666 & ~kMask}}}),
+                      ModeCase{"NewFileTakesTheUsersDefault", {{"g.wrk", 0600}}, "g.wrk", {{"g.cht", 0666 & ~kMask}}},
+                      ModeCase{"BackupOfReadOnlyTargetWithStandardInputClosed",
+                               {{"g.wrk", 0644}, {"g.cht", 0444}},
+                               "g.wrk",
+                               {{"g.cht.bak", 0644}},
+                               true}),
     [](const ::testing::TestParamInfo<ModeCase>& info) { return std::string(info.param.title); });
 
 TEST(OwnerEndToEnd, ReplacedTargetAndItsBackupKeepTheOwner) {
@@ -250,6 +262,29 @@ INSTANTIATE_TEST_SUITE_P(Files, SetIdTest,
                                            SetIdCase{"UsersCheatFileImportedByTheUser", false, "g.cht", "g.wrk"},
                                            SetIdCase{"UsersWorkFileExportedByTheUser", false, "g__1.wrk", "g.cht"}),
                          [](const ::testing::TestParamInfo<SetIdCase>& info) { return std::string(info.param.title); });
+
+// A file of another user's that this one may write becomes its own when
+// replaced: its set-id bits, which would now lend this user's rights to
+// whoever runs it, are not set again.
+TEST(SetIdEndToEnd, FileOfAnotherUserLosesItsSetIdBits) {
+  if (geteuid() != 0)
+    GTEST_SKIP() << "only root can give a file to another user to set up this case";
+  ScratchDirectory scratch;
+  write_file(scratch / "g.wrk", kWork);
+  write_file(scratch / "g.cht", kOld);
+  give_to_unprivileged_user(scratch.path());
+  std::string refused = unprivileged_run_refused(scratch.path());
+  if (!refused.empty())
+    GTEST_SKIP() << refused;
+  std::string path = scratch / "g.cht";
+  ASSERT_EQ(chown(path.c_str(), 0, 0), 0);
+  ASSERT_EQ(chmod(path.c_str(), 06777), 0);
+
+  RunResult result = run_chtconv(scratch.path(), {"g.wrk"}, RunAs::kUnprivileged);
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(read_file(path), kImported);
+  EXPECT_EQ(mode_of(path), 0777u) << std::oct << "mode " << mode_of(path);
+}
 
 TEST(ReadOnlyCheatFileEndToEnd, BackupStaysWritableSoTheNextImportReplacesIt) {
   ScratchDirectory scratch;

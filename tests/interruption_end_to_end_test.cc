@@ -72,6 +72,8 @@ struct InterruptCase {
   const char* title;
   int signal;
   bool export_run;
+  // The run starts with the signal ignored (nohup), and goes on to its end.
+  bool ignored = false;
 };
 
 class InterruptTest : public ::testing::TestWithParam<InterruptCase> {};
@@ -84,20 +86,40 @@ TEST_P(InterruptTest, LeavesTheFilesAsTheyWere) {
   // until it is complete, and SIGKILL leaves it behind.
   if (c.signal == SIGKILL && !posix_writes_unnamed_files_in(scratch.path()))
     GTEST_SKIP() << "no unnamed temporary files in " << scratch.path() << " for this build";
-  if (c.export_run) {
-    write_file(scratch / "g.cht", large_cheat_file());
-    write_file(scratch / "g__1.wrk", "old work file");
-  } else {
-    write_file(scratch / "g.txt", large_text_list());
-    write_file(scratch / "g.cht", example_cheat_file());
-    write_file(scratch / "g.cht.bak", "older backup");
-  }
+  auto fill = [&](const ScratchDirectory& directory) {
+    if (c.export_run) {
+      write_file(directory / "g.cht", large_cheat_file());
+      write_file(directory / "g__1.wrk", "old work file");
+    } else {
+      write_file(directory / "g.txt", large_text_list());
+      write_file(directory / "g.cht", example_cheat_file());
+      write_file(directory / "g.cht.bak", "older backup");
+    }
+  };
+  fill(scratch);
   Files before = files_in(scratch.path());
+  const std::string argument = c.export_run ? "g.cht" : "g.txt";
+  // What the run gives when nothing stops it.
+  Files whole;
+  if (c.ignored) {
+    ScratchDirectory alone;
+    fill(alone);
+    ASSERT_EQ(run_chtconv(alone.path(), {argument}).status, 0);
+    whole = files_in(alone.path());
+  }
 
-  RunningChtconv running = start_chtconv(scratch.path(), {c.export_run ? "g.cht" : "g.txt"});
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  struct sigaction usual {};
+  if (c.ignored)
+    sigaction(c.signal, &ignore, &usual);
+  RunningChtconv running = start_chtconv(scratch.path(), {argument});
+  if (c.ignored)
+    sigaction(c.signal, &usual, nullptr);
   // An import is caught while it reads its source: the backup's copy and
-  // the new cheat file are both being written.
-  int temporaries = c.export_run ? 1 : 2;
+  // the new cheat file are both being written.  A signal that is ignored
+  // needs only come once the first file is begun, the handlers' moment.
+  int temporaries = c.export_run || c.ignored ? 1 : 2;
   bool caught = false;
   for (int tries = 0; tries < 200000 && !caught; ++tries)
     caught = temporary_files_written(running.pid, scratch.path()) >= temporaries;
@@ -105,9 +127,14 @@ TEST_P(InterruptTest, LeavesTheFilesAsTheyWere) {
     kill(running.pid, c.signal);
   RunResult result = finish_chtconv(running);
   ASSERT_TRUE(caught) << "the run was never seen writing";
-  EXPECT_EQ(result.status, 128 + c.signal) << "the run ended before the signal came";
   Files after = files_in(scratch.path());
-  EXPECT_EQ(after, before);
+  if (c.ignored) {
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(after, whole);
+  } else {
+    EXPECT_EQ(result.status, 128 + c.signal) << "the run ended before the signal came";
+    EXPECT_EQ(after, before);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -115,7 +142,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(InterruptCase{"ImportInt", SIGINT, false}, InterruptCase{"ImportTerm", SIGTERM, false},
                       InterruptCase{"ImportHup", SIGHUP, false}, InterruptCase{"ImportKill", SIGKILL, false},
                       InterruptCase{"ExportInt", SIGINT, true}, InterruptCase{"ExportTerm", SIGTERM, true},
-                      InterruptCase{"ExportHup", SIGHUP, true}, InterruptCase{"ExportKill", SIGKILL, true}),
+                      InterruptCase{"ExportHup", SIGHUP, true}, InterruptCase{"ExportKill", SIGKILL, true},
+                      InterruptCase{"ImportHupIgnored", SIGHUP, false, true}),
     [](const ::testing::TestParamInfo<InterruptCase>& info) { return std::string(info.param.title); });
 
 }  // namespace

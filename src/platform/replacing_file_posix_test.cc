@@ -1,14 +1,18 @@
 // What replacing a file does that only POSIX systems have: signals that end
 // the program part way, unnamed temporary files, symbolic links.
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <csignal>
+#include <set>
 #include <string>
 #include <string_view>
 #include <thread>
 #include <vector>
 
 #include <fcntl.h>
+#include <grp.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -68,6 +72,369 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(InterruptCase{"NamedInt", false, SIGINT}, InterruptCase{"NamedTerm", false, SIGTERM},
                       InterruptCase{"NamedHup", false, SIGHUP}, InterruptCase{"UnnamedKill", true, SIGKILL}),
     [](const ::testing::TestParamInfo<InterruptCase>& info) { return std::string(info.param.title); });
+
+// The thread that a stop lands on: one that never made a file, one that
+// made one before, or one in the middle of making them.
+enum class Stopper { kNeverWrote, kWroteBefore, kWriting };
+
+struct StopBesideWritersCase {
+  const char* title;
+  Stopper stopper;
+};
+
+class ReplacingFileStopBesideWritersTest : public ::testing::TestWithParam<StopBesideWritersCase> {};
+
+// A stop that lands on one thread while others create their named
+// temporary files: each file being created is waited for and removed,
+// none is left, and the stop is not held up by the wait.  The moment of
+// creation is short, so the stop comes many times.
+TEST_P(ReplacingFileStopBesideWritersTest, LeavesNoTemporaryFile) {
+  const StopBesideWritersCase& c = GetParam();
+  ScratchDirectory scratch;
+  int held_up = 0;
+  for (int round = 0; round < 150; ++round) {
+    auto start = std::chrono::steady_clock::now();
+    pid_t child = fork();
+    if (child == 0) {
+      std::unique_ptr<FileSystem> files = make_posix_file_system(false);
+      auto create_and_drop = [&] {
+        ReplacingFile file;
+        file.create(*files, scratch / "out");
+      };
+      for (int i = 0; i < 3; ++i)
+        std::thread([&] {
+          for (;;)
+            create_and_drop();
+        }).detach();
+      std::thread stopper([&] {
+        if (c.stopper != Stopper::kNeverWrote)
+          create_and_drop();
+        while (c.stopper == Stopper::kWriting)
+          create_and_drop();
+        pause();
+      });
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      // The handler ends the whole process, not the thread it lands on.
+      pthread_kill(stopper.native_handle(), SIGTERM);  // NOLINT(bugprone-bad-signal-to-kill-thread)
+      stopper.join();
+      _exit(4);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << WEXITSTATUS(status);
+    EXPECT_EQ(WTERMSIG(status), SIGTERM);
+    // Nothing is waited for but files a moment from existing.  A loaded
+    // machine may hold a thread in that moment now and then, so a few slow
+    // rounds are let pass; a wait in every stop is not.
+    if (std::chrono::steady_clock::now() - start > std::chrono::seconds(4))
+      ++held_up;
+    ASSERT_LT(held_up, 5) << "stops held up for seconds, the last in round " << round;
+    ASSERT_EQ(directory_entries(scratch.path()), std::vector<std::string>{}) << "round " << round;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Stoppers, ReplacingFileStopBesideWritersTest,
+                         ::testing::Values(StopBesideWritersCase{"StopperNeverWrote", Stopper::kNeverWrote},
+                                           StopBesideWritersCase{"StopperWroteBefore", Stopper::kWroteBefore},
+                                           StopBesideWritersCase{"StopperWriting", Stopper::kWriting}),
+                         [](const ::testing::TestParamInfo<StopBesideWritersCase>& info) {
+                           return std::string(info.param.title);
+                         });
+
+struct ClosedInputCase {
+  const char* title;
+  bool unnamed;
+  const char* name;  // in the scratch folder, or a path from the root
+  bool committed = true;
+};
+
+class ReplacingFileClosedInputTest : public ::testing::TestWithParam<ClosedInputCase> {};
+
+// With standard input closed, descriptor 0 is the first one free: walking
+// to the name's folder may leave it to the file written, which is a file
+// like any other, and is let go with the rest, the folders flushed after
+// it as well.  A folder one deeper or less takes it itself.
+TEST_P(ReplacingFileClosedInputTest, DescriptorZeroIsAFileLikeAnyOther) {
+  const ClosedInputCase& c = GetParam();
+  ScratchDirectory scratch;
+  make_directory(scratch / "sub");
+  make_directory(scratch / "sub/sub");
+  if (c.unnamed && !posix_writes_unnamed_files_in(scratch.path()))
+    GTEST_SKIP() << "no unnamed temporary files in " << scratch.path() << " for this build";
+  std::string name = c.name[0] == '/' ? std::string(c.name) : scratch / c.name;
+  pid_t child = fork();
+  if (child == 0) {
+    std::unique_ptr<FileSystem> files = make_posix_file_system(c.unnamed);
+    close(0);
+    if (c.unnamed && !posix_writes_unnamed_files_in(scratch / "sub"))
+      _exit(2);
+    {
+      ReplacingFile file;
+      if (!file.create(*files, name))
+        _exit(3);
+      file.write("written");
+      std::vector<std::string> entries = tree_entries(scratch.path());
+      if (c.unnamed && entries != std::vector<std::string>{"sub", "sub/sub"})
+        _exit(4);
+      if (c.committed && !file.commit())
+        _exit(5);
+    }
+    if (!files->make_names_durable())
+      _exit(7);
+    _exit(fcntl(0, F_GETFD) >= 0 ? 6 : 0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  // 2: no unnamed files, 3: not created, 4: a named temporary file,
+  // 5: not committed, 6: held, 7: a folder not flushed.
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  if (c.name[0] != '/') {
+    EXPECT_EQ(file_exists(name) ? read_file(name) : "", c.committed ? "written" : "");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, ReplacingFileClosedInputTest,
+                         ::testing::Values(ClosedInputCase{"Named", false, "sub/out"},
+                                           ClosedInputCase{"NamedOneDeeper", false, "sub/sub/out"},
+                                           ClosedInputCase{"NamedDropped", false, "sub/out", false},
+                                           ClosedInputCase{"NamedDroppedOneDeeper", false, "sub/sub/out", false},
+                                           ClosedInputCase{"Unnamed", true, "sub/out"},
+                                           ClosedInputCase{"UnnamedOneDeeper", true, "sub/sub/out"},
+                                           ClosedInputCase{"Device", false, "/dev/null"},
+                                           ClosedInputCase{"DeviceOneDeeper", false, "/dev/../dev/null"}),
+                         [](const ::testing::TestParamInfo<ClosedInputCase>& info) {
+                           return std::string(info.param.title);
+                         });
+
+struct LeftoverCase {
+  const char* title;
+  bool unnamed;
+  int leftovers;  // files of the next temporary names, there before the run
+  bool written;
+};
+
+class ReplacingFileLeftoverTest : public ::testing::TestWithParam<LeftoverCase> {};
+
+// A temporary file's name holds this process's id and a count: one that is
+// taken, a leftover of an earlier process of the same id, is passed over,
+// and a thousand of them in a row end the search.
+TEST_P(ReplacingFileLeftoverTest, NamesTakenArePassedOver) {
+  const LeftoverCase& c = GetParam();
+  ScratchDirectory scratch;
+  if (c.unnamed && !posix_writes_unnamed_files_in(scratch.path()))
+    GTEST_SKIP() << "no unnamed temporary files in " << scratch.path() << " for this build";
+  // The count comes next after that of a named temporary file seen here.
+  std::unique_ptr<FileSystem> named = make_posix_file_system(false);
+  std::string seen;
+  {
+    ReplacingFile probe;
+    ASSERT_TRUE(probe.create(*named, scratch / "probe"));
+    seen = directory_entries(scratch.path()).at(0);
+  }
+  std::size_t dash = seen.rfind('-');
+  ASSERT_NE(dash, std::string::npos) << seen;
+  unsigned long next = std::stoul(seen.substr(dash + 1)) + 1;
+  for (int i = 0; i < c.leftovers; ++i)
+    write_file(scratch / (seen.substr(0, dash + 1) + std::to_string(next + static_cast<unsigned long>(i))), "");
+  write_file(scratch / "out", "old");
+
+  std::unique_ptr<FileSystem> files = make_posix_file_system(c.unnamed);
+  ReplacingFile file;
+  bool written = file.create(*files, scratch / "out");
+  if (written) {
+    file.write("new");
+    written = file.commit();
+  }
+  EXPECT_EQ(written, c.written);
+  EXPECT_EQ(read_file(scratch / "out"), c.written ? "new" : "old");
+  EXPECT_EQ(directory_entries(scratch.path()).size(), static_cast<std::size_t>(c.leftovers) + 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, ReplacingFileLeftoverTest,
+                         ::testing::Values(LeftoverCase{"NamedPassesOverOne", false, 1, true},
+                                           LeftoverCase{"NamedGivesUpAfterAThousand", false, 1000, false},
+                                           LeftoverCase{"UnnamedPassesOverOne", true, 1, true},
+                                           LeftoverCase{"UnnamedGivesUpAfterAThousand", true, 1000, false}),
+                         [](const ::testing::TestParamInfo<LeftoverCase>& info) {
+                           return std::string(info.param.title);
+                         });
+
+struct FlushCase {
+  const char* title;
+  std::vector<std::string> folders;  // in the scratch folder, or a path from the root
+  bool flushed;
+};
+
+class UnflushedFoldersTest : public ::testing::TestWithParam<FlushCase> {};
+
+// Every folder noted is flushed, whatever the others give: a folder gone
+// took its names with it, and one on a file system that cannot flush
+// folders (/proc: EINVAL) keeps them as it keeps them; a file where a
+// folder was is a failure.
+TEST_P(UnflushedFoldersTest, FlushesEveryFolderNoted) {
+  const FlushCase& c = GetParam();
+  ScratchDirectory scratch;
+  make_directory(scratch / "d");
+  write_file(scratch / "file", "");
+  UnflushedFolders folders;
+  for (const std::string& folder : c.folders)
+    folders.note(folder.starts_with('/') ? folder : scratch / folder);
+  EXPECT_EQ(folders.flush_all(), c.flushed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, UnflushedFoldersTest,
+                         ::testing::Values(FlushCase{"Folder", {"d/"}, true}, FlushCase{"FolderGone", {"gone/"}, true},
+                                           FlushCase{"FolderThatCannotBeFlushed", {"/proc/"}, true},
+                                           FlushCase{"FileForAFolder", {"file/"}, false},
+                                           FlushCase{"FailureAmongFolders", {"d/", "file/", "gone/"}, false}),
+                         [](const ::testing::TestParamInfo<FlushCase>& info) { return std::string(info.param.title); });
+
+struct IdentityCase {
+  const char* title;
+  const char* first;  // in the scratch folder
+  const char* second;
+  bool same;
+};
+
+class IdentityTest : public ::testing::TestWithParam<IdentityCase> {};
+
+// Names of one file share an identity, a file that is there by what it is
+// (hard links too), a name that is not there yet by the name its links
+// give, without regard to case; other names have identities of their own.
+TEST_P(IdentityTest, NamesOfOneFileShareIt) {
+  const IdentityCase& c = GetParam();
+  ScratchDirectory scratch;
+  make_directory(scratch / "sub");
+  write_file(scratch / "f", "f");
+  if (link((scratch / "f").c_str(), (scratch / "h").c_str()) != 0)
+    GTEST_SKIP() << "the scratch folder's file system has no hard links: " << std::strerror(errno);
+  ASSERT_EQ(symlink("new", (scratch / "l").c_str()), 0);
+  ASSERT_EQ(symlink("l", (scratch / "l2").c_str()), 0);
+  ASSERT_EQ(symlink("../new", (scratch / "sub/up").c_str()), 0);
+  std::unique_ptr<BatchFileSystem> files = make_posix_file_system();
+  std::string first = files->identity_of(scratch / c.first);
+  std::string second = files->identity_of(scratch / c.second);
+  EXPECT_EQ(first == second, c.same) << first << "\n" << second;
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, IdentityTest,
+                         ::testing::Values(IdentityCase{"HardLinks", "f", "h", true},
+                                           IdentityCase{"DanglingLinkAndTheNameItGives", "l", "new", true},
+                                           IdentityCase{"ChainOfLinks", "l2", "new", true},
+                                           IdentityCase{"LinkInAnotherFolder", "sub/up", "new", true},
+                                           IdentityCase{"NamesDifferingInCase", "NEW", "new", true},
+                                           IdentityCase{"TwoNamesNotThere", "new", "other", false},
+                                           IdentityCase{"FileAndANameNotThere", "f", "new", false}),
+                         [](const ::testing::TestParamInfo<IdentityCase>& info) {
+                           return std::string(info.param.title);
+                         });
+
+// A dangling link rewritten, again and again, while its identity is asked
+// for: the identity is that of the one name or the other, or of the link
+// itself, never that of a name cut short.
+TEST(RewrittenLinkTest, GivesTheIdentityOfAWholeName) {
+  ScratchDirectory scratch;
+  const std::string short_target = "s";
+  const std::string long_target(200, 'n');
+  std::unique_ptr<BatchFileSystem> files = make_posix_file_system();
+  const std::set<std::string> whole = {files->identity_of(scratch / "x"), files->identity_of(scratch / short_target),
+                                       files->identity_of(scratch / long_target)};
+  ASSERT_EQ(symlink(short_target.c_str(), (scratch / "x").c_str()), 0);
+  std::atomic<bool> done{false};
+  std::thread rewriter([&] {
+    for (int i = 0; !done.load(); ++i) {
+      unlink((scratch / "x.new").c_str());
+      if (symlink((i % 2 == 0 ? long_target : short_target).c_str(), (scratch / "x.new").c_str()) == 0)
+        rename((scratch / "x.new").c_str(), (scratch / "x").c_str());
+    }
+  });
+  std::set<std::string> seen;
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+  for (int i = 0; i < 20000 && std::chrono::steady_clock::now() < deadline; ++i)
+    seen.insert(files->identity_of(scratch / "x"));
+  done.store(true);
+  rewriter.join();
+  for (const std::string& identity : seen)
+    EXPECT_TRUE(whole.contains(identity)) << identity;
+}
+
+struct RefusedCase {
+  const char* title;
+  const char* name;   // in the scratch folder
+  bool unprivileged;  // run as a user the permission bits bind
+};
+
+class ReplacingFileRefusedTest : public ::testing::TestWithParam<RefusedCase> {};
+
+// What cannot be replaced is refused when the file is created, before
+// anything is written: a folder, a file the user may not write, a name in
+// a folder the user may not write in.
+TEST_P(ReplacingFileRefusedTest, CreateFails) {
+  const RefusedCase& c = GetParam();
+  ScratchDirectory scratch;
+  open_to_everyone(scratch.path());
+  make_directory(scratch / "dir");
+  make_directory(scratch / "closed");
+  ASSERT_EQ(chmod((scratch / "closed").c_str(), 0555), 0);
+  write_file(scratch / "ro", "old");
+  ASSERT_EQ(chmod((scratch / "ro").c_str(), 0444), 0);
+  pid_t child = fork();
+  if (child == 0) {
+    if (c.unprivileged && geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
+      _exit(2);
+    if (access(scratch.path().c_str(), X_OK) != 0)
+      _exit(3);
+    ReplacingFile file;
+    _exit(file.create(system_file_system(), scratch / c.name) ? 1 : 0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == 2)
+    GTEST_SKIP() << "cannot run as user nobody";
+  if (WEXITSTATUS(status) == 3)
+    GTEST_SKIP() << "user nobody cannot reach the scratch folder (a private TMPDIR)";
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "created";
+  EXPECT_EQ(read_file(scratch / "ro"), "old");
+  EXPECT_EQ(directory_entries(scratch / "closed"), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, ReplacingFileRefusedTest,
+                         ::testing::Values(RefusedCase{"Folder", "dir", false},
+                                           RefusedCase{"FileTheUserMayNotWrite", "ro", true},
+                                           RefusedCase{"InAFolderTheUserMayNotWriteIn", "closed/out", true}),
+                         [](const ::testing::TestParamInfo<RefusedCase>& info) {
+                           return std::string(info.param.title);
+                         });
+
+// A device's end is at 0 however much it was given: a count written back
+// into a header, as an import does, goes to it as to a file.
+TEST(ReplacingFileTest, DeviceTakesAnOverwrite) {
+  ReplacingFile file;
+  if (access("/dev/null", W_OK) != 0 || !file.create(system_file_system(), "/dev/null"))
+    GTEST_SKIP() << "no /dev/null to write to";
+  file.write("header and records");
+  file.overwrite_at(4, "count");
+  EXPECT_TRUE(file.commit());
+}
+
+// Unnamed files are found where the system gives them, and nowhere else:
+// not in a folder that is not there, nor where no file can be made.
+TEST(UnnamedFilesTest, AreFoundWhereTheSystemGivesThem) {
+  ScratchDirectory scratch;
+  int probe = open(scratch.path().c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+  bool given = probe >= 0 && CHTCONV_KEEPS_EXTENDED_ATTRIBUTES != 0;
+  if (probe >= 0)
+    close(probe);
+  EXPECT_EQ(posix_writes_unnamed_files_in(scratch.path()), given);
+  EXPECT_EQ(posix_writes_unnamed_files_in(scratch.path() + "/"), given);
+  EXPECT_FALSE(posix_writes_unnamed_files_in(scratch / "missing"));
+  EXPECT_FALSE(posix_writes_unnamed_files_in("/proc"));
+  // The empty name is the current folder.
+  WorkingDirectory inside("/proc");
+  EXPECT_FALSE(posix_writes_unnamed_files_in(""));
+}
 
 TEST(ReplacingFileTest, NamedTemporaryFileIsRenamedIntoPlace) {
   ScratchDirectory scratch;
