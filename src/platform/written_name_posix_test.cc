@@ -3,10 +3,15 @@
 // end, dangling ones to the name they would give.
 #include "platform/written_name_posix.h"
 
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -82,6 +87,109 @@ TEST(WrittenNameAbsolute, AbsoluteLinkStartsFromTheRoot) {
   EXPECT_EQ(written.folder_path, std::filesystem::canonical(scratch / "d").string() + "/");
   EXPECT_EQ(written.leaf, "f");
   close(written.folder);
+}
+
+// The lowest descriptor free now: the one the next open takes.
+int lowest_free_descriptor() {
+  int fd = open("/", O_RDONLY | O_CLOEXEC);
+  if (fd >= 0)
+    close(fd);
+  return fd;
+}
+
+// No descriptor left for a folder the walk opens, the first or one a link
+// starts again from: refused with the system's EMFILE, never walked from
+// somewhere else.  `spare` descriptors are left for the walk to open.
+TEST(WrittenNameFailures, FolderWithoutADescriptorIsRefused) {
+  const struct {
+    const char* name;
+    int spare;
+  } cases[] = {{"x", 0}, {"/x", 0}, {"abs/f", 1}};
+  ScratchDirectory scratch;
+  make_directory(scratch / "d");
+  ASSERT_EQ(symlink((scratch / "d").c_str(), (scratch / "abs").c_str()), 0);
+  WorkingDirectory inside(scratch.path());
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
+  for (const auto& c : cases) {
+    rlimit limited = saved;
+    limited.rlim_cur = static_cast<rlim_t>(lowest_free_descriptor() + c.spare);
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &limited), 0);
+    WrittenName written;
+    bool found = find_written_name(c.name, &written);
+    int error = errno;
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &saved), 0);
+    if (found)
+      close(written.folder);
+    EXPECT_FALSE(found) << c.name;
+    EXPECT_EQ(error, EMFILE) << c.name;
+  }
+}
+
+// With standard input closed the first folder opened is descriptor 0, a
+// folder like any other, and is closed when the walk moves on from it.  The
+// absolute link starts the walk again from the root, which frees 0 for the
+// next folder on the way.
+TEST(WrittenNameDescriptors, DescriptorZeroIsAFolderLikeAnyOther) {
+  ScratchDirectory scratch;
+  make_directory(scratch / "d");
+  ASSERT_EQ(symlink((scratch / "d").c_str(), (scratch / "abs").c_str()), 0);
+  WorkingDirectory inside(scratch.path());
+  int input = dup(0);
+  close(0);
+  WrittenName written;
+  bool found = find_written_name("abs/f", &written);
+  if (found)
+    close(written.folder);
+  bool zero_left_open = fcntl(0, F_GETFD) != -1;
+  if (input >= 0) {
+    dup2(input, 0);
+    close(input);
+  }
+  ASSERT_TRUE(found) << errno;
+  EXPECT_EQ(written.folder_path, std::filesystem::canonical(scratch / "d").string() + "/");
+  EXPECT_EQ(written.leaf, "f");
+  EXPECT_FALSE(zero_left_open);
+}
+
+// A link changed between its look and the read of its target is not the
+// link that was judged: it is refused (EAGAIN), its target never read cut
+// short to the length the look gave.  Another thread keeps putting a link
+// to a short and one to a long target in its place.
+TEST(WrittenNameRace, LinkChangedAfterItsLookIsRefusedNotCut) {
+  ScratchDirectory scratch;
+  WorkingDirectory inside(scratch.path());
+  const std::string long_target(200, 'l');
+  ASSERT_EQ(symlink("s", "link"), 0);
+  std::atomic<bool> stop{false};
+  std::thread changer([&stop, &long_target] {
+    for (long i = 0; !stop; ++i) {
+      unlink("next");
+      if (symlink(i % 2 == 0 ? long_target.c_str() : "s", "next") == 0)
+        rename("next", "link");
+    }
+  });
+  constexpr int kChangesToSee = 20;
+  int refused = 0;
+  std::string wrong;
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (refused < kChangesToSee && wrong.empty() && std::chrono::steady_clock::now() < deadline) {
+    WrittenName written;
+    if (find_written_name("link", &written)) {
+      close(written.folder);
+      if (written.leaf != "s" && written.leaf != long_target)
+        wrong = written.leaf;
+    } else if (errno == EAGAIN) {
+      ++refused;
+    } else {
+      wrong = "errno " + std::to_string(errno);
+    }
+  }
+  stop = true;
+  changer.join();
+  EXPECT_EQ(wrong, "");
+  if (wrong.empty() && refused == 0)
+    GTEST_SKIP() << "the link never changed between its look and its read in 20 s";
 }
 
 }  // namespace
