@@ -1,7 +1,8 @@
 // A file system in memory for tests that fails as a disk does: files are
 // names and bytes, read in short parts, any one operation (an open, a read,
 // a write, a flush, the giving of a name, a listing) can be made to fail, the disk can be made small enough to fill
-// up, buffers can be refused as when memory is exhausted, and it tells
+// up, buffers can be refused as when memory is exhausted or runs out part
+// way, a file's size can read as 0 as those of /proc do, and it tells
 // which names were given and made durable, in order.  A listing holds "."
 // and ".." as a system's does; names are told apart by case, as on Linux.  Conversions may run
 // in it side by side.
@@ -33,6 +34,14 @@ class MemoryFileSystem final : public BatchFileSystem {
   }
   // While on, every buffer allocation throws std::bad_alloc.
   void refuse_buffers(bool refuse) { refuse_buffers_ = refuse; }
+  // Makes the nth buffer allocation from now on throw std::bad_alloc
+  // (counted from 1), as when memory runs out part way; 0 refuses none.
+  void refuse_buffer_at(long n) {
+    buffers_ = 0;
+    refuse_buffer_at_ = n;
+  }
+  // The file's size reads as 0 whatever it holds, as a file of /proc's does.
+  void hide_size_of(const std::string& name) { sizes_hidden_.insert(name); }
   // A disk of this many bytes: files and files being written take their
   // size, and a write that does not fit fails with ENOSPC.
   void set_capacity(std::size_t bytes) { capacity_ = bytes; }
@@ -78,6 +87,7 @@ class MemoryFileSystem final : public BatchFileSystem {
   std::set<std::string> opened_;
   std::set<std::string> created_;
   std::set<std::string> refused_names_;
+  std::set<std::string> sizes_hidden_;
   std::size_t capacity_ = static_cast<std::size_t>(-1);
   std::size_t pending_bytes_ = 0;
   long operations_ = 0;
@@ -87,4 +97,6 @@ class MemoryFileSystem final : public BatchFileSystem {
   long most_open_files_ = 1L << 30;
   long fail_at_ = 0;
   bool refuse_buffers_ = false;
+  long buffers_ = 0;
+  long refuse_buffer_at_ = 0;
 };
