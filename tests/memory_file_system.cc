@@ -124,9 +124,16 @@ void MemoryFileSystem::fail_operation_at(long n) {
   fail_at_ = n;
 }
 
+void MemoryFileSystem::refuse_memory_at(long n) {
+  operations_ = 0;
+  refuse_memory_at_ = n;
+}
+
 bool MemoryFileSystem::operation_fails() {
   std::lock_guard<std::mutex> lock(mutex_);
   ++operations_;
+  if (refuse_memory_at_ != 0 && operations_ == refuse_memory_at_)
+    throw std::bad_alloc();
   if (fail_at_ != 0 && operations_ == fail_at_) {
     errno = EIO;
     return true;

@@ -25,6 +25,11 @@ class MemoryFileSystem final : public BatchFileSystem {
   // Makes the nth operation from now on fail with EIO (counted from 1); 0
   // fails none.  Also restarts the count.
   void fail_operation_at(long n);
+  // Makes the nth operation from now on throw std::bad_alloc instead (counted
+  // from 1), as one that needs memory does where there is none: the batch's
+  // naming takes memory to hold each file it is given.  0 refuses none.
+  // Also restarts the count.
+  void refuse_memory_at(long n);
   long operations_counted() const { return operations_; }
   // Makes the nth making of names durable from now on fail with EIO
   // (counted from 1), whatever else fails; 0 fails none.
@@ -69,7 +74,8 @@ class MemoryFileSystem final : public BatchFileSystem {
   std::string identity_of(const std::string& name) override;
   std::unique_ptr<char[]> allocate_buffer(std::size_t size) override;
 
-  // Counts an operation; true when it is the one to fail (errno set).
+  // Counts an operation; true when it is the one to fail (errno set), and
+  // throws std::bad_alloc when it is the one refused memory.
   bool operation_fails();
   // Takes room on the disk for a file being written, or gives it back
   // (a negative size); false, with errno ENOSPC, when it does not fit.
@@ -96,6 +102,7 @@ class MemoryFileSystem final : public BatchFileSystem {
   long fail_durable_at_ = 0;
   long most_open_files_ = 1L << 30;
   long fail_at_ = 0;
+  long refuse_memory_at_ = 0;
   bool refuse_buffers_ = false;
   long buffers_ = 0;
   long refuse_buffer_at_ = 0;

@@ -1,5 +1,9 @@
 #include "convert/export_cheat_file.h"
 
+#include <set>
+#include <string>
+#include <utility>
+
 #include <gtest/gtest.h>
 
 #include "memory_file_system.h"
@@ -110,6 +114,56 @@ TEST(ExportCheatFile, OutputWithoutMemoryForItsBufferIsNotWritten) {
         written.push_back(name);
     }
     EXPECT_EQ(written, c.written);
+  }
+}
+
+// Memory refused to an operation of the file system: before the source is
+// read, each output says the source could not be read; after, each output
+// not yet finished says its progress line, if not said yet, and that it was
+// not written.  What was named stays.
+TEST(ExportCheatFile, MemoryRefusedPartWaySaysTheRestNotWritten) {
+  const std::string kWork = " 【cht2wrk1g.CHT】 -> g__1.wrk\n";
+  const std::string kList = " 【cht2txt g.CHT】 -> g__1.txt\n";
+  const std::string kWorkNotWritten = " 【書き込みエラー】ファイル [g__1.wrk] を書き込めませんでした。\n";
+  const std::string kListNotWritten = " 【書き込みエラー】ファイル [g__1.txt] を書き込めませんでした。\n";
+  const std::string kNotRead = " 【読み込みエラー】ファイル [g.CHT] を開けません。\n";
+  const MemoryFileSystem::Files before = {{"g.cht", example_cheat_file()}};
+  auto export_refusing_at = [&before](long n, std::string* console_bytes) {
+    MemoryFileSystem files(before);
+    files.refuse_memory_at(n);
+    ConsoleCapture console;
+    export_cheat_file(files, export_names(SourceName{"g.cht", "g.CHT"}));
+    *console_bytes = console.bytes();
+    return std::pair(files.files(), files.operations_counted());
+  };
+  std::string clean_console;
+  auto [clean_files, last] = export_refusing_at(0, &clean_console);
+  ASSERT_EQ(clean_console, cp932(kWork + kList));
+  // Each output's commit ends with its write, its flush and its naming.
+  const struct {
+    const char* step;
+    long at;
+    std::string console;
+    std::set<std::string> named;
+  } cases[] = {
+      {"the source's open", 1, kNotRead + kNotRead, {}},
+      {"the first read of the records", 5, kWork + kWorkNotWritten + kList + kListNotWritten, {}},
+      {"the work file's naming", last - 3, kWork + kWorkNotWritten + kList + kListNotWritten, {}},
+      {"the text list's naming", last, kWork + kList + kListNotWritten, {"g__1.wrk"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.step);
+    std::string console;
+    auto [after, operations] = export_refusing_at(c.at, &console);
+    EXPECT_EQ(console, cp932(c.console));
+    std::set<std::string> named;
+    for (const auto& [name, bytes] : after) {
+      if (!before.contains(name)) {
+        named.insert(name);
+        EXPECT_EQ(bytes, clean_files.at(name)) << name;
+      }
+    }
+    EXPECT_EQ(named, c.named);
   }
 }
 
