@@ -1,0 +1,27 @@
+#include "refused_allocations.h"
+
+#include <cstdlib>
+#include <new>
+
+// The test program's own global operator new, which this file replaces for
+// the whole of it: as the standard library's, but refusing while asked to.
+namespace {
+thread_local bool t_refusing = false;
+}  // namespace
+
+RefusedAllocations::RefusedAllocations() : was_refusing_(t_refusing) { t_refusing = true; }
+
+RefusedAllocations::~RefusedAllocations() { t_refusing = was_refusing_; }
+
+void* operator new(std::size_t size) {
+  if (t_refusing)
+    throw std::bad_alloc();
+  void* memory = std::malloc(size == 0 ? 1 : size);
+  if (memory == nullptr)
+    throw std::bad_alloc();
+  return memory;
+}
+
+void operator delete(void* memory) noexcept { std::free(memory); }
+
+void operator delete(void* memory, std::size_t /*size*/) noexcept { std::free(memory); }
