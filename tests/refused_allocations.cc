@@ -3,9 +3,8 @@
 #include <cstdlib>
 #include <new>
 
-// The test program's own global operator new, which this file replaces for
-// the whole of it: as the standard library's, but refusing while asked to.
 namespace {
+// Whether this thread's allocations are refused now.
 thread_local bool t_refusing = false;
 }  // namespace
 
@@ -13,6 +12,10 @@ RefusedAllocations::RefusedAllocations() : was_refusing_(t_refusing) { t_refusin
 
 RefusedAllocations::~RefusedAllocations() { t_refusing = was_refusing_; }
 
+// The global operator new of the whole test program, which this file
+// replaces: the standard library's, but refusing while asked to.  What it
+// stands on can only be the C library's allocation.
+// NOLINTBEGIN(cppcoreguidelines-no-malloc,cppcoreguidelines-owning-memory)
 void* operator new(std::size_t size) {
   if (t_refusing)
     throw std::bad_alloc();
@@ -25,3 +28,4 @@ void* operator new(std::size_t size) {
 void operator delete(void* memory) noexcept { std::free(memory); }
 
 void operator delete(void* memory, std::size_t /*size*/) noexcept { std::free(memory); }
+// NOLINTEND(cppcoreguidelines-no-malloc,cppcoreguidelines-owning-memory)

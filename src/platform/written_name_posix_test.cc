@@ -121,7 +121,7 @@ TEST(WrittenNameFailures, FolderWithoutADescriptorIsRefused) {
   ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
   for (const auto& c : cases) {
     rlimit limited = saved;
-    limited.rlim_cur = static_cast<rlim_t>(lowest_free_descriptor() + c.spare);
+    limited.rlim_cur = static_cast<rlim_t>(lowest_free_descriptor()) + static_cast<rlim_t>(c.spare);
     ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &limited), 0);
     WrittenName written;
     bool found = find_written_name(c.name, &written);
