@@ -78,6 +78,8 @@ TEST(WrittenNameFailures, LoopAndMissingFolderAreRefused) {
   EXPECT_EQ(errno, ELOOP);
   EXPECT_FALSE(find_written_name("chain41", &written));
   EXPECT_EQ(errno, ELOOP);
+  EXPECT_FALSE(find_written_name("loop/x", &written));
+  EXPECT_EQ(errno, ELOOP);
   EXPECT_FALSE(find_written_name("missing/x", &written));
   EXPECT_EQ(errno, ENOENT);
   EXPECT_FALSE(find_written_name("d/f/x", &written));
