@@ -29,6 +29,11 @@ Baselines:
     each source, write outputs of the same sizes to temporary names with
     write-back started, one flush of the data, the renames, the folder's
     flush);
+  - the same floor flushing as the converter must beside other programs'
+    data, which one flush of the whole file system would write out too:
+    each file flushed on its own on the batch's flushing threads, in groups
+    of the batch's size, a backup's name flushed before its cheat file is
+    replaced;
   - for information only, with no target: cp -r of the sources into a
     folder made anew for each run, then `sync -f`;
 - ten times the records: the same conversion of the 1,000,000 records.
@@ -218,12 +223,16 @@ def rsync_baseline(endings, copy):
                     shell(f"mkdir -p {copy} && rsync -a -I -W {outputs} {copy}/ && sync -f {copy}"), 0.7)
 
 
-def floor_baseline(outputs, floor_folder, plan_name):
+def floor_baseline(outputs, floor_folder, plan_name, flush_each):
     """The floor program doing only the I/O of the pattern, in a copy of the folder, on the converter's threads.
 
     Each conversion reads its source (and, for an import, the old cheat file
     that its backup copies) and replaces each output with as many bytes as
-    the converter's output of the run before holds."""
+    the converter's output of the run before holds.  Flushed as a program
+    that owns the file system may (one flush of all its data), or, with
+    flush_each, as the converter must beside other programs: each file on its
+    own, a group at a time, a backup's name flushed before its target is
+    replaced."""
     lines = []
     for source, reads, writes in outputs:
         fields = [f"r:{name}" for name in (source, *reads)]
@@ -231,8 +240,12 @@ def floor_baseline(outputs, floor_folder, plan_name):
         lines.append("\t".join(fields))
     (floor_folder / plan_name).write_text("\n".join(lines) + "\n")
     threads = min(CONVERTER_THREADS, usable_processors())
-    return Baseline(f"the floor: only this I/O on {threads} threads, one data flush, renames, folder flushes",
-                    ["sh", "-c", f"cd {floor_folder} && exec {FLOOR} {threads} {plan_name}"], 1.25)
+    if flush_each:
+        return Baseline(f"the floor flushing as the converter must: this I/O on {threads} threads, each file "
+                        "flushed, renames, folder flushes", ["sh", "-c", f"cd {floor_folder} && exec {FLOOR} "
+                        f"{threads} {plan_name} --flush-each"], 1.25)
+    return Baseline(f"the floor: only this I/O on {threads} threads, one data flush of the file system, renames, "
+                    "folder flushes", ["sh", "-c", f"cd {floor_folder} && exec {FLOOR} {threads} {plan_name}"], 1.25)
 
 
 def usable_processors():
@@ -295,7 +308,8 @@ def pattern_cases(work, scale, runs):
     export_outputs = [(f"{name}.cht", (), (f"{name}__1.wrk", f"{name}__1.txt")) for name in names]
     rows = measure(f"pattern over {files} cheat files of {n} records (export)", [BINARY, "*.cht"],
                    [rsync_baseline((".wrk", ".txt"), "../copy/exports"),
-                    floor_baseline(export_outputs, work / "floor-exports", "plan"),
+                    floor_baseline(export_outputs, work / "floor-exports", "plan", False),
+                    floor_baseline(export_outputs, work / "floor-exports", "plan", True),
                     fresh_copy_baseline("../pristine/cheat", "../cp/cheat")], exports, runs)
     # The exports' work files, each beside the cheat file and the backup
     # that two first imports give it, are the sources of the second pattern.
@@ -311,7 +325,8 @@ def pattern_cases(work, scale, runs):
     rows += measure(f"pattern over {files} work files, each over an existing cheat file and its backup",
                     [BINARY, "*.wrk"],
                     [rsync_baseline((".cht", ".bak"), "../copy/imports"),
-                     floor_baseline(import_outputs, work / "floor-imports", "plan"),
+                     floor_baseline(import_outputs, work / "floor-imports", "plan", False),
+                     floor_baseline(import_outputs, work / "floor-imports", "plan", True),
                      fresh_copy_baseline("../pristine/work", "../cp/work")], imports, runs)
     return rows
 

@@ -1,7 +1,7 @@
 // The floor of the benchmark: only the I/O that a pattern of conversions
 // does, with nothing converted, as fast as this machine allows it.
 //
-//   chtconv_io_floor THREADS PLAN
+//   chtconv_io_floor THREADS PLAN [--flush-each]
 //
 // Each line of PLAN is one conversion, its fields separated by tabs:
 // `r:PATH` reads a file whole (a source, or the old cheat file that a
@@ -10,6 +10,14 @@
 // files and writes its outputs to temporary names beside them, write-back
 // started at once; then one flush of the file system's data, the renames
 // over the old files (on the same threads), and a flush of each folder.
+//
+// With --flush-each, the flushes a program must do that may not flush
+// other programs' data: conversions in groups of as many as the batch
+// holds, each group's files flushed one by one on as many threads as the
+// batch flushes with, then renamed, each conversion's first output before
+// its second with a flush of the folders between (so that a backup's name
+// is on the disk before its cheat file is replaced), and the folders
+// flushed again.
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -24,6 +32,7 @@
 #include <fstream>
 #include <functional>
 #include <set>
+#include <span>
 #include <sstream>
 #include <string>
 #include <system_error>
@@ -35,6 +44,8 @@ namespace {
 struct Output {
   std::string path;
   std::size_t size = 0;
+  // With --flush-each: open from its write to its flush.
+  int file = -1;
 };
 
 struct Conversion {
@@ -43,6 +54,9 @@ struct Conversion {
 };
 
 constexpr std::size_t kChunk = 1 << 20;
+// As the converter's batch: conversions held at a time, threads flushing.
+constexpr std::size_t kGroupSize = 128;
+constexpr unsigned kFlushThreads = 32;
 constexpr const char* kTemporaryEnding = ".floor-new";
 
 [[noreturn]] void fail(const std::string& what) {
@@ -114,7 +128,7 @@ void start_write_back(int file) {
 #endif
 }
 
-void write_temporary(const Output& output, const std::vector<char>& bytes) {
+void write_temporary(Output& output, const std::vector<char>& bytes, bool keep_open) {
   std::string name = output.path + kTemporaryEnding;
   int file = open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (file < 0)
@@ -126,26 +140,43 @@ void write_temporary(const Output& output, const std::vector<char>& bytes) {
     left -= static_cast<std::size_t>(put);
   }
   start_write_back(file);
-  close(file);
+  if (keep_open)
+    output.file = file;
+  else
+    close(file);
 }
 
-void convert(const Conversion& conversion, std::vector<char>& buffer) {
+void convert(Conversion& conversion, std::vector<char>& buffer, bool keep_open) {
   for (const std::string& path : conversion.reads)
     read_whole(path, buffer);
-  for (const Output& output : conversion.writes)
-    write_temporary(output, buffer);
+  for (Output& output : conversion.writes)
+    write_temporary(output, buffer, keep_open);
+}
+
+void rename_output(const Output& output) {
+  if (rename((output.path + kTemporaryEnding).c_str(), output.path.c_str()) != 0)
+    fail("cannot rename over " + output.path);
 }
 
 void rename_outputs(const Conversion& conversion) {
-  for (const Output& output : conversion.writes) {
-    if (rename((output.path + kTemporaryEnding).c_str(), output.path.c_str()) != 0)
-      fail("cannot rename over " + output.path);
+  for (const Output& output : conversion.writes)
+    rename_output(output);
+}
+
+void flush_and_close(Conversion& conversion) {
+  for (Output& output : conversion.writes) {
+    if (fsync(output.file) != 0)
+      fail("cannot flush " + output.path);
+    close(output.file);
+    output.file = -1;
   }
 }
 
+using Conversions = std::span<Conversion>;
+
 // Runs each conversion's step once, on `threads` threads taking the next in turn.
-void on_threads(unsigned threads, const std::vector<Conversion>& conversions,
-                const std::function<void(const Conversion&, std::vector<char>&)>& step) {
+void on_threads(unsigned threads, Conversions conversions,
+                const std::function<void(Conversion&, std::vector<char>&)>& step) {
   std::atomic<std::size_t> next = 0;
   auto work = [&] {
     std::vector<char> buffer(kChunk, 'x');
@@ -181,7 +212,7 @@ void flush_folder(const std::string& folder, bool whole_file_system) {
   close(file);
 }
 
-std::set<std::string> folders_written(const std::vector<Conversion>& conversions) {
+std::set<std::string> folders_written(Conversions conversions) {
   std::set<std::string> folders;
   for (const Conversion& conversion : conversions) {
     for (const Output& output : conversion.writes)
@@ -190,11 +221,37 @@ std::set<std::string> folders_written(const std::vector<Conversion>& conversions
   return folders;
 }
 
+// One data flush for all, as a program may that owns the file system.
+void replace_with_one_flush(unsigned threads, Conversions conversions, const std::set<std::string>& folders) {
+  on_threads(threads, conversions, [](Conversion& c, std::vector<char>& buffer) { convert(c, buffer, false); });
+  flush_folder(*folders.begin(), true);
+  on_threads(threads, conversions, [](Conversion& c, std::vector<char>&) { rename_outputs(c); });
+  for (const std::string& folder : folders)
+    flush_folder(folder, false);
+}
+
+// Each file flushed on its own, a group at a time.
+void replace_flushing_each(unsigned threads, Conversions conversions, const std::set<std::string>& folders) {
+  for (std::size_t begin = 0; begin < conversions.size(); begin += kGroupSize) {
+    Conversions group = conversions.subspan(begin, std::min(kGroupSize, conversions.size() - begin));
+    on_threads(threads, group, [](Conversion& c, std::vector<char>& buffer) { convert(c, buffer, true); });
+    on_threads(kFlushThreads, group, [](Conversion& c, std::vector<char>&) { flush_and_close(c); });
+    for (std::size_t output = 0; output < 2; ++output) {
+      on_threads(threads, group, [output](Conversion& c, std::vector<char>&) {
+        if (output < c.writes.size())
+          rename_output(c.writes[output]);
+      });
+      for (const std::string& folder : folders)
+        flush_folder(folder, false);
+    }
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3)
-    fail_usage("two arguments expected");
+  if (argc != 3 && !(argc == 4 && std::strcmp(argv[3], "--flush-each") == 0))
+    fail_usage("two arguments expected, and --flush-each or nothing");
   int threads = std::atoi(argv[1]);
   if (threads < 1 || threads > 256)
     fail_usage("THREADS is a number from 1 to 256");
@@ -202,11 +259,9 @@ int main(int argc, char** argv) {
   std::set<std::string> folders = folders_written(conversions);
   if (folders.empty())
     return 0;
-  auto count = static_cast<unsigned>(threads);
-  on_threads(count, conversions, convert);
-  flush_folder(*folders.begin(), true);
-  on_threads(count, conversions, [](const Conversion& conversion, std::vector<char>&) { rename_outputs(conversion); });
-  for (const std::string& folder : folders)
-    flush_folder(folder, false);
+  if (argc == 4)
+    replace_flushing_each(static_cast<unsigned>(threads), conversions, folders);
+  else
+    replace_with_one_flush(static_cast<unsigned>(threads), conversions, folders);
   return 0;
 }

@@ -196,6 +196,46 @@ TEST(BatchFaults, EveryFailureGivesAnOutcomeOfOneByOne) {
   }
 }
 
+// The same with two groups: the second, whose conversions include the
+// mixed folder's, is converted and flushed while the first is named, and
+// the operations of both interleave.  Each failure still gives an outcome
+// of one by one.  The first group holds text lists to import among files
+// that are no conversion (they take a place in a group, and no operation),
+// and last an export; when that export's work file is there from before,
+// the second group begins with its import, which reads what the first
+// group names, and is converted only after it.
+TEST(BatchFaults, FailuresBesideTheNamingOfTheGroupBeforeGiveOutcomesOfOneByOne) {
+  Files first_group;
+  for (int i = 0; i < 127; ++i) {
+    std::string number = std::to_string(1000 + i).substr(1);
+    if (i % 11 == 0)
+      first_group["0" + number + ".txt"] = "0800-1-0" + number.substr(2) + "-L\r\n";
+    else
+      first_group["0" + number + ".dat"] = "not converted";
+  }
+  first_group["0127.cht"] = kVer1;
+  for (bool work_file_there : {false, true}) {
+    SCOPED_TRACE(work_file_there ? "the second group reads the first's export" : "the groups are apart");
+    Files before = mixed_folder();
+    before.insert(first_group.begin(), first_group.end());
+    if (work_file_there)
+      before["0127__1.wrk"] = kWork;
+    const std::set<BatchOutcome> allowed = one_by_one_outcomes(before);
+    long operations = 0;
+    BatchOutcome clean = pattern_run(before, 0, &operations);
+    ASSERT_TRUE(allowed.contains(clean)) << clean.first;
+    for (long n = 1; n <= operations; ++n) {
+      SCOPED_TRACE("failing operation " + std::to_string(n) + " of " + std::to_string(operations));
+      long faulty_unflushed = 0;
+      BatchOutcome faulty = pattern_run(before, n, nullptr, &faulty_unflushed);
+      EXPECT_EQ(faulty_unflushed, 0) << "a file was named before its data was flushed";
+      EXPECT_TRUE(allowed.contains(faulty)) << "no one-by-one run gives this console:\n" << faulty.first;
+      if (HasFailure())
+        return;
+    }
+  }
+}
+
 TEST(FaultMessages, ExportThatCannotOpenItsSourceSaysNothing) {
   // The first operation is the export's open of its source, read once for
   // both outputs.

@@ -77,6 +77,8 @@ def scenario(title, files, argument, outputs, keeps=(), most_refreshed=None):
 # leave each of them with a refreshed backup beside its old cheat file.
 NAMING_RUN = 16
 MANY = 40
+# A group holds at most 128 conversions.
+TWO_GROUPS = 130
 
 
 SCENARIOS = [
@@ -107,6 +109,11 @@ SCENARIOS = [
                                  ("t%02d.cht.bak" % i, OLDER_BACKUP))},
              "*.txt", ["t%02d.cht" % i for i in range(MANY)],
              keeps=[("t%02d.cht" % i, "t%02d.cht.bak" % i) for i in range(MANY)], most_refreshed=NAMING_RUN),
+    # More than a group: the second group is converted and flushed while
+    # the first is named.
+    scenario("pattern import of %d text lists with no cheat files" % TWO_GROUPS,
+             {"u%03d.txt" % i: b"800-1-9-Lives\r\n" for i in range(TWO_GROUPS)},
+             "*.txt", ["u%03d.cht" % i for i in range(TWO_GROUPS)]),
 ]
 
 # ---------------------------------------------------------- trace parsing

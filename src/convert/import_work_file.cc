@@ -4,6 +4,7 @@
 
 #include "convert/import_records.h"
 #include "convert/messages.h"
+#include "convert/windowed_parse.h"
 
 namespace {
 
@@ -14,8 +15,5 @@ constexpr std::int32_t kProvisionalCount = -1;
 
 int import_work_file(FileSystem& files, const ImportNames& names) {
   print_work_import_progress(names.source.shown, names.target);
-  // Read serially: in windows, the check of where each window stands in
-  // the cycle of four costs more than the threads give (paired runs of a
-  // million records: 0.138 s against 0.105 s serially).
-  return import_records(files, names, kProvisionalCount, feed_source<chtconv::WorkFileReader>);
+  return import_records(files, names, kProvisionalCount, read_work_file_in_windows);
 }

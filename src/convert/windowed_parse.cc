@@ -139,12 +139,12 @@ std::uint64_t count_line_feeds(const char* bytes, std::size_t size) {
 template <typename Form>
 class WindowedRead {
  public:
-  WindowedRead(InputFile& source, chtconv::RecordHandler& handler, std::size_t window_bytes, ParsePool& pool)
+  WindowedRead(InputFile& source, chtconv::RecordHandler& handler, std::size_t window_bytes, WorkerPool& pool)
       : source_(source),
         handler_(handler),
         window_bytes_(window_bytes),
         pool_(pool),
-        most_in_flight_(std::max(1U, pool.threads()) + kSpareWindows),
+        most_in_flight_(std::max(1U, pool.most_threads()) + kSpareWindows),
         carried_(new char[window_bytes]) {}
 
   // The pool's tasks use the windows until they are done.
@@ -217,7 +217,7 @@ class WindowedRead {
     }
   }
 
-  // On a thread of the pool.
+  // On a thread of the pool, or here when the pool has none to give.
   void parse(Window<Form>& window) noexcept {
     try {
       auto part = std::make_unique<Part<Form>>(std::move(window.collected), window.first);
@@ -320,7 +320,7 @@ class WindowedRead {
   InputFile& source_;
   chtconv::RecordHandler& handler_;
   std::size_t window_bytes_;
-  ParsePool& pool_;
+  WorkerPool& pool_;
   std::size_t most_in_flight_;
 
   // The bytes after the last window's cut, which begin the next.
@@ -351,7 +351,7 @@ void read_in_windows(InputFile& source, chtconv::RecordHandler& handler, std::si
 // A source under two windows, or a machine of one processor, gains nothing
 // from threads.
 bool worth_windows(const InputFile& source) {
-  return source.regular_file_size() >= static_cast<long long>(kParseInWindowsFrom) && parse_pool().threads() > 1;
+  return source.regular_file_size() >= static_cast<long long>(kParseInWindowsFrom) && parse_pool().most_threads() > 1;
 }
 
 }  // namespace

@@ -13,8 +13,10 @@
 #include <chtconv/work_file.h>
 #include <gtest/gtest.h>
 
+#include "convert/import_records.h"
 #include "convert/import_text_list.h"
 #include "convert/import_work_file.h"
+#include "convert/messages.h"
 #include "memory_file_system.h"
 #include "platform/console.h"
 #include "platform/input_file.h"
@@ -241,6 +243,61 @@ TEST(WindowedImport, ReadFailurePartWayWritesNoTarget) {
     EXPECT_EQ(c.import(files, names), -1);
     EXPECT_EQ(files.files().count("g.cht"), 0U);
     EXPECT_NE(console.bytes().find(cp932(" 【読み込みエラー】")), std::string::npos);
+  }
+}
+
+// The imports themselves, of sources large enough for windows: each gives
+// the cheat file, the console text and the warnings that the serial reader
+// gives, on sources broken here and there.
+TEST(WindowedImport, LargeSourceGivesWhatTheSerialImportGives) {
+  struct Case {
+    Form form;
+    SourceName source;
+    int (*import)(FileSystem& files, const ImportNames& names) = nullptr;
+    std::int32_t provisional_count = 0;
+    RecordReader serial = nullptr;
+  };
+  for (const Case& c :
+       {Case{Form::kWorkFile, {"g.wrk", "g.WRK"}, import_work_file, -1, feed_source<chtconv::WorkFileReader>},
+        Case{Form::kTextList, {"g.txt", "g.TXT"}, import_text_list, 0, feed_source<chtconv::TextListReader>}}) {
+    SCOPED_TRACE(c.source.opened);
+    // Blocks as exported, with a stretch of random lines every 48 KiB or
+    // so: fewer warnings than are said in full, from every part of it.
+    const std::string block = c.form == Form::kWorkFile
+                                  ? "#-------------------------------\r\n#cheat 1/1\r\n"
+                                    "#-------------------------------\r\nName\r\n2048\r\n0x09\r\n010\r\n"
+                                  : "0800-1-09-Lives\r\n";
+    std::string bytes = c.form == Form::kWorkFile ? "#VER1\r\n#cht=g.CHT\r\n" : "";
+    for (unsigned seed = 0; bytes.size() < 3 * kParseInWindowsFrom; ++seed) {
+      for (std::size_t start = bytes.size(); bytes.size() < start + 48 * 1024;)
+        bytes += block;
+      bytes += random_source(c.form, seed).substr(0, 200) + "\n";
+    }
+    ImportNames names{c.source, "g.cht", "g.cht.bak"};
+    auto run = [&](auto import) {
+      MemoryFileSystem files(MemoryFileSystem::Files{{c.source.opened, bytes}, {"g.cht", "old"}});
+      std::string warnings;
+      std::string* held = hold_warnings(&warnings);
+      ConsoleCapture console;
+      EXPECT_EQ(import(files), 0);
+      hold_warnings(held);
+      return std::vector<std::string>{files.files().at("g.cht"), files.files().at("g.cht.bak"), console.bytes(),
+                                      warnings};
+    };
+    std::vector<std::string> serial = run([&](FileSystem& files) {
+      if (c.form == Form::kWorkFile)
+        print_work_import_progress(c.source.shown, names.target);
+      else
+        print_text_import_progress(c.source.shown, names.target);
+      return import_records(files, names, c.provisional_count, c.serial);
+    });
+    std::vector<std::string> windowed = run([&](FileSystem& files) { return c.import(files, names); });
+    ASSERT_GT(serial[0].size(), 100000U);
+    EXPECT_FALSE(serial[3].empty());
+    // Compared whole, but not printed: they run to megabytes.
+    const char* const what[] = {"cheat file", "backup", "console text", "warnings"};
+    for (std::size_t i = 0; i < serial.size(); ++i)
+      EXPECT_TRUE(windowed[i] == serial[i]) << what[i] << " differs";
   }
 }
 

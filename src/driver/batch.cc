@@ -4,9 +4,8 @@
 #include <atomic>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <set>
-#include <system_error>
-#include <thread>
 
 #include "convert/messages.h"
 #include "driver/conversion_plan.h"
@@ -15,6 +14,7 @@
 #include "platform/console.h"
 #include "platform/held_interrupts.h"
 #include "platform/processors.h"
+#include "platform/worker_pool.h"
 
 namespace {
 
@@ -99,42 +99,44 @@ bool reads_a_stream(FileSystem& files, const ConversionPlan& plan) {
   return false;
 }
 
+// A group of conversions, and the files they touch.
+struct Group {
+  std::deque<Item> items;
+  GroupNames names;
+};
+
 // The group that starts at first, of at most `most` conversions: it ends
 // before the first conversion that touches a name another one of it writes,
-// and before one that reads a stream.
-std::deque<Item> plan_group(BatchFileSystem& files, const std::vector<std::string>& names, std::size_t first,
-                            std::size_t most) {
-  GroupNames group;
-  std::deque<Item> items;
-  for (std::size_t i = first; i < names.size() && items.size() < most; ++i) {
+// and before one that reads a stream.  Planned while the group before is
+// still to be named, it also ends before a conversion that touches a name
+// that group writes, or writes one it reads, and may then be empty.
+Group plan_group(BatchFileSystem& files, const std::vector<std::string>& names, std::size_t first, std::size_t most,
+                 const GroupNames* before = nullptr) {
+  Group group;
+  for (std::size_t i = first; i < names.size() && group.items.size() < most; ++i) {
     ConversionPlan plan = plan_conversion(names[i]);
-    if (!items.empty() && reads_a_stream(files, plan))
+    if ((!group.items.empty() || before != nullptr) && reads_a_stream(files, plan))
       break;
     std::vector<std::string> reads = identities(files, plan.reads);
     std::vector<std::string> writes = identities(files, plan.writes);
-    if (!items.empty() && !group.admits(reads, writes))
+    if (!group.names.admits(reads, writes) || (before != nullptr && !before->admits(reads, writes)))
       break;
-    group.add(reads, writes);
-    items.emplace_back(std::move(plan), files);
+    group.names.add(reads, writes);
+    group.items.emplace_back(std::move(plan), files);
   }
-  return items;
+  return group;
 }
 
-// Runs work on up to `most` threads, this one among them, and waits for
-// them all; work takes its tasks itself, so fewer threads, or none beside
-// this one, do the same work.
+// Runs work on up to `most` threads, this one and those of the pool, and
+// waits for them all; work takes its tasks itself, so fewer threads, or
+// none beside this one, do the same work.  The pools' threads are kept for
+// the whole run, instead of started for each group.
 template <typename Work>
-void run_on_threads(std::size_t most, const Work& work) {
-  std::vector<std::thread> threads;
-  try {
-    for (std::size_t i = 1; i < most; ++i)
-      threads.emplace_back(work);
-  } catch (const std::system_error&) {
-    // Fewer threads: the work is the same.
-  }
+void run_on_threads(WorkerPool& pool, std::size_t most, const Work& work) {
+  for (std::size_t i = 1; i < most; ++i)
+    pool.run([&work] { work(); });
   work();
-  for (std::thread& thread : threads)
-    thread.join();
+  pool.wait_until_idle();
 }
 
 void run_item(Item& item) {
@@ -155,7 +157,8 @@ void run_side_by_side(std::deque<Item>& items) {
     for (std::size_t i = next++; i < items.size(); i = next++)
       run_item(items[i]);
   };
-  run_on_threads(std::min<std::size_t>({kMostWorkers, usable_processors(), items.size()}), work);
+  static WorkerPool workers(kMostWorkers - 1, kMostWorkers);
+  run_on_threads(workers, std::min<std::size_t>({kMostWorkers, usable_processors(), items.size()}), work);
 }
 
 constexpr unsigned kMostFlushers = 32;
@@ -178,7 +181,8 @@ void flush_group(std::deque<Item>& items) {
     for (std::size_t i = next++; i < held.size(); i = next++)
       held[i].first->files->note(held[i].second->flush_data());
   };
-  run_on_threads(std::min<std::size_t>(kMostFlushers, held.size()), work);
+  static WorkerPool flushers(kMostFlushers - 1, kMostFlushers);
+  run_on_threads(flushers, std::min<std::size_t>(kMostFlushers, held.size()), work);
 }
 
 template <typename Print>
@@ -306,6 +310,50 @@ std::size_t commit_group(FileSystem& files, std::deque<Item>& items) {
   return end;
 }
 
+void convert_group(std::deque<Item>& items) {
+  run_side_by_side(items);
+  flush_group(items);
+}
+
+// The group after a group whose every conversion will be named, planned
+// before that group is named, so that it is converted and flushed while
+// that group is: none when the next conversion reads a stream or touches
+// what the group names.  A group with a conversion that must run alone
+// decides the next group's size, and is followed by nothing planned.
+std::optional<Group> plan_next_group(BatchFileSystem& files, const std::vector<std::string>& names, std::size_t first,
+                                     const Group& group, std::size_t group_size) {
+  std::size_t next = first + group.items.size();
+  if (next >= names.size() || std::any_of(group.items.begin(), group.items.end(), must_run_alone))
+    return std::nullopt;
+  Group following = plan_group(files, names, next, std::min(kMostInGroup, group_size * 2), &group.names);
+  if (following.items.empty())
+    return std::nullopt;
+  return following;
+}
+
+// One thread beside this one, which names: the conversions of the next
+// group on the workers, then its flushes.  Its files have no names until
+// they are named after the group before, so an interrupt meanwhile leaves
+// nothing of it.
+WorkerPool& aside_pool() {
+  static WorkerPool pool(1, 1);
+  return pool;
+}
+
+void convert_aside(Group& group) {
+  aside_pool().run([&group] {
+    try {
+      convert_group(group.items);
+    } catch (...) {
+      // Without the memory to go on: each conversion runs alone instead.
+      for (Item& item : group.items)
+        item.broke = true;
+    }
+  });
+}
+
+void wait_for_aside() { aside_pool().wait_until_idle(); }
+
 }  // namespace
 
 int convert_batch(BatchFileSystem& files, const std::vector<std::string>& names) {
@@ -314,20 +362,37 @@ int convert_batch(BatchFileSystem& files, const std::vector<std::string>& names)
   // so that a full disk or a low limit does not run a whole group for each
   // conversion done.
   std::size_t group_size = kMostInGroup;
+  // The group after the one being named, converted and flushed meanwhile.
+  std::optional<Group> converted;
   for (std::size_t first = 0; first < names.size();) {
-    if (reads_a_stream(files, plan_conversion(names[first]))) {
+    Group group;
+    if (converted.has_value()) {
+      group = std::move(*converted);
+      converted.reset();
+    } else if (reads_a_stream(files, plan_conversion(names[first]))) {
       recognised += dispatch_file(files, names[first]) ? 1 : 0;
       ++first;
       continue;
+    } else {
+      group = plan_group(files, names, first, group_size);
+      convert_group(group.items);
     }
-    std::deque<Item> items = plan_group(files, names, first, group_size);
-    run_side_by_side(items);
-    flush_group(items);
-    std::size_t done = commit_group(files, items);
-    recognised += static_cast<int>(std::count_if(items.begin(), items.begin() + static_cast<std::ptrdiff_t>(done),
-                                                 [](const Item& item) { return item.plan.kind != Conversion::kNone; }));
-    group_size = done < items.size() ? std::max<std::size_t>(kMostWorkers, group_size / 2)
-                                     : std::min(kMostInGroup, group_size * 2);
+    converted = plan_next_group(files, names, first, group, group_size);
+    if (converted.has_value())
+      convert_aside(*converted);
+    std::size_t done = commit_group(files, group.items);
+    if (converted.has_value())
+      wait_for_aside();
+    // A group planned with one after it runs nothing alone, and is done
+    // whole; were it not, what was converted after it would begin in the
+    // wrong place, and is dropped, its files never named.
+    if (done < group.items.size())
+      converted.reset();
+    recognised +=
+        static_cast<int>(std::count_if(group.items.begin(), group.items.begin() + static_cast<std::ptrdiff_t>(done),
+                                       [](const Item& item) { return item.plan.kind != Conversion::kNone; }));
+    group_size = done < group.items.size() ? std::max<std::size_t>(kMostWorkers, group_size / 2)
+                                           : std::min(kMostInGroup, group_size * 2);
     first += done;
   }
   return recognised;

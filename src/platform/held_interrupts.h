@@ -10,8 +10,9 @@
 
 class HeldInterrupts {
  public:
-  // To be made on the main thread while no other thread of the program
-  // that takes interrupts runs: a signal must find no thread that takes it.
+  // To be made on the main thread; every other thread of the program is
+  // started holding them (start_thread_holding_interrupts), so that no
+  // thread takes an interrupt while the hold lasts, whatever they do.
   HeldInterrupts();
   ~HeldInterrupts();
   HeldInterrupts(const HeldInterrupts&) = delete;

@@ -4,8 +4,8 @@
 
 #include "platform/win32_interrupt.h"
 
-// The safe points of this thread do not stop while the hold lasts; the
-// first one after it does.
+// No thread's safe points stop while the hold lasts; the first one after
+// it does, this thread's at once.
 HeldInterrupts::HeldInterrupts() : held_(true) { defer_interrupts(true); }
 
 HeldInterrupts::~HeldInterrupts() {
@@ -13,6 +13,6 @@ HeldInterrupts::~HeldInterrupts() {
   stop_if_interrupted();
 }
 
-// An interrupt stops the program at a safe point of any thread, which
-// holds it as its own steps require: a thread needs nothing more.
+// An interrupt stops the program at a safe point of any thread, and no
+// safe point stops while a hold lasts: a thread needs nothing more.
 std::thread start_thread_holding_interrupts(std::function<void()> body) { return std::thread(std::move(body)); }

@@ -7,28 +7,40 @@
 
 namespace {
 constexpr std::size_t kBufferSize = std::size_t{1024} * 1024;
+constexpr std::size_t kHalf = kBufferSize / 2;
 }  // namespace
 
 bool ReplacingFile::create(FileSystem& files, const std::string& final_name, const InputFile* model) {
+  behind_.wait();
   file_.reset();
   failed_ = false;
   flushed_ = false;
   used_ = 0;
   buffer_ = files.allocate_buffer(kBufferSize);
+  filling_ = buffer_.get();
   file_ = files.create_replacing(final_name, model != nullptr ? model->file_.get() : nullptr);
   return file_ != nullptr;
 }
 
 void ReplacingFile::write_through(const char* data, std::size_t size) {
-  if (!file_->write(data, size))
+  if (wait_behind() && !file_->write(data, size))
     failed_ = true;
 }
 
+bool ReplacingFile::wait_behind() {
+  if (!behind_.wait())
+    failed_ = true;
+  return !failed_;
+}
+
 bool ReplacingFile::flush_buffer(bool start_writeback) {
-  if (used_ > 0) {
-    write_through(buffer_.get(), used_);
-    if (!failed_ && start_writeback)
-      file_->start_writeback();
+  if (used_ > 0 && start_writeback) {
+    if (wait_behind()) {
+      behind_.start(*file_, filling_, used_);
+      filling_ = filling_ == buffer_.get() ? buffer_.get() + kHalf : buffer_.get();
+    }
+  } else if (used_ > 0) {
+    write_through(filling_, used_);
   }
   used_ = 0;
   return !failed_;
@@ -37,27 +49,27 @@ bool ReplacingFile::flush_buffer(bool start_writeback) {
 void ReplacingFile::write(std::string_view bytes) {
   if (file_ == nullptr || failed_)
     return;
-  if (bytes.size() > kBufferSize - used_) {
+  if (bytes.size() > kHalf - used_) {
     if (!flush_buffer())
       return;
-    if (bytes.size() >= kBufferSize) {
+    if (bytes.size() >= kHalf) {
       write_through(bytes.data(), bytes.size());
       return;
     }
   }
-  std::memcpy(buffer_.get() + used_, bytes.data(), bytes.size());
+  std::memcpy(filling_ + used_, bytes.data(), bytes.size());
   used_ += bytes.size();
 }
 
 char* ReplacingFile::writable(std::size_t n) {
-  if (file_ == nullptr || failed_ || n > kBufferSize)
+  if (file_ == nullptr || failed_ || n > kHalf)
     return nullptr;
-  if (n > kBufferSize - used_ && !flush_buffer())
+  if (n > kHalf - used_ && !flush_buffer())
     return nullptr;
-  return buffer_.get() + used_;
+  return filling_ + used_;
 }
 
-std::size_t ReplacingFile::writable_limit() { return kBufferSize; }
+std::size_t ReplacingFile::writable_limit() { return kHalf; }
 
 void ReplacingFile::copy_through_buffer(InputFile& input) {
   for (std::span<char> ahead = input.buffered(); !ahead.empty() && !failed_; ahead = input.buffered()) {
@@ -74,7 +86,7 @@ bool ReplacingFile::append_rest_of(InputFile& input) {
   write({ahead.data(), ahead.size()});
   input.consume(ahead.size());
   bool copied = false;
-  if (!failed_ && flush_buffer() && !file_->copy_rest_of(*input.file_, &copied))
+  if (!failed_ && flush_buffer() && wait_behind() && !file_->copy_rest_of(*input.file_, &copied))
     failed_ = true;
   if (!copied && !failed_)
     copy_through_buffer(input);
@@ -84,7 +96,7 @@ bool ReplacingFile::append_rest_of(InputFile& input) {
 }
 
 void ReplacingFile::overwrite_at(long long offset, std::string_view bytes) {
-  if (file_ == nullptr || failed_ || !flush_buffer())
+  if (file_ == nullptr || failed_ || !flush_buffer() || !wait_behind())
     return;
   // Back to the end afterwards, so that what is written next is appended.
   failed_ = !file_->seek_to(offset) || !file_->write(bytes.data(), bytes.size()) || !file_->seek_to_end();
@@ -95,7 +107,7 @@ void ReplacingFile::overwrite_at(long long offset, std::string_view bytes) {
 void ReplacingFile::flush_ahead() {
   if (file_ == nullptr || failed_ || flushed_)
     return;
-  flushed_ = flush_buffer(false) && file_->complete() && file_->flush_data();
+  flushed_ = flush_buffer(false) && wait_behind() && file_->complete() && file_->flush_data();
   failed_ = !flushed_;
 }
 
@@ -103,7 +115,7 @@ bool ReplacingFile::commit() {
   if (file_ == nullptr)
     return false;
   flush_ahead();
-  bool ok = !failed_ && file_->give_name();
+  bool ok = wait_behind() && file_->give_name();
   file_.reset();
   buffer_.reset();
   return ok;

@@ -24,6 +24,7 @@
 #include <string_view>
 
 #include "platform/file_system.h"
+#include "platform/write_behind.h"
 
 class InputFile;
 
@@ -71,16 +72,25 @@ class ReplacingFile {
   void flush_ahead();
 
  private:
-  // Writes out the buffer; the bytes start on their way to the disk unless
-  // the file is about to be flushed whole anyway.
+  // Writes out the half being filled: on another thread, with the start of
+  // the bytes' way to the disk, while the other half is filled; here, and
+  // after the write before, when the file is about to be flushed whole.
   bool flush_buffer(bool start_writeback = true);
   void write_through(const char* data, std::size_t size);
   void copy_through_buffer(InputFile& input);
 
+  // Waits for the write handed over; false, remembered, when it failed.
+  bool wait_behind();
+
   std::unique_ptr<PendingFile> file_;
   bool failed_ = false;
   bool flushed_ = false;
-  // Allocated without initialisation: a page is touched only when written.
+  // Two halves, allocated without initialisation (a page is touched only
+  // when written): one is filled while the other is written behind.
   std::unique_ptr<char[]> buffer_;
+  // The half being filled, and the bytes in it.
+  char* filling_ = nullptr;
   std::size_t used_ = 0;
+  // Last, so that it is ended first: its write uses the file and the buffer.
+  WriteBehind behind_;
 };

@@ -91,18 +91,25 @@ void install_interrupt_cleanup() {
   (void)installed;
 }
 
+// A slot is claimed from empty only, so a slot that holds a name stays
+// its thread's alone until it forgets it; slots in use are passed over by
+// reading them, without a locked operation each, which a batch's threads
+// naming thousands of files would all wait on.
 void remember_temporary(const std::string& name) {
   for (auto& slot : g_temporary_names) {
     const char* expected = nullptr;
-    if (slot.compare_exchange_strong(expected, name.c_str()))
+    if (slot.load(std::memory_order_relaxed) == nullptr && slot.compare_exchange_strong(expected, name.c_str()))
       return;
   }
 }
 
+// A name is in one slot at most.
 void forget_temporary(const std::string& name) {
   for (auto& slot : g_temporary_names) {
-    const char* expected = name.c_str();
-    slot.compare_exchange_strong(expected, nullptr);
+    if (slot.load(std::memory_order_relaxed) == name.c_str()) {
+      slot.store(nullptr);
+      return;
+    }
   }
 }
 

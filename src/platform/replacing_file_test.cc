@@ -1,5 +1,6 @@
 #include "platform/replacing_file.h"
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -76,26 +77,54 @@ TEST(ReplacingFileTest, AppendingAnInputThatIsNotOpenFails) {
 // Every operation of writing a file made to fail in turn, with its flush
 // taken ahead of the commit as a backup does: the commit fails, and the
 // final name keeps its old bytes.  A flush that failed is never tried again.
+// A large file's buffers are written while the next is filled: a failure
+// there fails the commit all the same, and no byte goes astray.
 TEST(ReplacingFileTest, AFailureBeforeTheCommitFailsIt) {
-  auto write_flush_commit = [](MemoryFileSystem& files) {
-    ReplacingFile file;
-    if (!file.create(files, "out"))
-      return false;
+  auto small = [](ReplacingFile& file) {
     file.write("new");
-    file.flush_ahead();
-    return file.commit();
+    return std::string("new");
   };
-  MemoryFileSystem clean(MemoryFileSystem::Files{{"out", "old"}});
-  ASSERT_TRUE(write_flush_commit(clean));
-  ASSERT_EQ(clean.files().at("out"), "new");
-  long operations = clean.operations_counted();
-  ASSERT_GE(operations, 3) << "creating, writing, flushing and naming";
-  for (long n = 1; n <= operations; ++n) {
-    SCOPED_TRACE("failing operation " + std::to_string(n));
-    MemoryFileSystem files(MemoryFileSystem::Files{{"out", "old"}});
-    files.fail_operation_at(n);
-    EXPECT_FALSE(write_flush_commit(files));
-    EXPECT_EQ(files.files(), (MemoryFileSystem::Files{{"out", "old"}}));
+  auto large = [](ReplacingFile& file) {
+    std::string expected;
+    for (char c = 'a'; c < 'g'; ++c) {
+      std::string piece(300 * 1024 + static_cast<std::size_t>(c), c);
+      file.write(piece);
+      expected += piece;
+      for (int i = 0; i < 5000; ++i) {
+        char* out = file.writable(7);
+        if (out == nullptr)
+          break;
+        std::memcpy(out, "record.", 7);
+        file.advance(7);
+        expected += "record.";
+      }
+    }
+    file.overwrite_at(2, "XY");
+    expected.replace(2, 2, "XY");
+    return expected;
+  };
+  for (std::string (*write)(ReplacingFile&) : {+small, +large}) {
+    std::string expected;
+    auto write_flush_commit = [&](MemoryFileSystem& files) {
+      ReplacingFile file;
+      if (!file.create(files, "out"))
+        return false;
+      expected = write(file);
+      file.flush_ahead();
+      return file.commit();
+    };
+    MemoryFileSystem clean(MemoryFileSystem::Files{{"out", "old"}});
+    ASSERT_TRUE(write_flush_commit(clean));
+    ASSERT_TRUE(clean.files().at("out") == expected);
+    long operations = clean.operations_counted();
+    ASSERT_GE(operations, 3) << "creating, writing, flushing and naming";
+    for (long n = 1; n <= operations; ++n) {
+      SCOPED_TRACE("failing operation " + std::to_string(n) + " of " + std::to_string(operations));
+      MemoryFileSystem files(MemoryFileSystem::Files{{"out", "old"}});
+      files.fail_operation_at(n);
+      EXPECT_FALSE(write_flush_commit(files));
+      EXPECT_EQ(files.files(), (MemoryFileSystem::Files{{"out", "old"}}));
+    }
   }
 }
 

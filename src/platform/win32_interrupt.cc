@@ -22,7 +22,9 @@ struct Temporary {
 };
 std::mutex g_temporaries_lock;
 std::vector<Temporary> g_temporaries;
-thread_local bool t_deferred = false;
+// Holds begun and not ended, on any thread: while one lasts, no safe point
+// stops.
+std::atomic<int> g_holds{0};
 
 std::vector<Temporary>::iterator find_temporary(const std::wstring& name) {
   return std::find_if(g_temporaries.begin(), g_temporaries.end(),
@@ -53,10 +55,16 @@ void watch_for_interrupts() {
 bool interrupt_requested() { return g_requested.load(); }
 
 void stop_if_interrupted() {
-  if (!g_requested.load() || t_deferred)
+  if (!g_requested.load() || g_holds.load() > 0)
     return;
   // Held until the process ends: no step begins after this.
   g_steps.lock();
+  // A hold that began while the steps were waited for ends with its own
+  // stop: its steps may have begun.
+  if (g_holds.load() > 0) {
+    g_steps.unlock();
+    return;
+  }
   g_temporaries_lock.lock();
   // Closed first, so that the file is gone now, not when the system closes
   // the handles of the ended process.
@@ -69,7 +77,12 @@ void stop_if_interrupted() {
   ExitProcess(static_cast<UINT>(STATUS_CONTROL_C_EXIT));
 }
 
-void defer_interrupts(bool deferred) { t_deferred = deferred; }
+void defer_interrupts(bool deferred) {
+  if (deferred)
+    g_holds.fetch_add(1);
+  else
+    g_holds.fetch_sub(1);
+}
 
 void wait_unless_interrupted(unsigned long milliseconds) {
   if (g_event != nullptr)

@@ -22,8 +22,9 @@ bool interrupt_requested();
 // Never called inside such a step.
 void stop_if_interrupted();
 
-// While deferred, the calling thread's safe points do not stop: a batch
-// names a group's files whole.
+// While deferred, no thread's safe points stop: a batch names a run of
+// files whole while other threads convert what comes after it.  Each
+// deferral is ended by the thread that began it.
 void defer_interrupts(bool deferred);
 
 // Sleeps for up to `milliseconds`, woken early by an interrupt.

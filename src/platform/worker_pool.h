@@ -31,6 +31,9 @@ class WorkerPool {
   // Waits until every task handed over so far has ended.
   void wait_until_idle();
 
+  // The most threads it starts.
+  unsigned most_threads() const { return most_threads_; }
+
  private:
   void work();
   void start_thread_if_all_busy();
