@@ -14,7 +14,8 @@ constexpr std::size_t kMostPerRead = 16;
 
 class MemoryReadableFile final : public ReadableFile {
  public:
-  MemoryReadableFile(MemoryFileSystem& files, std::string bytes) : files_(files), bytes_(std::move(bytes)) {}
+  MemoryReadableFile(MemoryFileSystem& files, std::string bytes, bool size_hidden)
+      : files_(files), bytes_(std::move(bytes)), size_hidden_(size_hidden) {}
   ~MemoryReadableFile() override { files_.close_file(); }
   MemoryReadableFile(const MemoryReadableFile&) = delete;
   MemoryReadableFile& operator=(const MemoryReadableFile&) = delete;
@@ -28,11 +29,12 @@ class MemoryReadableFile final : public ReadableFile {
     return static_cast<long long>(chunk);
   }
 
-  long long regular_file_size() const override { return static_cast<long long>(bytes_.size()); }
+  long long regular_file_size() const override { return size_hidden_ ? 0 : static_cast<long long>(bytes_.size()); }
 
  private:
   MemoryFileSystem& files_;
   std::string bytes_;
+  bool size_hidden_;
   std::size_t at_ = 0;
 };
 
@@ -122,9 +124,16 @@ void MemoryFileSystem::fail_operation_at(long n) {
   fail_at_ = n;
 }
 
+void MemoryFileSystem::refuse_memory_at(long n) {
+  operations_ = 0;
+  refuse_memory_at_ = n;
+}
+
 bool MemoryFileSystem::operation_fails() {
   std::lock_guard<std::mutex> lock(mutex_);
   ++operations_;
+  if (refuse_memory_at_ != 0 && operations_ == refuse_memory_at_)
+    throw std::bad_alloc();
   if (fail_at_ != 0 && operations_ == fail_at_) {
     errno = EIO;
     return true;
@@ -188,7 +197,7 @@ std::unique_ptr<ReadableFile> MemoryFileSystem::open_for_reading(const std::stri
     return nullptr;
   std::lock_guard<std::mutex> lock(mutex_);
   auto found = files_.find(path);
-  return std::make_unique<MemoryReadableFile>(*this, found->second);
+  return std::make_unique<MemoryReadableFile>(*this, found->second, sizes_hidden_.contains(path));
 }
 
 std::unique_ptr<PendingFile> MemoryFileSystem::create_replacing(const std::string& final_name,
@@ -229,7 +238,12 @@ bool MemoryFileSystem::make_names_durable() {
 std::string MemoryFileSystem::identity_of(const std::string& name) { return name; }
 
 std::unique_ptr<char[]> MemoryFileSystem::allocate_buffer(std::size_t size) {
-  if (refuse_buffers_)
+  bool refused = false;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    refused = refuse_buffers_ || ++buffers_ == refuse_buffer_at_;
+  }
+  if (refused)
     throw std::bad_alloc();
   return FileSystem::allocate_buffer(size);
 }

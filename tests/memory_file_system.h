@@ -1,7 +1,8 @@
 // A file system in memory for tests that fails as a disk does: files are
 // names and bytes, read in short parts, any one operation (an open, a read,
 // a write, a flush, the giving of a name, a listing) can be made to fail, the disk can be made small enough to fill
-// up, buffers can be refused as when memory is exhausted, and it tells
+// up, buffers can be refused as when memory is exhausted or runs out part
+// way, a file's size can read as 0 as those of /proc do, and it tells
 // which names were given and made durable, in order.  A listing holds "."
 // and ".." as a system's does; names are told apart by case, as on Linux.  Conversions may run
 // in it side by side.
@@ -24,6 +25,11 @@ class MemoryFileSystem final : public BatchFileSystem {
   // Makes the nth operation from now on fail with EIO (counted from 1); 0
   // fails none.  Also restarts the count.
   void fail_operation_at(long n);
+  // Makes the nth operation from now on throw std::bad_alloc instead (counted
+  // from 1), as one that needs memory does where there is none: the batch's
+  // naming takes memory to hold each file it is given.  0 refuses none.
+  // Also restarts the count.
+  void refuse_memory_at(long n);
   long operations_counted() const { return operations_; }
   // Makes the nth making of names durable from now on fail with EIO
   // (counted from 1), whatever else fails; 0 fails none.
@@ -33,6 +39,14 @@ class MemoryFileSystem final : public BatchFileSystem {
   }
   // While on, every buffer allocation throws std::bad_alloc.
   void refuse_buffers(bool refuse) { refuse_buffers_ = refuse; }
+  // Makes the nth buffer allocation from now on throw std::bad_alloc
+  // (counted from 1), as when memory runs out part way; 0 refuses none.
+  void refuse_buffer_at(long n) {
+    buffers_ = 0;
+    refuse_buffer_at_ = n;
+  }
+  // The file's size reads as 0 whatever it holds, as a file of /proc's does.
+  void hide_size_of(const std::string& name) { sizes_hidden_.insert(name); }
   // A disk of this many bytes: files and files being written take their
   // size, and a write that does not fit fails with ENOSPC.
   void set_capacity(std::size_t bytes) { capacity_ = bytes; }
@@ -60,7 +74,8 @@ class MemoryFileSystem final : public BatchFileSystem {
   std::string identity_of(const std::string& name) override;
   std::unique_ptr<char[]> allocate_buffer(std::size_t size) override;
 
-  // Counts an operation; true when it is the one to fail (errno set).
+  // Counts an operation; true when it is the one to fail (errno set), and
+  // throws std::bad_alloc when it is the one refused memory.
   bool operation_fails();
   // Takes room on the disk for a file being written, or gives it back
   // (a negative size); false, with errno ENOSPC, when it does not fit.
@@ -78,6 +93,7 @@ class MemoryFileSystem final : public BatchFileSystem {
   std::set<std::string> opened_;
   std::set<std::string> created_;
   std::set<std::string> refused_names_;
+  std::set<std::string> sizes_hidden_;
   std::size_t capacity_ = static_cast<std::size_t>(-1);
   std::size_t pending_bytes_ = 0;
   long operations_ = 0;
@@ -86,5 +102,8 @@ class MemoryFileSystem final : public BatchFileSystem {
   long fail_durable_at_ = 0;
   long most_open_files_ = 1L << 30;
   long fail_at_ = 0;
+  long refuse_memory_at_ = 0;
   bool refuse_buffers_ = false;
+  long buffers_ = 0;
+  long refuse_buffer_at_ = 0;
 };

@@ -91,6 +91,26 @@ TEST(Backup, CopyThatCannotBeginSaysSoAtOnce) {
   }
 }
 
+// The copy fails part way, at the first read of the target (operation 3),
+// by a failed read or for want of memory: said when the import waits for
+// it, and the older backup kept.
+TEST(Backup, CopyThatFailsPartWaySaysSoWhenWaitedFor) {
+  for (bool memory_refused : {false, true}) {
+    const MemoryFileSystem::Files before = {{"g.cht", "the target, in more than one read"}, {"g.cht.bak", "older"}};
+    MemoryFileSystem files(before);
+    if (memory_refused)
+      files.refuse_memory_at(3);
+    else
+      files.fail_operation_at(3);
+    ConsoleCapture console;
+    Backup backup;
+    EXPECT_TRUE(backup.begin(files, "g.cht", backup_name("g.cht"))) << memory_refused;
+    EXPECT_FALSE(backup.finish()) << memory_refused;
+    EXPECT_EQ(console.bytes(), cp932("　　※バックアップ作成失敗 (g.cht -> g.cht.bak)\n")) << memory_refused;
+    EXPECT_EQ(files.files(), before) << memory_refused;
+  }
+}
+
 TEST(Backup, CopyTakesTheBackupNameOnlyWhenFinished) {
   ScratchDirectory scratch;
   std::string target = scratch / "game.cht";

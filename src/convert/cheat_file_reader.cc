@@ -7,13 +7,15 @@ namespace {
 
 // How many whole records of the file to read: at most `count`, and, known
 // from the size of a regular file or else from the bytes held, no more than
-// it holds.  Never is memory taken for `count` records on trust.
+// it holds.  Never is memory taken for `count` records on trust.  A size
+// of 0 under a header that counts records is a size not told (as a file of
+// /proc gives it): the bytes are held as a pipe's are.
 bool count_records(CheatFileReader& reader) {
   std::int32_t count = reader.header.count;
   if (count <= 0)
     return true;
   long long size = reader.input.regular_file_size();
-  if (size < 0) {
+  if (size <= 0) {
     // Held up to the bytes of `count` records, never more: what follows
     // them would not be read anyway.
     std::size_t most = static_cast<std::size_t>(count) * chtconv::record_size(reader.header.version);

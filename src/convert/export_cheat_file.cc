@@ -87,30 +87,58 @@ void render_records(CheatFileReader& reader, ExportOutput* outputs, std::size_t 
   }
 }
 
+// The outputs, in the order their lines are said.
+constexpr ExportTarget kTargets[] = {ExportTarget::kWorkFile, ExportTarget::kTextList};
+
+// How far an export has got with its lines, so that one that runs out of
+// memory part way can say the rest.
+struct LinesSaid {
+  bool source_opened = false;
+  std::int32_t version = 0;
+  // Outputs whose progress line is said, and those whose lines all are.
+  std::size_t progress_lines = 0;
+  std::size_t outputs_done = 0;
+};
+
 // The output's lines, in the order a conversion of that output alone
 // would have said them: its progress line, then what failed.
-void finish_output(ExportOutput& output, std::int32_t version, const SourceName& source, bool read_failed) {
-  print_export_progress(progress_tag(version, output.target), source.shown, output.name);
+void finish_output(ExportOutput& output, const SourceName& source, bool read_failed, LinesSaid& said) {
+  print_export_progress(progress_tag(said.version, output.target), source.shown, output.name);
+  ++said.progress_lines;
   // A source that fails part way leaves the old output in place.
   if (output.created && read_failed)
     print_read_error(source.shown);
   else if (!output.created || !output.file.commit())
     print_write_error(output.name);
+  ++said.outputs_done;
 }
 
 const std::string& output_name(const ExportNames& names, std::int32_t version, ExportTarget target) {
   return names.outputs[version == 0 ? 0 : 1][static_cast<std::size_t>(target)];
 }
 
-void export_both(FileSystem& files, const ExportNames& names, bool& source_opened) {
+// What a lack of memory after the source was opened leaves unsaid: the
+// progress line of each output not yet finished, and that it was not
+// written.
+void say_rest_not_written(const ExportNames& names, const LinesSaid& said) {
+  for (std::size_t i = said.outputs_done; i < std::size(kTargets); ++i) {
+    const std::string& name = output_name(names, said.version, kTargets[i]);
+    if (i >= said.progress_lines)
+      print_export_progress(progress_tag(said.version, kTargets[i]), names.source.shown, name);
+    print_write_error(name);
+  }
+}
+
+void export_both(FileSystem& files, const ExportNames& names, LinesSaid& said) {
   const SourceName& source = names.source;
   CheatFileReader reader;
   if (open_cheat_file(files, source.opened, reader) != CheatReadResult::kRead)
     return;
-  source_opened = true;
+  said.source_opened = true;
   std::int32_t version = reader.header.version;
-  ExportOutput outputs[] = {{ExportTarget::kWorkFile, output_name(names, version, ExportTarget::kWorkFile)},
-                            {ExportTarget::kTextList, output_name(names, version, ExportTarget::kTextList)}};
+  said.version = version;
+  ExportOutput outputs[] = {{kTargets[0], output_name(names, version, kTargets[0])},
+                            {kTargets[1], output_name(names, version, kTargets[1])}};
   for (ExportOutput& output : outputs)
     output.created = create_output(files, output);
   if (outputs[0].created)
@@ -122,7 +150,7 @@ void export_both(FileSystem& files, const ExportNames& names, bool& source_opene
   if (outputs[0].created)
     store_text(outputs[0].file, work_file_tail());
   for (ExportOutput& output : outputs)
-    finish_output(output, version, source, reader.input.failed());
+    finish_output(output, source, reader.input.failed(), said);
 }
 
 }  // namespace
@@ -163,17 +191,20 @@ void prepare_record(chtconv::CheatRecordV1& record) {
 
 void export_cheat_file(FileSystem& files, const ExportNames& names) {
   const SourceName& source = names.source;
-  bool source_opened = false;
+  LinesSaid said;
   try {
-    export_both(files, names, source_opened);
+    export_both(files, names, said);
   } catch (const std::bad_alloc&) {
     files.note_memory_refused();
     // Without the memory to read it, the source cannot be read: said for
-    // each of its outputs, the files already there stay, and the batch
+    // each of its outputs.  Once it is open, what is left undone of an
+    // output is not written.  The files already there stay, and the batch
     // goes on.
-    if (!source_opened) {
+    if (!said.source_opened) {
       print_read_error(source.shown);
       print_read_error(source.shown);
+    } else {
+      say_rest_not_written(names, said);
     }
   }
 }

@@ -8,7 +8,8 @@
 
 // The folder `name` of the folder `at` (AT_FDCWD: the current one), opened
 // only to name files in it and to look at it, never through a symbolic
-// link; -1 with errno set.  Linux opens it without the right to read it.
+// link; -1 with errno set (ENOTDIR for a name that is no folder).  Linux
+// opens it without the right to read it.
 int open_folder_for_names(int at, const char* name);
 
 // A file without a name in the open folder, open for writing, or -1 (errno

@@ -78,18 +78,6 @@ bool read_link(int folder, const std::string& name, const struct stat& link, std
   return true;
 }
 
-// Opens the folder name in folder, never through a link.
-int open_subfolder(int folder, const std::string& name) {
-  int next = open_folder_for_names(folder, name.c_str());
-  struct stat info {};
-  if (next >= 0 && (fstat(next, &info) != 0 || !S_ISDIR(info.st_mode))) {
-    ::close(next);
-    errno = ENOTDIR;
-    return -1;
-  }
-  return next;
-}
-
 // Where a walk along a name has got to: the folder reached, its path, and
 // the components still to take, the next one last.
 struct Walk {
@@ -145,7 +133,8 @@ bool find_written_name(const std::string& name, WrittenName* written) {
       *written = WrittenName{walk.folder, walk.folder_path, part};
       return true;
     }
-    int next = exists ? open_subfolder(walk.folder, part) : -1;
+    // Never through a link, and never anything but a folder (ENOTDIR).
+    int next = exists ? open_folder_for_names(walk.folder, part.c_str()) : -1;
     if (next < 0)
       break;
     replace_folder(&walk.folder, next);
