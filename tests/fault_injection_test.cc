@@ -208,7 +208,7 @@ TEST(BatchFaults, FailuresBesideTheNamingOfTheGroupBeforeGiveOutcomesOfOneByOne)
   Files first_group;
   for (int i = 0; i < 127; ++i) {
     std::string number = std::to_string(1000 + i).substr(1);
-    if (i % 11 == 0)
+    if (i % 42 == 0)
       first_group["0" + number + ".txt"] = "0800-1-0" + number.substr(2) + "-L\r\n";
     else
       first_group["0" + number + ".dat"] = "not converted";
