@@ -207,6 +207,34 @@ INSTANTIATE_TEST_SUITE_P(Names, ReplacingFileClosedInputTest,
                            return std::string(info.param.title);
                          });
 
+// The old file is held across the rename that replaces it, in descriptor 0
+// when standard input is closed: a rename that fails (the old file made a
+// folder meanwhile) lets it go as well.
+TEST(ReplacingFileClosedInput, TheOldFileHeldForARenameThatFailsIsLetGo) {
+  ScratchDirectory scratch;
+  std::string name = scratch / "out";
+  write_file(name, "old");
+  pid_t child = fork();
+  if (child == 0) {
+    std::unique_ptr<FileSystem> files = make_posix_file_system(false);
+    ReplacingFile file;
+    if (!file.create(*files, name))
+      _exit(3);
+    file.write("written");
+    if (unlink(name.c_str()) != 0 || mkdir(name.c_str(), 0755) != 0)
+      _exit(4);
+    close(0);
+    if (file.commit())
+      _exit(5);
+    _exit(fcntl(0, F_GETFD) >= 0 ? 6 : 0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  // 3: not created, 4: no folder made, 5: committed over a folder, 6: held.
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
 struct LeftoverCase {
   const char* title;
   bool unnamed;
