@@ -281,7 +281,7 @@ TEST(WindowedImport, ReadFailurePartWayWritesNoTarget) {
 // gives, on sources broken here and there.
 TEST(WindowedImport, LargeSourceGivesWhatTheSerialImportGives) {
   struct Case {
-    Form form;
+    Form form = Form::kTextList;
     SourceName source;
     int (*import)(FileSystem& files, const ImportNames& names) = nullptr;
     std::int32_t provisional_count = 0;
@@ -299,7 +299,7 @@ TEST(WindowedImport, LargeSourceGivesWhatTheSerialImportGives) {
                                   : "0800-1-09-Lives\r\n";
     std::string bytes = c.form == Form::kWorkFile ? "#VER1\r\n#cht=g.CHT\r\n" : "";
     for (unsigned seed = 0; bytes.size() < 3 * kParseInWindowsFrom; ++seed) {
-      for (std::size_t start = bytes.size(); bytes.size() < start + 48 * 1024;)
+      for (std::size_t start = bytes.size(); bytes.size() < start + std::size_t{48} * 1024;)
         bytes += block;
       bytes += random_source(c.form, seed).substr(0, 200) + "\n";
     }

@@ -1,7 +1,7 @@
 #include "platform/replacing_file.h"
 
-#include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -87,14 +87,14 @@ TEST(ReplacingFileTest, AFailureBeforeTheCommitFailsIt) {
   auto large = [](ReplacingFile& file) {
     std::string expected;
     for (char c = 'a'; c < 'g'; ++c) {
-      std::string piece(300 * 1024 + static_cast<std::size_t>(c), c);
+      std::string piece(std::size_t{300} * 1024 + static_cast<std::size_t>(c), c);
       file.write(piece);
       expected += piece;
       for (int i = 0; i < 5000; ++i) {
         char* out = file.writable(7);
         if (out == nullptr)
           break;
-        std::memcpy(out, "record.", 7);
+        std::string_view("record.").copy(out, 7);
         file.advance(7);
         expected += "record.";
       }
