@@ -97,41 +97,54 @@ TEST(BatchBesideAnotherWriter, DoesNotWaitForTheOtherWritersData) {
   if (size < 256 * kMiB)
     GTEST_SKIP() << "no room for 256 MiB of another program's unwritten data (free space, or the dirty data limits)";
 
-  make_directory(scratch / "alone");
-  make_directory(scratch / "beside");
-  fill(scratch / "alone");
-  fill(scratch / "beside");
-  double alone = timed_batch(scratch / "alone");
+  // Other programs loading the same disk can slow one batch as much as
+  // waiting would: the measure is taken again, up to three times, and a
+  // batch that waits fails every one.
+  double alone = 0;
+  double flush = 0;
+  double beside = 0;
+  double bound = 0;
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    std::string round = scratch / std::to_string(attempt);
+    make_directory(round);
+    make_directory(round + "/alone");
+    make_directory(round + "/beside");
+    fill(round + "/alone");
+    fill(round + "/beside");
+    alone = timed_batch(round + "/alone");
 
-  // How long the other data takes to flush here: a batch that waited for it
-  // would take about as long.  Written once to take its room on the disk,
-  // and then again over it, as fast as memory takes it.
-  std::string other = scratch / "video";
-  int fd = open(other.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
-  ASSERT_GE(fd, 0);
-  ASSERT_TRUE(write_unflushed(fd, size));
-  ASSERT_EQ(fdatasync(fd), 0);
-  ASSERT_TRUE(write_unflushed(fd, size));
-  auto flush_start = std::chrono::steady_clock::now();
-  ASSERT_EQ(fdatasync(fd), 0);
-  double flush = seconds_since(flush_start);
+    // How long the other data takes to flush here: a batch that waited for
+    // it would take about as long.  Written once to take its room on the
+    // disk, and then again over it, as fast as memory takes it.
+    std::string other = round + "/video";
+    int fd = open(other.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_TRUE(write_unflushed(fd, size));
+    ASSERT_EQ(fdatasync(fd), 0);
+    ASSERT_TRUE(write_unflushed(fd, size));
+    auto flush_start = std::chrono::steady_clock::now();
+    ASSERT_EQ(fdatasync(fd), 0);
+    flush = seconds_since(flush_start);
 
-  ASSERT_TRUE(write_unflushed(fd, size));
-  double beside = timed_batch(scratch / "beside");
-  close(fd);
-  unlink(other.c_str());
+    ASSERT_TRUE(write_unflushed(fd, size));
+    beside = timed_batch(round + "/beside");
+    close(fd);
+    unlink(other.c_str());
 
-  // A batch that waited would take the batch alone and the flush; one that
-  // does not takes the batch alone, and on a loaded machine a little more:
-  // three times it, or half the flush, whichever is more.
-  double least_bound = 3 * alone + 0.1;
-  if (flush < least_bound)
-    GTEST_SKIP() << (size / kMiB) << " MiB of another program's data flush in " << flush
-                 << " s here, within the bound of " << least_bound << " s: waiting for it would not show";
-  double bound = std::max(least_bound, alone + flush / 2);
-  EXPECT_LE(beside, bound) << "the batch took " << beside << " s beside " << (size / kMiB)
-                           << " MiB of another program's unwritten data (which flush in " << flush << " s), " << alone
-                           << " s alone";
+    // A batch that waited would take the batch alone and the flush; one
+    // that does not takes the batch alone, and on a loaded machine a little
+    // more: three times it, or half the flush, whichever is more.
+    double least_bound = 3 * alone + 0.1;
+    if (flush < least_bound)
+      GTEST_SKIP() << (size / kMiB) << " MiB of another program's data flush in " << flush
+                   << " s here, within the bound of " << least_bound << " s: waiting for it would not show";
+    bound = std::max(least_bound, alone + flush / 2);
+    if (beside <= bound)
+      return;
+  }
+  ADD_FAILURE() << "the batch took " << beside << " s beside " << (size / kMiB)
+                << " MiB of another program's unwritten data (which flush in " << flush << " s), " << alone
+                << " s alone, above " << bound << " s each of three times";
 }
 
 }  // namespace
