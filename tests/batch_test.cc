@@ -3,6 +3,7 @@
 // same, on folders built to collide and on a disk that fills up midway.
 
 #include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -117,6 +118,38 @@ INSTANTIATE_TEST_SUITE_P(Folders, BatchTest,
                              // alone has: a conversion that met the limit runs again alone.
                              BatchCase{"FewDescriptors", many_files(), kUnbounded, 5}),
                          [](const ::testing::TestParamInfo<BatchCase>& info) { return std::string(info.param.title); });
+
+// A group converted while the one before it is named is not converted
+// again: of conversions that touch nothing in common, over several groups,
+// the batch opens each file once more than the conversions one by one, to
+// see that it is no stream before it joins a group.
+TEST(BatchGroups, OpensEachFileOnceMoreThanOneByOne) {
+  Files before;
+  for (int i = 0; i < 150; ++i) {
+    before["e" + std::to_string(i) + ".cht"] = kVer1;
+    before["t" + std::to_string(i) + ".txt"] = kList;
+  }
+  std::map<std::string, int> times_opened[2];
+  for (bool batch : {true, false}) {
+    MemoryFileSystem files(before);
+    ConsoleCapture console;
+    if (batch) {
+      select_inputs(files, "*");
+    } else {
+      for (const std::string& name : list_matching_entries(files, "*").names)
+        dispatch_file(files, name);
+    }
+    times_opened[batch ? 0 : 1] = files.times_opened();
+  }
+  std::string differences;
+  for (const auto& [name, times] : times_opened[1]) {
+    int in_batch = times_opened[0].contains(name) ? times_opened[0].at(name) : 0;
+    if (in_batch != times + 1)
+      differences += name + ": " + std::to_string(in_batch) + " against " + std::to_string(times) + "\n";
+  }
+  EXPECT_EQ(times_opened[0].size(), times_opened[1].size());
+  EXPECT_EQ(differences, "");
+}
 
 // The flush of a folder after a run of backups fails: the backups of that
 // run are not durable, so each of their imports stops as an import alone

@@ -183,6 +183,7 @@ std::unique_ptr<ReadableFile> MemoryFileSystem::open_for_reading(const std::stri
   {
     std::lock_guard<std::mutex> lock(mutex_);
     opened_.insert(path);
+    ++times_opened_[path];
   }
   if (operation_fails())
     return nullptr;

@@ -61,6 +61,8 @@ class MemoryFileSystem final : public BatchFileSystem {
   // Every name opened for reading, or created to be replaced, whether or
   // not that succeeded.
   const std::set<std::string>& opened() const { return opened_; }
+  // How many times each name was opened for reading.
+  const std::map<std::string, int>& times_opened() const { return times_opened_; }
   const std::set<std::string>& created() const { return created_; }
   // "named NAME" when a file got its name ("unflushed, named NAME" when
   // its data had not been flushed), "durable" when the names were made
@@ -91,6 +93,7 @@ class MemoryFileSystem final : public BatchFileSystem {
   Files files_;
   std::vector<std::string> events_;
   std::set<std::string> opened_;
+  std::map<std::string, int> times_opened_;
   std::set<std::string> created_;
   std::set<std::string> refused_names_;
   std::set<std::string> sizes_hidden_;

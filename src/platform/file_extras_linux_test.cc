@@ -191,6 +191,27 @@ INSTANTIATE_TEST_SUITE_P(Cases, AccessAclTest,
                                            AclCase{"GivenOneIsRemoved", false, nullptr, true, false}),
                          [](const ::testing::TestParamInfo<AclCase>& info) { return std::string(info.param.title); });
 
+// A file whose ACL cannot be given to its replacement is not replaced: the
+// replacement's permission bits alone would let in whom the ACL kept out.
+TEST(AccessAclReplacementTest, CannotKeepTheAclSoLeavesTheFileAsItWas) {
+  ScratchDirectory scratch;
+  const std::string path = scratch / "kept";
+  write_file(path, "old");
+  if (setxattr(path.c_str(), kAccessAcl, kAcl.data(), kAcl.size(), 0) != 0)
+    GTEST_SKIP() << "the file system refuses access ACLs: " << std::strerror(errno);
+  g_refused = kAccessAcl;
+  ReplacingFile replacement;
+  bool replaced = replacement.create(system_file_system(), path);
+  if (replaced) {
+    replacement.write("new");
+    replaced = replacement.commit();
+  }
+  g_refused = nullptr;
+  EXPECT_FALSE(replaced);
+  EXPECT_EQ(read_file(path), "old");
+  EXPECT_EQ(attribute_of(path, kAccessAcl), kAcl);
+}
+
 struct CopyCase {
   int error;  // of the system's first copy, 0 for none
   SystemCopy result;
