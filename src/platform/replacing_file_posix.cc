@@ -16,6 +16,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <map>
@@ -35,10 +36,21 @@ namespace {
 constexpr int kMostLinksFollowed = 40;
 constexpr mode_t kSetIdBits = S_ISUID | S_ISGID;
 
-// The names of the temporary files being written, for the signal handler:
-// room for every file a batch holds at once.  Only lock-free atomics and
-// async-signal-safe calls are used there.
-std::array<std::atomic<const char*>, 1024> g_temporary_names{};
+// The temporary files being written, for the signal handler: room for
+// every file a batch holds at once.  Each slot holds its file's folder and
+// name itself, so that what the handler reads is never freed or changed
+// under it; only lock-free atomics and async-signal-safe calls are used
+// there.  A slot is free, being filled by its thread, held for its file, or
+// taken by the handler, after which it is never given out again.
+enum SlotState : int { kFree, kFilling, kHeld, kTakenByHandler };
+// A temporary name is ".chtconv-", the process id and a count.
+constexpr std::size_t kLeafRoom = 48;
+struct TemporarySlot {
+  std::atomic<int> state{kFree};
+  int folder = -1;
+  std::array<char, kLeafRoom> leaf{};
+};
+std::array<TemporarySlot, 1024> g_temporaries{};
 
 // Threads between handing a name to the handler and creating its file, so
 // that a stop waits for each file to exist before it removes the names, and
@@ -61,10 +73,10 @@ void wait_for_files_being_created() {
 void remove_temporaries_and_end(int signal) {
   g_stopping.store(true);
   wait_for_files_being_created();
-  for (auto& slot : g_temporary_names) {
-    const char* name = slot.load();
-    if (name != nullptr)
-      ::unlink(name);
+  for (TemporarySlot& slot : g_temporaries) {
+    int held = kHeld;
+    if (slot.state.compare_exchange_strong(held, kTakenByHandler))
+      ::unlinkat(slot.folder, slot.leaf.data(), 0);
   }
   struct sigaction usual {};
   usual.sa_handler = SIG_DFL;
@@ -91,26 +103,55 @@ void install_interrupt_cleanup() {
   (void)installed;
 }
 
-// A slot is claimed from empty only, so a slot that holds a name stays
-// its thread's alone until it forgets it; slots in use are passed over by
+// Hands the temporary file `leaf` in `folder` to the signal handler; the
+// slot it took, or -1 when none is left (the file is then left behind by
+// an interrupt, as it is by a kill).  Slots in use are passed over by
 // reading them, without a locked operation each, which a batch's threads
 // naming thousands of files would all wait on.
-void remember_temporary(const std::string& name) {
-  for (auto& slot : g_temporary_names) {
-    const char* expected = nullptr;
-    if (slot.load(std::memory_order_relaxed) == nullptr && slot.compare_exchange_strong(expected, name.c_str()))
-      return;
+int remember_temporary(int folder, const char* leaf) {
+  std::size_t length = std::strlen(leaf);
+  if (length >= kLeafRoom)
+    return -1;
+  for (std::size_t at = 0; at < g_temporaries.size(); ++at) {
+    TemporarySlot& slot = g_temporaries[at];
+    int free = kFree;
+    if (slot.state.load(std::memory_order_relaxed) != kFree || !slot.state.compare_exchange_strong(free, kFilling))
+      continue;
+    slot.folder = folder;
+    std::memcpy(slot.leaf.data(), leaf, length + 1);
+    slot.state.store(kHeld);
+    return static_cast<int>(at);
   }
+  return -1;
 }
 
-// A name is in one slot at most.
-void forget_temporary(const std::string& name) {
-  for (auto& slot : g_temporary_names) {
-    if (slot.load(std::memory_order_relaxed) == name.c_str()) {
-      slot.store(nullptr);
-      return;
-    }
-  }
+// Takes the file back from the handler.  A slot the handler has taken stays
+// its own: the program is ending.
+void forget_temporary(int* slot) {
+  if (*slot < 0)
+    return;
+  int held = kHeld;
+  g_temporaries[static_cast<std::size_t>(*slot)].state.compare_exchange_strong(held, kFree);
+  *slot = -1;
+}
+
+// Between the two, a file may be made under a name handed to the handler:
+// a stop waits for it to be made, and once one has begun none is made
+// (false, with errno EINTR).
+bool begin_creating() {
+  g_creating.fetch_add(1);
+  t_creating = true;
+  if (!g_stopping.load())
+    return true;
+  t_creating = false;
+  g_creating.fetch_sub(1);
+  errno = EINTR;
+  return false;
+}
+
+void end_creating() {
+  t_creating = false;
+  g_creating.fetch_sub(1);
 }
 
 std::string directory_of(const std::string& path) { return path.substr(0, directory_length(path)); }
@@ -151,23 +192,19 @@ const char* leaf_of(const std::string& name, const WrittenName& beside) {
 // The name is handed to the signal handler before the file exists, so that
 // no moment leaves a file of that name behind.  The names hold this
 // process's id: one that is there already is a leftover of a process gone.
-int open_named_temporary(const WrittenName& beside, std::string* name) {
+int open_named_temporary(const WrittenName& beside, std::string* name, int* slot) {
   for (int tries = 0; tries < 1000; ++tries) {
     *name = temporary_name(beside.folder_path);
-    remember_temporary(*name);
-    g_creating.fetch_add(1);
-    t_creating = true;
-    // A stop that has begun removes the names it was given: no file is
-    // created after it.
-    int fd = g_stopping.load()
-                 ? -1
-                 : openat(beside.folder, leaf_of(*name, beside), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    int error = g_stopping.load() && fd < 0 ? EINTR : errno;
-    t_creating = false;
-    g_creating.fetch_sub(1);
+    *slot = remember_temporary(beside.folder, leaf_of(*name, beside));
+    int fd = -1;
+    if (begin_creating()) {
+      fd = openat(beside.folder, leaf_of(*name, beside), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+      end_creating();
+    }
     if (fd >= 0)
       return fd;
-    forget_temporary(*name);
+    int error = errno;
+    forget_temporary(slot);
     errno = error;
     if (errno != EEXIST)
       break;
@@ -178,13 +215,20 @@ int open_named_temporary(const WrittenName& beside, std::string* name) {
 
 // Gives the unnamed file fd a hidden name beside the final name, kept in
 // *name for the rename; false, with *name empty, when no name could be given.
-bool link_to_temporary_name(int fd, const WrittenName& beside, std::string* name) {
+bool link_to_temporary_name(int fd, const WrittenName& beside, std::string* name, int* slot) {
   for (int tries = 0; tries < 1000; ++tries) {
     *name = temporary_name(beside.folder_path);
-    remember_temporary(*name);
-    if (link_unnamed_file(fd, beside.folder, leaf_of(*name, beside)))
+    *slot = remember_temporary(beside.folder, leaf_of(*name, beside));
+    bool linked = false;
+    if (begin_creating()) {
+      linked = link_unnamed_file(fd, beside.folder, leaf_of(*name, beside));
+      end_creating();
+    }
+    if (linked)
       return true;
-    forget_temporary(*name);
+    int error = errno;
+    forget_temporary(slot);
+    errno = error;
     if (errno != EEXIST)
       break;
   }
@@ -273,6 +317,8 @@ class PosixPendingFile final : public PendingFile {
   std::string final_name_;
   // The temporary file's name; empty while it has none.
   std::string temp_name_;
+  // Its slot in the signal handler's table, -1 for none.
+  int temp_slot_ = -1;
   bool final_exists_ = false;
   // The temporary file has no name of its own; it is linked when complete.
   bool anonymous_ = false;
@@ -287,7 +333,7 @@ bool PosixPendingFile::open_replacement(bool unnamed_files) {
   fd_ = unnamed_files ? open_unnamed_file(name_.folder) : -1;
   anonymous_ = fd_ >= 0;
   if (!anonymous_)
-    fd_ = open_named_temporary(name_, &temp_name_);
+    fd_ = open_named_temporary(name_, &temp_name_, &temp_slot_);
   return fd_ >= 0;
 }
 
@@ -360,7 +406,7 @@ bool PosixPendingFile::complete() {
 bool PosixPendingFile::give_final_name(bool unnamed) {
   if (unnamed && !final_exists_ && link_unnamed_file(fd_, name_.folder, name_.leaf))
     return true;
-  if (unnamed && !link_to_temporary_name(fd_, name_, &temp_name_))
+  if (unnamed && !link_to_temporary_name(fd_, name_, &temp_name_, &temp_slot_))
     return false;
   // The old file is freed as its last descriptor closes, off this thread.
   int old_file = final_exists_ ? open_to_hold(name_.folder, name_.leaf) : -1;
@@ -370,7 +416,7 @@ bool PosixPendingFile::give_final_name(bool unnamed) {
     return false;
   }
   close_later(old_file);
-  forget_temporary(temp_name_);
+  forget_temporary(&temp_slot_);
   temp_name_.clear();
   return true;
 }
@@ -399,7 +445,7 @@ void PosixPendingFile::discard() {
   }
   if (!temp_name_.empty()) {
     unlinkat(name_.folder, leaf_of(temp_name_, name_), 0);
-    forget_temporary(temp_name_);
+    forget_temporary(&temp_slot_);
     temp_name_.clear();
   }
 }
