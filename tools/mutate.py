@@ -10,6 +10,7 @@ that does not build is counted apart: the compiler caught it, not the tests.
     python3 tools/mutate.py --seed 1 --sample 100 --jobs 6
     python3 tools/mutate.py --all --jobs 12
     python3 tools/mutate.py --files 'src/formats/*' --all
+    python3 tools/mutate.py --since main --all
     python3 tools/mutate.py --list
 
 With --jobs 1 the mutants are applied to this tree and built in its
@@ -432,6 +433,9 @@ def parse_arguments(argv):
     parser.add_argument("--seed", type=int, default=1, help="seed of the draw of --sample (default 1)")
     parser.add_argument("--files", action="append", metavar="GLOB",
                         help="only the files that match, e.g. 'src/formats/*' (may be repeated)")
+    parser.add_argument("--since", metavar="REV",
+                        help="only the sites on lines changed since this git revision (the work tree's "
+                        "changes included)")
     parser.add_argument("--jobs", type=int, default=1, metavar="J",
                         help="mutants at once, each in a copy of the tree (default 1: in this tree)")
     parser.add_argument("--timeout", type=float, metavar="SECONDS",
@@ -456,6 +460,23 @@ def select_sites(tree, arguments):
     return files, sites
 
 
+def changed_lines(tree, revision, files):
+    """{file: the numbers of its lines added or changed since revision}."""
+    diff = subprocess.run(["git", "diff", "--unified=0", "--no-color", revision, "--", *files], cwd=tree,
+                          check=True, capture_output=True, text=True).stdout
+    changed = {}
+    file = None
+    for line in diff.splitlines():
+        if line.startswith("+++ "):
+            file = line[len("+++ b/"):] if line.startswith("+++ b/") else None
+        elif line.startswith("@@") and file is not None:
+            # @@ -a,b +c,d @@: d lines from c in the new file (d absent: 1).
+            added = re.match(r"@@ -\S+ \+(\d+)(?:,(\d+))? @@", line)
+            first, count = int(added.group(1)), int(added.group(2) or 1)
+            changed.setdefault(file, set()).update(range(first, first + count))
+    return changed
+
+
 def main(argv):
     arguments = parse_arguments(argv)
     tree = arguments.tree.resolve()
@@ -467,6 +488,9 @@ def main(argv):
     equivalent, stale = match_equivalents(all_sites, entries)
     for entry in stale:
         print(f"warning: no such mutant any more: {entry}", file=sys.stderr)
+    if arguments.since:
+        changed = changed_lines(tree, arguments.since, files)
+        all_sites = [s for s in all_sites if s.line in changed.get(s.file, ())]
     if arguments.list:
         for site in all_sites:
             print(site.describe() + ("  (equivalent)" if site in equivalent else ""))
