@@ -170,9 +170,10 @@ def folder_of(file):
 
 # The equivalents list: `FILE:LINE: the mutated line -- why it is
 # equivalent`.  An entry is known by its file and the mutated line's text,
-# which holds the original line and which of its operators changed; LINE
-# only picks the nearest where the same text occurs more than once, so that
-# lines moving up or down do not lose an entry.
+# which holds the original line and which of its operators changed, so that
+# lines moving up or down do not lose an entry.  Where the same text occurs
+# more than once in the file, LINE must be its line: an entry whose own
+# line is gone must not pass for another that reads alike.
 EQUIVALENT_ENTRY = re.compile(r"^(?P<file>[^:\s]+):(?P<line>\d+): (?P<text>.*?) -- (?P<reason>.+)$")
 
 
@@ -198,11 +199,12 @@ def match_equivalents(sites, entries):
     equivalent = set()
     stale = []
     for file, line, text, reason in entries:
-        candidates = [s for s in by_key.get((file, text), []) if s not in equivalent]
+        alike = by_key.get((file, text), [])
+        candidates = [s for s in alike if s not in equivalent and (len(alike) == 1 or s.line == line)]
         if not candidates:
             stale.append(f"{file}:{line}: {text} -- {reason}")
             continue
-        equivalent.add(min(candidates, key=lambda s: abs(s.line - line)))
+        equivalent.add(candidates[0])
     return equivalent, stale
 
 

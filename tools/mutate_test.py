@@ -84,6 +84,32 @@ class FindSitesTest(unittest.TestCase):
         self.assertEqual(self.sites(code), [(16, "+", "int k = 1'000 + 10 - 1.5 + -1 + x - 1;")])
 
 
+class MatchEquivalentsTest(unittest.TestCase):
+    CODE = textwrap.dedent("""\
+        bool a() { return x; }
+        bool b() {
+          return true;
+        }
+        bool c() {
+          return true;
+        }
+        bool d(int n) { return n < 3; }
+        """)
+
+    def matched(self, entries):
+        sites = mutate.find_sites("x.cc", self.CODE)
+        equivalent, stale = mutate.match_equivalents(sites, [("x.cc", line, text, "why") for line, text in entries])
+        return sorted(s.line for s in equivalent), len(stale)
+
+    def test_a_text_found_once_is_known_wherever_its_line_went(self):
+        self.assertEqual(self.matched([(40, "bool d(int n) { return n <= 3; }")]), ([8], 0))
+
+    def test_a_text_found_twice_is_known_only_at_its_line(self):
+        self.assertEqual(self.matched([(6, "return false;")]), ([6], 0))
+        # The entry of a line that is gone takes neither of its look-alikes.
+        self.assertEqual(self.matched([(5, "return false;")]), ([], 1))
+
+
 class Project:
     """A tree of one source file whose build and suite react to its mutants:
     `a != b` fails the suite, `c >= 0` fails the build, `k <= n` hangs the
@@ -189,6 +215,19 @@ class RunTest(unittest.TestCase):
         self.assertIn("2/2 (100.0 %)", out)
         self.assertEqual(out.splitlines()[1].split()[-1], "1")
         self.assertIn("warning: no such mutant any more: src/formats/a.cc:9: bool gone()", err)
+
+    def test_since_a_revision_runs_only_the_lines_changed(self):
+        source = self.project.root / "src/formats/a.cc"
+        source.write_text(Project.SOURCE.replace("return true;", "return true && true;"))
+        run = self.project.start("--list", "--since", "HEAD")
+        out, err = run.communicate(timeout=60)
+        self.assertEqual(run.returncode, 0, err)
+        self.assertEqual(out.splitlines(), [
+            "src/formats/a.cc:3: bool yes() { return false && true; }",
+            "src/formats/a.cc:3: bool yes() { return true || true; }",
+            "src/formats/a.cc:3: bool yes() { return true && false; }",
+        ])
+        source.write_text(Project.SOURCE)
 
     def test_an_interrupt_leaves_the_tree_as_it_was(self):
         source = self.project.root / "src/formats/a.cc"

@@ -156,24 +156,23 @@ void end_creating() {
 
 std::string directory_of(const std::string& path) { return path.substr(0, directory_length(path)); }
 
-// The file a name that is read stands for: its symbolic links followed, a
-// dangling one to the name it would give.  False for a loop of links.
-bool follow_links(std::string& path) {
+// The file a name that is read stands for: its symbolic links followed as
+// far as they go, a dangling one to the name it would give.  A loop, or a
+// link that cannot be read, leaves the path where the walk stopped.
+void follow_links(std::string& path) {
   for (int hops = 0; hops < kMostLinksFollowed; ++hops) {
     struct stat info {};
     if (lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
-      return true;
+      return;
     std::string target(static_cast<std::size_t>(info.st_size > 0 ? info.st_size : 4096) + 1, '\0');
     ssize_t length = readlink(path.c_str(), target.data(), target.size());
     if (length < 0 || static_cast<std::size_t>(length) >= target.size())
-      return false;
+      return;
     target.resize(static_cast<std::size_t>(length));
     if (!target.starts_with('/'))
       target.insert(0, directory_of(path));
     path = target;
   }
-  errno = ELOOP;
-  return false;
 }
 
 // A short name beginning with '.', so that no pattern walk meets it and any
