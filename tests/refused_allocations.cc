@@ -1,5 +1,6 @@
 #include "refused_allocations.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <new>
 
@@ -10,9 +11,20 @@ namespace {
 // Whether this thread's allocations are refused now.
 thread_local bool t_refusing = false;
 
+// Allocations left before the one refused, of any thread; none when 0.
+std::atomic<long> g_before_refused{0};
+std::atomic<bool> g_refused{false};
+
+bool refused_by_count() {
+  if (g_before_refused.load(std::memory_order_relaxed) <= 0 || g_before_refused.fetch_sub(1) != 1)
+    return false;
+  g_refused.store(true);
+  return true;
+}
+
 // Memory from the C library, or nullptr: refused while asked to.
 void* allocate(std::size_t size) {
-  if (t_refusing)
+  if (t_refusing || refused_by_count())
     return nullptr;
   return std::malloc(size == 0 ? 1 : size);
 }
@@ -29,6 +41,13 @@ void* allocate_or_throw(std::size_t size) {
 RefusedAllocations::RefusedAllocations() : was_refusing_(t_refusing) { t_refusing = true; }
 
 RefusedAllocations::~RefusedAllocations() { t_refusing = was_refusing_; }
+
+void refuse_allocation_at(long n) {
+  g_refused.store(false);
+  g_before_refused.store(n);
+}
+
+bool allocation_was_refused() { return g_refused.load(); }
 
 // The global operators new and delete of the whole test program, which this
 // file replaces, all of them but the aligned ones, so that every block is

@@ -1,8 +1,8 @@
-// Memory refused to the calling thread, as when it is exhausted: while a
-// RefusedAllocations lives, every allocation that thread makes with `new`
-// (those of the standard library's strings and containers too) throws
-// std::bad_alloc.  The file system in memory refuses the buffers it gives;
-// this refuses the rest.  Other threads allocate as usual.
+// Memory refused, as when it is exhausted: while a RefusedAllocations
+// lives, every allocation the calling thread makes with `new` (those of the
+// standard library's strings and containers too) throws std::bad_alloc,
+// and other threads allocate as usual.  The file system in memory refuses
+// the buffers it gives; this refuses the rest.
 #pragma once
 
 class RefusedAllocations {
@@ -15,3 +15,9 @@ class RefusedAllocations {
  private:
   bool was_refusing_;
 };
+
+// Refuses the nth allocation from now on, of whichever thread makes it
+// (counted from 1), as when memory runs out part way; 0 refuses none.
+void refuse_allocation_at(long n);
+// True once the allocation refused by refuse_allocation_at was asked for.
+bool allocation_was_refused();

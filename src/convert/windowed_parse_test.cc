@@ -20,6 +20,7 @@
 #include "memory_file_system.h"
 #include "platform/console.h"
 #include "platform/input_file.h"
+#include "refused_allocations.h"
 #include "test_support.h"
 
 namespace {
@@ -179,6 +180,38 @@ INSTANTIATE_TEST_SUITE_P(Forms, WindowedReadTest, ::testing::Values(Form::kTextL
                          [](const ::testing::TestParamInfo<Form>& info) {
                            return info.param == Form::kTextList ? std::string("TextList") : std::string("WorkFile");
                          });
+
+// Memory that runs out at any one allocation of the read, on the reading
+// thread or on the pool's: the read ends with std::bad_alloc or gives what
+// the serial reader gives, never part of it.
+TEST_P(WindowedReadTest, MemoryRunningOutAnywhereEndsTheReadOrChangesNothing) {
+  const std::string source = random_source(GetParam(), 5).substr(0, 3000);
+  const Read serial = read_serially(GetParam(), source);
+  bool refused = true;
+  for (long n = 1; refused; ++n) {
+    MemoryFileSystem files({{"s", source}});
+    InputFile input;
+    ASSERT_TRUE(input.open(files, "s"));
+    Read read;
+    bool ended = false;
+    refuse_allocation_at(n);
+    try {
+      if (GetParam() == Form::kTextList)
+        read_text_list_in_windows(input, read, 64);
+      else
+        read_work_file_in_windows(input, read, 64);
+    } catch (const std::bad_alloc&) {
+      ended = true;
+    }
+    refused = allocation_was_refused();
+    refuse_allocation_at(0);
+    SCOPED_TRACE("allocation " + std::to_string(n) + " refused");
+    if (!ended)
+      expect_same(serial, read);
+    if (HasFailure())
+      return;
+  }
+}
 
 // Sources as the export writes them are read in parts of one window each,
 // on the pool: none is read on from the window before.

@@ -1,6 +1,9 @@
 #include "platform/input_file.h"
 
+#include <algorithm>
+#include <span>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -26,6 +29,44 @@ TEST(InputFileTest, DirectoryCannotBeOpened) {
   // An input that is not open reads as empty.
   char bytes[8];
   EXPECT_EQ(input.read(bytes, sizeof bytes), 0u);
+  EXPECT_TRUE(input.buffered().empty());
+}
+
+// Reads of any sizes, some through the buffer and some past it, and bytes
+// taken from the buffer in place, give the file's bytes in order: a large
+// read first takes what the buffer holds.
+struct Step {
+  std::size_t size;
+  bool in_place = false;  // taken from buffered() and consumed
+};
+
+TEST(InputFileTest, ReadsOfAnySizeGiveTheBytesInOrder) {
+  std::string content;
+  for (int i = 0; i < 1000; ++i)
+    content += static_cast<char>('a' + i % 26);
+  const std::vector<std::vector<Step>> cases = {
+      {{10}, {2000}}, {{1001}, {3}, {2000}}, {{1}, {1}, {1000}, {5}}, {{999}, {999}}, {{5, true}, {2000}}};
+  for (const std::vector<Step>& steps : cases) {
+    MemoryFileSystem files({{"f", content}});
+    InputFile input;
+    ASSERT_TRUE(input.open(files, "f"));
+    std::string read;
+    std::string said;
+    for (const Step& step : steps) {
+      said += std::to_string(step.size) + (step.in_place ? " in place, " : ", ");
+      if (step.in_place) {
+        std::span<char> ahead = input.buffered();
+        std::size_t taken = std::min(step.size, ahead.size());
+        read.append(ahead.data(), taken);
+        input.consume(taken);
+        continue;
+      }
+      std::string part(step.size, '\0');
+      part.resize(input.read(part.data(), step.size));
+      read += part;
+    }
+    EXPECT_EQ(read, content) << "reads of " << said;
+  }
 }
 
 struct FailedReadCase {
