@@ -41,13 +41,14 @@ constexpr mode_t kSetIdBits = S_ISUID | S_ISGID;
 // name itself, so that what the handler reads is never freed or changed
 // under it; only lock-free atomics and async-signal-safe calls are used
 // there.  A slot is free, being filled by its thread, held for its file, or
-// taken by the handler, after which it is never given out again.
+// taken by the handler, after which it is never given out again.  All of
+// it starts as zeros, so that the table takes no room in the program file.
 enum SlotState : int { kFree, kFilling, kHeld, kTakenByHandler };
 // A temporary name is ".chtconv-", the process id and a count.
 constexpr std::size_t kLeafRoom = 48;
 struct TemporarySlot {
   std::atomic<int> state{kFree};
-  int folder = -1;
+  int folder = 0;
   std::array<char, kLeafRoom> leaf{};
 };
 std::array<TemporarySlot, 1024> g_temporaries{};
