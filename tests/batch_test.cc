@@ -151,6 +151,25 @@ TEST(BatchGroups, OpensEachFileOnceMoreThanOneByOne) {
   EXPECT_EQ(differences, "");
 }
 
+// A file's flush that fails for want of memory, on a thread that flushes
+// the group, fails as any failed flush does: the conversion runs alone.
+TEST(BatchGroups, FlushRefusedMemoryFailsAsAFailedFlush) {
+  const Files before = many_files(3);
+  for (long n = 1; n <= 12; ++n) {
+    SCOPED_TRACE("flush " + std::to_string(n));
+    Outcome outcomes[2];
+    for (bool for_want_of_memory : {false, true}) {
+      MemoryFileSystem files(before);
+      files.fail_flush_at(n, for_want_of_memory);
+      ConsoleCapture console;
+      select_inputs(files, "*");
+      outcomes[for_want_of_memory ? 1 : 0] = {console.bytes(), files.files()};
+    }
+    EXPECT_EQ(outcomes[1].console, outcomes[0].console);
+    EXPECT_EQ(outcomes[1].files, outcomes[0].files);
+  }
+}
+
 // The flush of a folder after a run of backups fails: the backups of that
 // run are not durable, so each of their imports stops as an import alone
 // stops at a failed backup, its cheat file kept; nothing is run again.

@@ -87,7 +87,7 @@ class MemoryPendingFile final : public PendingFile {
     return true;
   }
   bool flush_data() override {
-    if (files_.operation_fails())
+    if (files_.operation_fails() || files_.flush_fails())
       return false;
     flushed_ = true;
     return true;
@@ -139,6 +139,16 @@ bool MemoryFileSystem::operation_fails() {
     return true;
   }
   return false;
+}
+
+bool MemoryFileSystem::flush_fails() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (++flushes_ != fail_flush_at_)
+    return false;
+  if (flush_wants_memory_)
+    throw std::bad_alloc();
+  errno = EIO;
+  return true;
 }
 
 bool MemoryFileSystem::take_room(long long bytes) {

@@ -37,6 +37,18 @@ class MemoryFileSystem final : public BatchFileSystem {
     durables_ = 0;
     fail_durable_at_ = n;
   }
+  // Makes the nth flush of a file's data from now on (counted from 1) fail
+  // with EIO, or throw std::bad_alloc, as a file system that needs memory
+  // for it and has none might; 0 fails none.
+  void fail_flush_at(long n, bool for_want_of_memory) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    flushes_ = 0;
+    fail_flush_at_ = n;
+    flush_wants_memory_ = for_want_of_memory;
+  }
+  // Counts a flush of a file's data: true when it is the one to fail (errno
+  // set), and throws std::bad_alloc when it is to fail for want of memory.
+  bool flush_fails();
   // While on, every buffer allocation throws std::bad_alloc.
   void refuse_buffers(bool refuse) { refuse_buffers_ = refuse; }
   // Makes the nth buffer allocation from now on throw std::bad_alloc
@@ -101,6 +113,9 @@ class MemoryFileSystem final : public BatchFileSystem {
   std::size_t pending_bytes_ = 0;
   long operations_ = 0;
   long open_files_ = 0;
+  long flushes_ = 0;
+  long fail_flush_at_ = 0;
+  bool flush_wants_memory_ = false;
   long durables_ = 0;
   long fail_durable_at_ = 0;
   long most_open_files_ = 1L << 30;

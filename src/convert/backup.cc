@@ -35,13 +35,14 @@ Backup::~Backup() {
 void Backup::copy() {
   try {
     copied_ = copy_.append_rest_of(input_);
+    input_.close();
+    if (copied_)
+      copy_.flush_ahead();
   } catch (const std::bad_alloc&) {
     files_->note_memory_refused();
     copied_ = false;
   }
   input_.close();
-  if (copied_)
-    copy_.flush_ahead();
 }
 
 bool Backup::begin(FileSystem& files, const std::string& target, const std::string& backup) {

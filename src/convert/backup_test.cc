@@ -91,23 +91,36 @@ TEST(Backup, CopyThatCannotBeginSaysSoAtOnce) {
   }
 }
 
-// The copy fails part way, at the first read of the target (operation 3),
-// by a failed read or for want of memory: said when the import waits for
+// The copy fails part way, at any of its operations after the two opens
+// (its reads, its write, its flushes, on the thread that copies), by a
+// failed operation or for want of memory: said when the import waits for
 // it, and the older backup kept.
 TEST(Backup, CopyThatFailsPartWaySaysSoWhenWaitedFor) {
-  for (bool memory_refused : {false, true}) {
-    const MemoryFileSystem::Files before = {{"g.cht", "the target, in more than one read"}, {"g.cht.bak", "older"}};
+  const MemoryFileSystem::Files before = {{"g.cht", "the target, in more than one read"}, {"g.cht.bak", "older"}};
+  long copy_operations = 0;
+  {
     MemoryFileSystem files(before);
-    if (memory_refused)
-      files.refuse_memory_at(3);
-    else
-      files.fail_operation_at(3);
-    ConsoleCapture console;
     Backup backup;
-    EXPECT_TRUE(backup.begin(files, "g.cht", backup_name("g.cht"))) << memory_refused;
-    EXPECT_FALSE(backup.finish()) << memory_refused;
-    EXPECT_EQ(console.bytes(), cp932("　　※バックアップ作成失敗 (g.cht -> g.cht.bak)\n")) << memory_refused;
-    EXPECT_EQ(files.files(), before) << memory_refused;
+    ASSERT_TRUE(backup.begin(files, "g.cht", backup_name("g.cht")));
+    ASSERT_TRUE(backup.wait());
+    copy_operations = files.operations_counted();
+  }
+  ASSERT_GT(copy_operations, 5);
+  for (bool memory_refused : {false, true}) {
+    for (long n = 3; n <= copy_operations; ++n) {
+      SCOPED_TRACE((memory_refused ? "memory refused at operation " : "failed operation ") + std::to_string(n));
+      MemoryFileSystem files(before);
+      if (memory_refused)
+        files.refuse_memory_at(n);
+      else
+        files.fail_operation_at(n);
+      ConsoleCapture console;
+      Backup backup;
+      EXPECT_TRUE(backup.begin(files, "g.cht", backup_name("g.cht")));
+      EXPECT_FALSE(backup.finish());
+      EXPECT_EQ(console.bytes(), cp932("　　※バックアップ作成失敗 (g.cht -> g.cht.bak)\n"));
+      EXPECT_EQ(files.files(), before);
+    }
   }
 }
 

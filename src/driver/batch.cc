@@ -4,6 +4,7 @@
 #include <atomic>
 #include <deque>
 #include <memory>
+#include <new>
 #include <optional>
 #include <set>
 
@@ -163,10 +164,20 @@ void run_side_by_side(std::deque<Item>& items) {
 
 constexpr unsigned kMostFlushers = 32;
 
+// A file's flush, which takes no memory of its own, so that it cannot fail
+// where the group's conversions have not; a file system that would need
+// some and has none fails it.
+bool flush_file(PendingFile& file) {
+  try {
+    return file.flush_data();
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+}
+
 // Flushes the data of every file the group holds, many at once, so that
 // the disk takes them together; a conversion whose file could not be
-// flushed must run alone.  It takes no memory, so that it cannot fail
-// where the group's conversions have not.
+// flushed must run alone.
 void flush_group(std::deque<Item>& items) {
   std::atomic<std::size_t> next = 0;
   auto work = [&] {
@@ -175,7 +186,7 @@ void flush_group(std::deque<Item>& items) {
       for (DeferredNaming::Run& run : item.files->runs()) {
         for (DeferredNaming::Held& file : run) {
           if (!must_run_alone(item))
-            item.files->note(file.file->flush_data());
+            item.files->note(flush_file(*file.file));
         }
       }
     }
