@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <map>
+#include <new>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,7 @@
 #include "driver/select_inputs.h"
 #include "memory_file_system.h"
 #include "platform/directory_listing.h"
+#include "refused_allocations.h"
 #include "test_support.h"
 
 namespace {
@@ -167,6 +170,76 @@ TEST(BatchGroups, FlushRefusedMemoryFailsAsAFailedFlush) {
     }
     EXPECT_EQ(outcomes[1].console, outcomes[0].console);
     EXPECT_EQ(outcomes[1].files, outcomes[0].files);
+  }
+}
+
+// Memory that runs out at any one allocation, of whichever thread: where
+// the batch goes on, its outcome is one that converting the names one by
+// one gives with one allocation refused (a conversion that could not go on
+// ends the run there).  A conversion of a group that the lack of memory
+// stopped where it had no way to say so runs again on its own.  Which
+// conversion an allocation lands in depends on its threads, so each is
+// refused a few times.
+TEST(BatchGroups, MemoryRunningOutAnywhereGivesAnOutcomeOfOneByOne) {
+  const Files before = {{"a.cht", kVer1}, {"b.cht", kVer1}, {"c.txt", kList}, {"d.wrk", kWork}};
+  const std::string ended = "<the run ended>";
+  std::set<std::pair<std::string, Files>> allowed;
+  bool refused = true;
+  for (long m = 0; m == 0 || refused; ++m) {
+    MemoryFileSystem files(before);
+    ConsoleCapture console;
+    std::string end;
+    refuse_allocation_at(m);
+    try {
+      for (const std::string& name : list_matching_entries(files, "*").names)
+        dispatch_file(files, name);
+    } catch (const std::bad_alloc&) {
+      end = ended;
+    }
+    refused = allocation_was_refused();
+    refuse_allocation_at(0);
+    allowed.insert({console.bytes() + end, files.files()});
+  }
+  refused = true;
+  for (long n = 1; refused; ++n) {
+    for (int time = 0; time < 4; ++time) {
+      MemoryFileSystem files(before);
+      ConsoleCapture console;
+      bool went_on = true;
+      refuse_allocation_at(n);
+      try {
+        select_inputs(files, "*");
+      } catch (const std::bad_alloc&) {
+        // The batch's own planning or naming had no memory: no outcome of
+        // one by one to match.
+        went_on = false;
+      }
+      refused = allocation_was_refused();
+      refuse_allocation_at(0);
+      SCOPED_TRACE("allocation " + std::to_string(n) + " refused");
+      if (went_on) {
+        EXPECT_TRUE(allowed.contains({console.bytes(), files.files()})) << console.bytes();
+      }
+      if (HasFailure())
+        return;
+    }
+  }
+}
+
+// A conversion of a group that was refused a buffer, where many ran side
+// by side, runs again alone, where it may get one: here it does, and the
+// batch gives what a run with memory enough gives.
+TEST(BatchGroups, ConversionRefusedABufferRunsAgainAlone) {
+  const Files before = many_files(3);
+  const Outcome clean = as_a_batch(before, kUnbounded);
+  for (long n = 1; n <= 12; ++n) {
+    SCOPED_TRACE("buffer " + std::to_string(n) + " refused");
+    MemoryFileSystem files(before);
+    files.refuse_buffer_at(n);
+    ConsoleCapture console;
+    select_inputs(files, "*");
+    EXPECT_EQ(console.bytes(), clean.console);
+    EXPECT_EQ(files.files(), clean.files);
   }
 }
 

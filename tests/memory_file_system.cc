@@ -6,6 +6,8 @@
 #include <initializer_list>
 #include <new>
 
+#include "refused_allocations.h"
+
 namespace {
 
 // At most this many bytes a read: a disk gives a file in parts, and a
@@ -49,6 +51,7 @@ class MemoryPendingFile final : public PendingFile {
   MemoryPendingFile& operator=(const MemoryPendingFile&) = delete;
 
   bool write(const char* data, std::size_t size) override {
+    AllocationsGranted granted;
     if (files_.operation_fails())
       return false;
     std::size_t grown = at_ + size > bytes_.size() ? at_ + size - bytes_.size() : 0;
@@ -97,6 +100,7 @@ class MemoryPendingFile final : public PendingFile {
   // a caller that skips that step fails like a disk that lost the file.
   // One named before its data was flushed is told in the events.
   bool give_name() override {
+    AllocationsGranted granted;
     if (!completed_ || files_.refuses(name_)) {
       errno = EIO;
       return false;
@@ -168,6 +172,7 @@ bool MemoryFileSystem::take_room(long long bytes) {
 }
 
 void MemoryFileSystem::name_file(const std::string& name, std::string bytes, bool flushed) {
+  AllocationsGranted granted;
   std::lock_guard<std::mutex> lock(mutex_);
   pending_bytes_ -= bytes.size();
   files_[name] = std::move(bytes);
@@ -190,6 +195,7 @@ void MemoryFileSystem::close_file() {
 }
 
 std::unique_ptr<ReadableFile> MemoryFileSystem::open_for_reading(const std::string& path) {
+  AllocationsGranted granted;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     opened_.insert(path);
@@ -213,6 +219,7 @@ std::unique_ptr<ReadableFile> MemoryFileSystem::open_for_reading(const std::stri
 
 std::unique_ptr<PendingFile> MemoryFileSystem::create_replacing(const std::string& final_name,
                                                                 const ReadableFile* /*model*/) {
+  AllocationsGranted granted;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     created_.insert(final_name);
@@ -235,6 +242,7 @@ bool MemoryFileSystem::list_directory(const std::string& directory, const std::f
 }
 
 bool MemoryFileSystem::make_names_durable() {
+  AllocationsGranted granted;
   if (operation_fails())
     return false;
   std::lock_guard<std::mutex> lock(mutex_);

@@ -2,7 +2,8 @@
 // names and bytes, read in short parts, any one operation (an open, a read,
 // a write, a flush, the giving of a name, a listing) can be made to fail, the disk can be made small enough to fill
 // up, buffers can be refused as when memory is exhausted or runs out part
-// way, a file's size can read as 0 as those of /proc do, and it tells
+// way (its own bookkeeping never runs out of memory in the program's place),
+// a file's size can read as 0 as those of /proc do, and it tells
 // which names were given and made durable, in order.  A listing holds "."
 // and ".." as a system's does; names are told apart by case, as on Linux.  Conversions may run
 // in it side by side.

@@ -8,8 +8,10 @@
 // NOLINTBEGIN(cppcoreguidelines-no-malloc,cppcoreguidelines-owning-memory)
 namespace {
 
-// Whether this thread's allocations are refused now.
+// Whether this thread's allocations are refused now, and how many
+// AllocationsGranted it holds, which override that.
 thread_local bool t_refusing = false;
+thread_local int t_granted = 0;
 
 // Allocations left before the one refused, of any thread; none when 0.
 std::atomic<long> g_before_refused{0};
@@ -24,7 +26,7 @@ bool refused_by_count() {
 
 // Memory from the C library, or nullptr: refused while asked to.
 void* allocate(std::size_t size) {
-  if (t_refusing || refused_by_count())
+  if (t_granted == 0 && (t_refusing || refused_by_count()))
     return nullptr;
   return std::malloc(size == 0 ? 1 : size);
 }
@@ -41,6 +43,10 @@ void* allocate_or_throw(std::size_t size) {
 RefusedAllocations::RefusedAllocations() : was_refusing_(t_refusing) { t_refusing = true; }
 
 RefusedAllocations::~RefusedAllocations() { t_refusing = was_refusing_; }
+
+AllocationsGranted::AllocationsGranted() { ++t_granted; }
+
+AllocationsGranted::~AllocationsGranted() { --t_granted; }
 
 void refuse_allocation_at(long n) {
   g_refused.store(false);

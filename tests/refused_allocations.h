@@ -21,3 +21,14 @@ class RefusedAllocations {
 void refuse_allocation_at(long n);
 // True once the allocation refused by refuse_allocation_at was asked for.
 bool allocation_was_refused();
+
+// While one lives, the calling thread's allocations are never refused: a
+// test double's own bookkeeping, which the real system it stands for does
+// not have, must not run out of memory in the program's place.
+class AllocationsGranted {
+ public:
+  AllocationsGranted();
+  ~AllocationsGranted();
+  AllocationsGranted(const AllocationsGranted&) = delete;
+  AllocationsGranted& operator=(const AllocationsGranted&) = delete;
+};
