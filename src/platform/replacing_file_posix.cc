@@ -189,42 +189,23 @@ const char* leaf_of(const std::string& name, const WrittenName& beside) {
   return name.c_str() + beside.folder_path.size();
 }
 
-// The name is handed to the signal handler before the file exists, so that
-// no moment leaves a file of that name behind.  The names hold this
-// process's id: one that is there already is a leftover of a process gone.
-int open_named_temporary(const WrittenName& beside, std::string* name, int* slot) {
+// Makes a file under a new hidden name beside `beside`, kept in *name, with
+// make(leaf), which is false with errno set when it cannot.  The name is
+// handed to the signal handler before the file exists, so that no moment
+// leaves a file of that name behind.  The names hold this process's id: one
+// that is there already is a leftover of a process gone, and the next name
+// is tried.  False, with *name empty, when no name could be given.
+template <typename Make>
+bool make_under_temporary_name(const WrittenName& beside, std::string* name, int* slot, const Make& make) {
   for (int tries = 0; tries < 1000; ++tries) {
     *name = temporary_name(beside.folder_path);
     *slot = remember_temporary(beside.folder, leaf_of(*name, beside));
-    int fd = -1;
+    bool made = false;
     if (begin_creating()) {
-      fd = openat(beside.folder, leaf_of(*name, beside), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+      made = make(leaf_of(*name, beside));
       end_creating();
     }
-    if (fd >= 0)
-      return fd;
-    int error = errno;
-    forget_temporary(slot);
-    errno = error;
-    if (errno != EEXIST)
-      break;
-  }
-  name->clear();
-  return -1;
-}
-
-// Gives the unnamed file fd a hidden name beside the final name, kept in
-// *name for the rename; false, with *name empty, when no name could be given.
-bool link_to_temporary_name(int fd, const WrittenName& beside, std::string* name, int* slot) {
-  for (int tries = 0; tries < 1000; ++tries) {
-    *name = temporary_name(beside.folder_path);
-    *slot = remember_temporary(beside.folder, leaf_of(*name, beside));
-    bool linked = false;
-    if (begin_creating()) {
-      linked = link_unnamed_file(fd, beside.folder, leaf_of(*name, beside));
-      end_creating();
-    }
-    if (linked)
+    if (made)
       return true;
     int error = errno;
     forget_temporary(slot);
@@ -234,6 +215,22 @@ bool link_to_temporary_name(int fd, const WrittenName& beside, std::string* name
   }
   name->clear();
   return false;
+}
+
+int open_named_temporary(const WrittenName& beside, std::string* name, int* slot) {
+  int fd = -1;
+  make_under_temporary_name(beside, name, slot, [&](const char* leaf) {
+    fd = openat(beside.folder, leaf, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    return fd >= 0;
+  });
+  return fd;
+}
+
+// Gives the unnamed file fd a hidden name beside the final name, for the
+// rename.
+bool link_to_temporary_name(int fd, const WrittenName& beside, std::string* name, int* slot) {
+  return make_under_temporary_name(beside, name, slot,
+                                   [&](const char* leaf) { return link_unnamed_file(fd, beside.folder, leaf); });
 }
 
 bool flush_folder(const std::string& folder) {
