@@ -155,7 +155,8 @@ TEST(BatchGroups, OpensEachFileOnceMoreThanOneByOne) {
 }
 
 // A file's flush that fails for want of memory, on a thread that flushes
-// the group, fails as any failed flush does: the conversion runs alone.
+// the group, fails as any failed flush does: the conversion runs alone,
+// and no file is named before its data is flushed.
 TEST(BatchGroups, FlushRefusedMemoryFailsAsAFailedFlush) {
   const Files before = many_files(3);
   for (long n = 1; n <= 12; ++n) {
@@ -167,6 +168,8 @@ TEST(BatchGroups, FlushRefusedMemoryFailsAsAFailedFlush) {
       ConsoleCapture console;
       select_inputs(files, "*");
       outcomes[for_want_of_memory ? 1 : 0] = {console.bytes(), files.files()};
+      for (const std::string& event : files.events())
+        EXPECT_FALSE(event.starts_with("unflushed")) << event;
     }
     EXPECT_EQ(outcomes[1].console, outcomes[0].console);
     EXPECT_EQ(outcomes[1].files, outcomes[0].files);
