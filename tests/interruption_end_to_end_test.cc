@@ -134,6 +134,9 @@ TEST_P(InterruptTest, LeavesTheFilesAsTheyWere) {
   } else {
     EXPECT_EQ(result.status, 128 + c.signal) << "the run ended before the signal came";
     EXPECT_EQ(after, before);
+    // The banner is given out before any work: an interrupted run still
+    // shows what it was.
+    EXPECT_TRUE(result.out.starts_with(kBanner)) << result.out;
   }
 }
 

@@ -324,6 +324,13 @@ INSTANTIATE_TEST_SUITE_P(
         FindingCase{"ZeroBytesSaidOnce",
                     work_file_of({{std::string("A\0B", 3), "1", "0x01", std::string("010\0", 4)}}),
                     {{FindingKind::kZeroByte, 6}, {FindingKind::kFlagsNotThreeCharacters, 9}}},
+        // A block of comments alone holds its findings for the block after
+        // it, the first block included: they are said when that block ends,
+        // after the shift it says.
+        FindingCase{
+            "CommentBeforeTheFirstBlockIsSaidWithIt",
+            std::string("#VER1\n#z\0\n#-\nA\n0x01\n010\n#-\nB\n1\n0x01\n010\n", 40),
+            {{FindingKind::kCycleShifted, 4}, {FindingKind::kZeroByte, 2}, {FindingKind::kFieldLinesLeftOver, 9}}},
         FindingCase{"Utf16",
                     std::string("\xff\xfe#\0V\0\n\0", 8),
                     {{FindingKind::kUtf16, 1}, {FindingKind::kFieldLinesLeftOver, 2}}}),
@@ -352,6 +359,33 @@ TEST(WorkFileReader, StartsWhereItIsTold) {
   EXPECT_EQ(read.records[0].address, 12);
   EXPECT_EQ(read.records[0].value, 5);
   EXPECT_EQ(read.findings, (std::vector<Finding>{{FindingKind::kFlagsNotThreeCharacters, 42}}));
+}
+
+// The bytes fed end between blocks only at a line start, with the cycle at
+// a record's start and a field line since the last separator line: there
+// alone may the rest of the file be read on its own.
+TEST(WorkFileReader, EndsBetweenBlocksOnlyAtALineStartInStep) {
+  struct Case {
+    const char* fed;
+    bool between;
+  };
+  const std::vector<Case> cases = {
+      {"", false},
+      {"#VER1\n#-\n", false},
+      {"#VER1\n#-\nA\n1\n0x1\n010\n", true},
+      {"#VER1\n#-\nA\n1\n0x1\n010", false},
+      {"#VER1\n#-\nA\n1\n0x1\n", false},
+      {"#VER1\n#-\nA\n1\n0x1\n010\n#-\n", false},
+  };
+  for (const Case& c : cases) {
+    struct Ignore : RecordHandler {
+      void record(const CheatRecordV1& /*record*/) override {}
+      void finding(const Finding& /*finding*/) override {}
+    } ignore;
+    WorkFileReader reader(ignore);
+    ASSERT_EQ(reader.feed(std::string_view(c.fed)), ReadStatus::kReading);
+    EXPECT_EQ(reader.ends_between_blocks(), c.between) << "after " << ::testing::PrintToString(std::string(c.fed));
+  }
 }
 
 }  // namespace

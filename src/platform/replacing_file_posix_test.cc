@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/deferred_close.h"
 #include "platform/file_system.h"
 #include "platform/file_system_posix.h"
 #include "platform/input_file.h"
@@ -208,31 +209,37 @@ INSTANTIATE_TEST_SUITE_P(Names, ReplacingFileClosedInputTest,
                          });
 
 // The old file is held across the rename that replaces it, in descriptor 0
-// when standard input is closed: a rename that fails (the old file made a
-// folder meanwhile) lets it go as well.
-TEST(ReplacingFileClosedInput, TheOldFileHeldForARenameThatFailsIsLetGo) {
-  ScratchDirectory scratch;
-  std::string name = scratch / "out";
-  write_file(name, "old");
-  pid_t child = fork();
-  if (child == 0) {
-    std::unique_ptr<FileSystem> files = make_posix_file_system(false);
-    ReplacingFile file;
-    if (!file.create(*files, name))
-      _exit(3);
-    file.write("written");
-    if (unlink(name.c_str()) != 0 || mkdir(name.c_str(), 0755) != 0)
-      _exit(4);
-    close(0);
-    if (file.commit())
-      _exit(5);
-    _exit(fcntl(0, F_GETFD) >= 0 ? 6 : 0);
+// when standard input is closed: it is let go once the rename has replaced
+// it (off this thread), and as well when the rename fails (the old file
+// made a folder meanwhile).
+TEST(ReplacingFileClosedInput, TheOldFileHeldForTheRenameIsLetGo) {
+  for (bool rename_fails : {false, true}) {
+    SCOPED_TRACE(rename_fails ? "the rename fails" : "the rename replaces it");
+    ScratchDirectory scratch;
+    std::string name = scratch / "out";
+    write_file(name, "old");
+    pid_t child = fork();
+    if (child == 0) {
+      std::unique_ptr<FileSystem> files = make_posix_file_system(false);
+      ReplacingFile file;
+      if (!file.create(*files, name))
+        _exit(3);
+      file.write("written");
+      if (rename_fails && (unlink(name.c_str()) != 0 || mkdir(name.c_str(), 0755) != 0))
+        _exit(4);
+      close(0);
+      if (file.commit() == rename_fails)
+        _exit(5);
+      wait_for_closes();
+      _exit(fcntl(0, F_GETFD) >= 0 ? 6 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    // 3: not created, 4: no folder made, 5: committed over a folder or not
+    // committed, 6: held.
+    EXPECT_EQ(WEXITSTATUS(status), 0);
   }
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  // 3: not created, 4: no folder made, 5: committed over a folder, 6: held.
-  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 struct LeftoverCase {
