@@ -150,37 +150,43 @@ std::string check_run(const std::string& directory, const PatternRun& run, const
 TEST(BatchInterruptionEndToEnd, LeavesAPrefixDoneAndPrinted) {
   ScratchDirectory reference;
   fill(reference.path());
-  PatternRun whole_run = run_pattern(reference.path(), 0, std::chrono::microseconds(-1));
-  ASSERT_EQ(whole_run.status, 0);
   Undisturbed whole;
-  whole.blocks = console_blocks(whole_run.console);
-  ASSERT_EQ(whole.blocks.size(), static_cast<std::size_t>(kImports));
-  for (int i = 0; i < kImports; ++i)
-    whole.new_cheat_files.push_back(read_file(reference / (stem(i) + ".cht")));
-  whole.seconds = whole_run.seconds;
-
-  // Moments from the start to a little beyond the measured end, each signal
-  // at every third, the runs taken in turn.
   const int signals[] = {SIGINT, SIGTERM, SIGHUP};
   constexpr int kRuns = 9;
-  int cut_in_the_middle = 0;
   ScratchDirectory scratch;
   fill(scratch.path());
-  for (int k = 0; k < kRuns; ++k) {
-    int signal = signals[k % 3];
-    auto delay = std::chrono::microseconds(static_cast<long long>(whole.seconds * 1.1e6 * k / (kRuns - 1)));
-    reset(scratch.path());
-    PatternRun run = run_pattern(scratch.path(), signal, delay);
-    int done = 0;
-    std::string problem = check_run(scratch.path(), run, whole, &done);
-    bool interrupted = run.status == 128 + signal;
-    if (!interrupted && run.status != 0)
-      problem += "; status " + std::to_string(run.status);
-    if (run.status == 0 && done != kImports)
-      problem += "; status 0 with " + std::to_string(done) + " done";
-    EXPECT_EQ(problem, "") << "signal " << signal << " after " << delay.count() << " µs: " << done << " done";
-    if (interrupted && done > 0 && done < kImports)
-      ++cut_in_the_middle;
+  // On a machine whose load changes from run to run, the moments measured
+  // may all fall before the batch or after it: measured again, a few times.
+  int cut_in_the_middle = 0;
+  for (int round = 0; round < 3 && cut_in_the_middle == 0; ++round) {
+    reset(reference.path());
+    PatternRun whole_run = run_pattern(reference.path(), 0, std::chrono::microseconds(-1));
+    ASSERT_EQ(whole_run.status, 0);
+    whole.blocks = console_blocks(whole_run.console);
+    ASSERT_EQ(whole.blocks.size(), static_cast<std::size_t>(kImports));
+    whole.new_cheat_files.clear();
+    for (int i = 0; i < kImports; ++i)
+      whole.new_cheat_files.push_back(read_file(reference / (stem(i) + ".cht")));
+    whole.seconds = whole_run.seconds;
+
+    // Moments from the start to a little beyond the measured end, each
+    // signal at every third, the runs taken in turn.
+    for (int k = 0; k < kRuns; ++k) {
+      int signal = signals[k % 3];
+      auto delay = std::chrono::microseconds(static_cast<long long>(whole.seconds * 1.1e6 * k / (kRuns - 1)));
+      reset(scratch.path());
+      PatternRun run = run_pattern(scratch.path(), signal, delay);
+      int done = 0;
+      std::string problem = check_run(scratch.path(), run, whole, &done);
+      bool interrupted = run.status == 128 + signal;
+      if (!interrupted && run.status != 0)
+        problem += "; status " + std::to_string(run.status);
+      if (run.status == 0 && done != kImports)
+        problem += "; status 0 with " + std::to_string(done) + " done";
+      EXPECT_EQ(problem, "") << "signal " << signal << " after " << delay.count() << " µs: " << done << " done";
+      if (interrupted && done > 0 && done < kImports)
+        ++cut_in_the_middle;
+    }
   }
   // A test that never met the batch part way proves nothing.
   EXPECT_GT(cut_in_the_middle, 0) << "no run was interrupted part way";
