@@ -219,11 +219,11 @@ bool make_under_temporary_name(const WrittenName& beside, std::string* name, int
 
 int open_named_temporary(const WrittenName& beside, std::string* name, int* slot) {
   int fd = -1;
-  make_under_temporary_name(beside, name, slot, [&](const char* leaf) {
+  bool made = make_under_temporary_name(beside, name, slot, [&](const char* leaf) {
     fd = openat(beside.folder, leaf, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     return fd >= 0;
   });
-  return fd;
+  return made ? fd : -1;
 }
 
 // Gives the unnamed file fd a hidden name beside the final name, for the

@@ -190,6 +190,9 @@ TEST_P(ReplacingFileClosedInputTest, DescriptorZeroIsAFileLikeAnyOther) {
   // 2: no unnamed files, 3: not created, 4: a named temporary file,
   // 5: not committed, 6: held, 7: a folder not flushed.
   EXPECT_EQ(WEXITSTATUS(status), 0);
+  // A temporary file in descriptor 0 is taken as any other: none is left.
+  for (const std::string& entry : tree_entries(scratch.path()))
+    EXPECT_EQ(entry.find(".chtconv-"), std::string::npos) << entry;
   if (c.name[0] != '/') {
     EXPECT_EQ(file_exists(name) ? read_file(name) : "", c.committed ? "written" : "");
   }
