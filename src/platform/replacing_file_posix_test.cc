@@ -212,37 +212,56 @@ INSTANTIATE_TEST_SUITE_P(Names, ReplacingFileClosedInputTest,
                          });
 
 // The old file is held across the rename that replaces it, in descriptor 0
-// when standard input is closed: it is let go once the rename has replaced
-// it (off this thread), and as well when the rename fails (the old file
-// made a folder meanwhile).
-TEST(ReplacingFileClosedInput, TheOldFileHeldForTheRenameIsLetGo) {
-  for (bool rename_fails : {false, true}) {
-    SCOPED_TRACE(rename_fails ? "the rename fails" : "the rename replaces it");
-    ScratchDirectory scratch;
-    std::string name = scratch / "out";
-    write_file(name, "old");
-    pid_t child = fork();
-    if (child == 0) {
-      std::unique_ptr<FileSystem> files = make_posix_file_system(false);
-      ReplacingFile file;
-      if (!file.create(*files, name))
-        _exit(3);
-      file.write("written");
-      if (rename_fails && (unlink(name.c_str()) != 0 || mkdir(name.c_str(), 0755) != 0))
-        _exit(4);
-      close(0);
-      if (file.commit() == rename_fails)
-        _exit(5);
-      wait_for_closes();
-      _exit(fcntl(0, F_GETFD) >= 0 ? 6 : 0);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    // 3: not created, 4: no folder made, 5: committed over a folder or not
-    // committed, 6: held.
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+// when standard input is closed: a rename that fails (the old file made a
+// folder meanwhile) lets it go as well.
+TEST(ReplacingFileClosedInput, TheOldFileHeldForARenameThatFailsIsLetGo) {
+  ScratchDirectory scratch;
+  std::string name = scratch / "out";
+  write_file(name, "old");
+  pid_t child = fork();
+  if (child == 0) {
+    std::unique_ptr<FileSystem> files = make_posix_file_system(false);
+    ReplacingFile file;
+    if (!file.create(*files, name))
+      _exit(3);
+    file.write("written");
+    if (unlink(name.c_str()) != 0 || mkdir(name.c_str(), 0755) != 0)
+      _exit(4);
+    close(0);
+    if (file.commit())
+      _exit(5);
+    _exit(fcntl(0, F_GETFD) >= 0 ? 6 : 0);
   }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  // 3: not created, 4: no folder made, 5: committed over a folder, 6: held.
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// ... and once the rename has replaced it, it is let go off this thread.
+// In this process, not a child: the threads that close files are not
+// carried into a child, which would wait for them forever.
+TEST(ReplacingFileClosedInput, TheOldFileHeldForARenameThatReplacedItIsLetGo) {
+  ScratchDirectory scratch;
+  std::string name = scratch / "out";
+  write_file(name, "old");
+  std::unique_ptr<FileSystem> files = make_posix_file_system(false);
+  ReplacingFile file;
+  ASSERT_TRUE(file.create(*files, name));
+  file.write("written");
+  int input = dup(0);
+  close(0);
+  bool committed = file.commit();
+  wait_for_closes();
+  bool held = fcntl(0, F_GETFD) >= 0;
+  if (input >= 0) {
+    dup2(input, 0);
+    close(input);
+  }
+  EXPECT_TRUE(committed);
+  EXPECT_FALSE(held) << "the old file is still held in descriptor 0";
+  EXPECT_EQ(read_file(name), "written");
 }
 
 struct LeftoverCase {
