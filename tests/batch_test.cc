@@ -129,8 +129,9 @@ INSTANTIATE_TEST_SUITE_P(Folders, BatchTest,
 TEST(BatchGroups, OpensEachFileOnceMoreThanOneByOne) {
   Files before;
   for (int i = 0; i < 150; ++i) {
-    before["e" + std::to_string(i) + ".cht"] = kVer1;
-    before["t" + std::to_string(i) + ".txt"] = kList;
+    std::string n = std::to_string(i);
+    before["e" + n + ".cht"] = kVer1;
+    before["t" + n + ".txt"] = kList;
   }
   std::map<std::string, int> times_opened[2];
   for (bool batch : {true, false}) {
