@@ -114,6 +114,15 @@ for example in CMakeLists.txt list_cheats.cc; do
   grep -q "\./usr/share/doc/libchtconv-dev/examples/$example " <<< "$listing " ||
     fail "libchtconv-dev lacks the example program's $example"
 done
+# The static library is machine code alone: link-time bytecode would link
+# only with the compiler, of the version, that made it.
+dpkg-deb -x "$dev_package" "$scratch/dev-root"
+while IFS= read -r archive; do
+  without_code=$(size "$archive" | awk 'NR > 1 && $1 == 0 { print $6 }')
+  [ -z "$without_code" ] || fail "${archive#"$scratch/dev-root"} holds no machine code in: $without_code"
+  bytecode=$(readelf -S -W "$archive" | grep -c ' \.gnu\.lto_\| \.llvm\.lto\|\.llvmbc' || true)
+  [ "$bytecode" = 0 ] || fail "${archive#"$scratch/dev-root"} holds $bytecode sections of link-time bytecode"
+done < <(find "$scratch/dev-root" -name '*.a')
 
 # lintian, where it is installed, finds no error or warning beyond these:
 #  - no-changelog: the project's history is its version control; it keeps
