@@ -25,8 +25,8 @@ awk '/^## / { inside = ($0 == "## Using the formats from your program") }
      inside && /^```/ { fenced = !fenced; next }
      inside && !fenced && /^    [^ ]/ { sub(/^    /, ""); print }' "$source/README.md" > "$scratch/lines.sh"
 for wanted in 'cmake --install build/release --prefix "$HOME/.local" --component dev' 'pkg-config --cflags --libs chtconv' \
-              'find_package\|-DCMAKE_PREFIX_PATH="$HOME/.local"'; do
-  grep -q -e "$wanted" "$scratch/lines.sh" || { echo "README's library section has no line of: $wanted"; exit 1; }
+              '-DCMAKE_PREFIX_PATH="$HOME/.local"'; do
+  grep -q -F -e "$wanted" "$scratch/lines.sh" || { echo "README's library section has no line of: $wanted"; exit 1; }
 done
 mkdir -p "$scratch/home" "$scratch/tree/build"
 ln -s "$release" "$scratch/tree/build/release"
