@@ -702,7 +702,13 @@ struct HeldAttributeCase {
   bool unnamed;
 };
 
-class HeldAttributeTest : public ::testing::TestWithParam<HeldAttributeCase> {};
+class HeldAttributeTest : public ::testing::TestWithParam<HeldAttributeCase> {
+ protected:
+  // Removed by a program that walks through descriptors, as it must here.
+  void TearDown() override { run_shell("rm -rf \"$1\"", {scratch / std::string(200, 'd')}); }
+
+  ScratchDirectory scratch;
+};
 
 // The attributes of the file replaced are read from the file that was
 // judged and is held, not from a path to it, which may since lead elsewhere
@@ -711,7 +717,6 @@ TEST_P(HeldAttributeTest, ComeFromTheFileReplacedNotFromAPath) {
   if (CHTCONV_KEEPS_EXTENDED_ATTRIBUTES == 0)
     GTEST_SKIP() << "this build keeps no extended attributes";
   const HeldAttributeCase& c = GetParam();
-  ScratchDirectory scratch;
   DeepFolder deep = make_deep_folder(scratch.path());
   ASSERT_GE(deep.fd, 0) << std::strerror(errno);
   int old = openat(deep.fd, "kept", O_WRONLY | O_CREAT | O_CLOEXEC, 0640);
@@ -721,7 +726,6 @@ TEST_P(HeldAttributeTest, ComeFromTheFileReplacedNotFromAPath) {
   int error = errno;
   close(old);
   if (!set) {
-    run_shell("rm -rf \"$1\"", {scratch / std::string(200, 'd')});
     close(deep.fd);
     GTEST_SKIP() << "the file system refuses " << c.attribute << ": " << std::strerror(error);
   }
@@ -739,8 +743,6 @@ TEST_P(HeldAttributeTest, ComeFromTheFileReplacedNotFromAPath) {
   EXPECT_EQ(attribute_of(now, c.attribute), c.value);
   close(now);
   close(deep.fd);
-  // Removed by a program that walks through descriptors, as it must here.
-  EXPECT_EQ(run_shell("rm -rf \"$1\"", {scratch / std::string(200, 'd')}), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -112,6 +112,10 @@ bool leads_to_open_file(Walk& walk, const std::string& part, const struct stat& 
   if (!read_link(walk.folder, part, link, &target) || !names_an_open_file(target) ||
       !trusted_in_folder(walk.folder, link))
     return false;
+  // A name of the folder that only looks like one is walked to as any other.
+  struct stat entry {};
+  if (fstatat(walk.folder, target.c_str(), &entry, AT_SYMLINK_NOFOLLOW) == 0 || errno != ENOENT)
+    return false;
   *read = WrittenName{walk.folder, walk.folder_path, part, true};
   return true;
 }
