@@ -22,7 +22,9 @@ class DeferredNaming final : public FileSystem {
  public:
   // console: what the conversion has said so far, held back; each file
   // remembers how much of it was said when its name was asked for.
-  DeferredNaming(FileSystem& files, const std::string& console) : files_(files), console_(console) {}
+  DeferredNaming(FileSystem& files, const std::string& console) : files_(files), console_(console) {
+    use_executor(files.executor());
+  }
 
   // A file complete, waiting for its flush and its name.
   struct Held {

@@ -3,7 +3,7 @@
 
 #include "platform/file_system_posix.h"
 
-#include "platform/deferred_close.h"
+#include "platform/executor.h"
 
 namespace {
 
@@ -17,8 +17,8 @@ class PosixFileSystem final : public BatchFileSystem {
 
   std::unique_ptr<PendingFile> create_replacing(const std::string& final_name, const ReadableFile* model) override {
     // A model comes from this file system, as every file the program reads.
-    return create_posix_replacing(final_name, dynamic_cast<const PosixReadableFile*>(model), unnamed_files_,
-                                  unflushed_);
+    return create_posix_replacing(final_name, dynamic_cast<const PosixReadableFile*>(model), unnamed_files_, unflushed_,
+                                  lane_of(*this, &Executor::closes));
   }
 
   bool list_directory(const std::string& directory, const std::function<void(std::string_view)>& take) override {
@@ -29,7 +29,8 @@ class PosixFileSystem final : public BatchFileSystem {
   // finds their room free, as one conversion after another does (a full
   // disk).
   bool make_names_durable() override {
-    wait_for_closes();
+    if (WorkerPool* closes = lane_of(*this, &Executor::closes))
+      closes->wait_until_idle();
     return unflushed_.flush_all();
   }
 

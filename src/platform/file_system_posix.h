@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/batch_file_system.h"
+#include "platform/worker_pool.h"
 
 // A file system of this system; unnamed_files false writes every temporary
 // file under a hidden name, as on a file system that has no unnamed files.
@@ -49,8 +50,10 @@ class UnflushedFolders {
 };
 
 // A PendingFile for final_name; model is the original of a copy, or null.
+// The old file it replaces is closed on a thread of `closes`, or here when
+// there is none.
 std::unique_ptr<PendingFile> create_posix_replacing(const std::string& final_name, const PosixReadableFile* model,
-                                                    bool unnamed_files, UnflushedFolders& folders);
+                                                    bool unnamed_files, UnflushedFolders& folders, WorkerPool* closes);
 
 // Whether files in directory are written without any name until they are
 // complete, so that not even a kill no handler sees leaves a temporary

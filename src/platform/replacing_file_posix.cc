@@ -24,8 +24,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/deferred_close.h"
 #include "platform/directory_listing.h"
+#include "platform/executor.h"
 #include "platform/file_extras.h"
 #include "platform/file_system_posix.h"
 #include "platform/path.h"
@@ -282,7 +282,7 @@ int open_in_place(const WrittenName& name) {
 
 class PosixPendingFile final : public PendingFile {
  public:
-  explicit PosixPendingFile(UnflushedFolders& folders) : folders_(folders) {}
+  PosixPendingFile(UnflushedFolders& folders, WorkerPool* closes) : folders_(folders), closes_(closes) {}
   ~PosixPendingFile() override {
     discard();
     if (name_.folder >= 0)
@@ -307,6 +307,8 @@ class PosixPendingFile final : public PendingFile {
   void discard();
 
   UnflushedFolders& folders_;
+  // Where the old file replaced is closed, or none.
+  WorkerPool* closes_;
   // The file actually replaced: final name with its symbolic links followed,
   // as the folder holding it and its name there.
   WrittenName name_;
@@ -412,7 +414,8 @@ bool PosixPendingFile::give_final_name(bool unnamed) {
       ::close(old_file);
     return false;
   }
-  close_later(old_file);
+  if (old_file >= 0)
+    hand_over(closes_, [old_file] { ::close(old_file); });
   forget_temporary(&temp_slot_);
   temp_name_.clear();
   return true;
@@ -450,8 +453,8 @@ void PosixPendingFile::discard() {
 }  // namespace
 
 std::unique_ptr<PendingFile> create_posix_replacing(const std::string& final_name, const PosixReadableFile* model,
-                                                    bool unnamed_files, UnflushedFolders& folders) {
-  auto file = std::make_unique<PosixPendingFile>(folders);
+                                                    bool unnamed_files, UnflushedFolders& folders, WorkerPool* closes) {
+  auto file = std::make_unique<PosixPendingFile>(folders, closes);
   if (!file->open(final_name, model, unnamed_files))
     return nullptr;
   return file;

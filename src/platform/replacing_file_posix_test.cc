@@ -22,7 +22,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/deferred_close.h"
+#include "platform/executor.h"
 #include "platform/file_system.h"
 #include "platform/file_system_posix.h"
 #include "platform/input_file.h"
@@ -247,13 +247,15 @@ TEST(ReplacingFileClosedInput, TheOldFileHeldForARenameThatReplacedItIsLetGo) {
   std::string name = scratch / "out";
   write_file(name, "old");
   std::unique_ptr<FileSystem> files = make_posix_file_system(false);
+  Executor executor(1);
+  files->use_executor(&executor);
   ReplacingFile file;
   ASSERT_TRUE(file.create(*files, name));
   file.write("written");
   int input = dup(0);
   close(0);
   bool committed = file.commit();
-  wait_for_closes();
+  executor.closes().wait_until_idle();
   bool held = fcntl(0, F_GETFD) >= 0;
   if (input >= 0) {
     dup2(input, 0);

@@ -12,7 +12,9 @@ WorkerPool::WorkerPool(unsigned most_threads, std::size_t most_pending)
   threads_.reserve(most_threads);
 }
 
-WorkerPool::~WorkerPool() {
+WorkerPool::~WorkerPool() { end_threads(); }
+
+void WorkerPool::end_threads() {
   {
     std::lock_guard lock(mutex_);
     stopping_ = true;
@@ -21,6 +23,9 @@ WorkerPool::~WorkerPool() {
   // Each thread leaves only once the queue is empty.
   for (std::thread& thread : threads_)
     thread.join();
+  std::lock_guard lock(mutex_);
+  threads_.clear();
+  stopping_ = false;
 }
 
 // Each task queued is taken by a thread that waits for one or is being

@@ -31,6 +31,11 @@ class WorkerPool {
   // Waits until every task handed over so far has ended.
   void wait_until_idle();
 
+  // Waits until every task handed over so far has ended, then ends the
+  // threads: their stacks and whatever else they hold are let go.  Tasks
+  // handed over afterwards start threads again.  Called from one thread.
+  void end_threads();
+
   // The most threads it starts.
   unsigned most_threads() const { return most_threads_; }
 
