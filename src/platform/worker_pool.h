@@ -10,8 +10,9 @@
 #include <deque>
 #include <functional>
 #include <mutex>
-#include <thread>
 #include <vector>
+
+#include "platform/held_interrupts.h"
 
 class WorkerPool {
  public:
@@ -49,7 +50,7 @@ class WorkerPool {
   std::condition_variable task_ready_;
   std::condition_variable task_ended_;
   std::deque<std::function<void()>> queue_;
-  std::vector<std::thread> threads_;
+  std::vector<PoolThread> threads_;
   std::size_t pending_ = 0;
   // Threads waiting for a task, and threads started that have not yet
   // begun to wait.
