@@ -60,7 +60,12 @@ bool attribute_value(int from, const std::string& from_name, const char* name, s
 
 }  // namespace
 
+// Open for reading where the folder may be read, so that it can be flushed
+// through the same descriptor once names are given in it.
 int open_folder_for_names(int at, const char* name) {
+  int fd = openat(at, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd >= 0 || errno != EACCES)
+    return fd;
   return openat(at, name, O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
 }
 

@@ -39,14 +39,34 @@ class PosixReadableFile final : public ReadableFile {
   mutable std::string pipe_;
 };
 
-// The folders in which files were named and not yet flushed.
+// The folders in which files were named and not yet flushed, each held
+// through the descriptor its file's name was judged and given through: a
+// flush opens nothing again (no descriptor to be refused under a limit of
+// open files, no path that a link swapped in since could redirect).
 class UnflushedFolders {
  public:
-  void note(const std::string& folder);
+  UnflushedFolders() = default;
+  ~UnflushedFolders();
+  UnflushedFolders(const UnflushedFolders&) = delete;
+  UnflushedFolders& operator=(const UnflushedFolders&) = delete;
+
+  // Notes the folder open at *folder: takes the descriptor (*folder is then
+  // -1), unless a folder already noted is the same one, or the descriptor
+  // cannot flush it (one opened for names alone, which is then opened for
+  // reading through itself).  A folder that cannot be noted fails the next
+  // flush_all().
+  void note(int* folder);
+  // Flushes every folder noted and lets it go; false when any flush failed.
   bool flush_all();
 
  private:
-  std::vector<std::string> folders_;
+  struct Held {
+    int fd = -1;
+    unsigned long long device = 0;
+    unsigned long long inode = 0;
+  };
+  std::vector<Held> folders_;
+  bool failed_ = false;
 };
 
 // A PendingFile for final_name; model is the original of a copy, or null.

@@ -233,18 +233,6 @@ bool link_to_temporary_name(int fd, const WrittenName& beside, std::string* name
                                    [&](const char* leaf) { return link_unnamed_file(fd, beside.folder, leaf); });
 }
 
-bool flush_folder(const std::string& folder) {
-  int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  // A folder that is gone took its names with it: none is left to keep.
-  if (fd < 0)
-    return errno == ENOENT;
-  // A file system that cannot flush a folder (EINVAL) keeps its names as it
-  // keeps them; there is nothing more to ask of it.
-  bool flushed = fsync(fd) == 0 || errno == EINVAL;
-  ::close(fd);
-  return flushed;
-}
-
 // The attributes of `like`, the file replaced or the original of a copy:
 // owner and group where this process may set them, extended attributes,
 // and permission bits, never wider than the file had.  The set-id bits,
@@ -434,7 +422,7 @@ bool PosixPendingFile::give_name() {
     ok = ::close(std::exchange(fd_, -1)) == 0 && give_final_name(false);
   }
   if (ok)
-    folders_.note(name_.folder_path);
+    folders_.note(&name_.folder);
   return ok;
 }
 
@@ -472,19 +460,6 @@ bool posix_writes_unnamed_files_in(const std::string& directory) {
     return false;
   ::close(fd);
   return true;
-}
-
-void UnflushedFolders::note(const std::string& folder) {
-  if (std::find(folders_.begin(), folders_.end(), folder) == folders_.end())
-    folders_.push_back(folder);
-}
-
-bool UnflushedFolders::flush_all() {
-  bool ok = true;
-  for (const std::string& folder : folders_)
-    ok = flush_folder(folder) && ok;
-  folders_.clear();
-  return ok;
 }
 
 std::string posix_identity_of(const std::string& name, std::map<std::string, std::string>& real_folders) {
