@@ -248,7 +248,8 @@ bool name_run(FileSystem& files, std::deque<Item>& items, std::size_t begin, std
     if (item.stopped || run >= item.files->runs().size())
       continue;
     for (DeferredNaming::Held& held : item.files->runs()[run]) {
-      if (!held.file->give_name()) {
+      held.named = held.file->give_name();
+      if (!held.named) {
         say_naming_failed(item, held);
         if (item.stopped)
           break;
@@ -260,12 +261,19 @@ bool name_run(FileSystem& files, std::deque<Item>& items, std::size_t begin, std
   if (named.empty())
     return false;
   // A backup whose name is not durable is a failed backup; an output's is
-  // not said, as a conversion alone does not say it.
+  // a write error of that file, said after the conversion's other lines,
+  // as a conversion alone says it.
   if (!files.make_names_durable()) {
     for (Item* item : named) {
       const DeferredNaming::Run& given = item->files->runs()[run];
-      if (!given.empty() && is_backup(*item, given.front()))
+      if (!given.empty() && is_backup(*item, given.front())) {
         say_naming_failed(*item, given.front());
+        continue;
+      }
+      for (const DeferredNaming::Held& held : given) {
+        if (held.named)
+          item->console += said([&] { print_write_error(held.name); });
+      }
     }
   }
   return true;

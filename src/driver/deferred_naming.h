@@ -33,6 +33,8 @@ class DeferredNaming final : public FileSystem {
     // The length of the conversion's console text when it asked for the
     // name: what it says after that, it said believing the name given.
     std::size_t said_before = 0;
+    // Whether the batch gave it its name.
+    bool named = false;
   };
   // The files held, in runs: the names of one run must be durable before
   // those of the next are given (a backup's before its target's).

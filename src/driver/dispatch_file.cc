@@ -3,17 +3,25 @@
 #include "convert/export_cheat_file.h"
 #include "convert/import_text_list.h"
 #include "convert/import_work_file.h"
+#include "convert/messages.h"
+#include "driver/given_names.h"
 
 void run_conversion(FileSystem& files, const ConversionPlan& plan) {
+  GivenNames given(files);
   if (plan.kind == Conversion::kExport)
-    export_cheat_file(files, plan.exported);
+    export_cheat_file(given, plan.exported);
   else if (plan.kind == Conversion::kTextImport)
-    import_text_list(files, plan.imported);
+    import_text_list(given, plan.imported);
   else if (plan.kind == Conversion::kWorkImport)
-    import_work_file(files, plan.imported);
+    import_work_file(given, plan.imported);
   // What the conversion named survives a power cut from here on; the
-  // folder of both outputs of an export is flushed once for the two.
-  files.make_names_durable();
+  // folder of both outputs of an export is flushed once for the two.  A
+  // name that may not is a file not written, said after the conversion's
+  // other lines (a backup's, made durable before its target is written,
+  // the import has said itself).
+  given.make_names_durable();
+  for (const std::string& name : given.not_durable())
+    print_write_error(name);
 }
 
 bool dispatch_file(FileSystem& files, std::string_view name) {

@@ -8,8 +8,9 @@
 
 // Runs the conversion the plan calls for, with the plan's names.  On a
 // file system that names files at once, whatever the conversion named is
-// durable when it returns; one that defers naming (a batch's) gives the
-// names later itself.
+// durable when it returns, or said on the console as a write error of
+// that file; one that defers naming (a batch's) gives the names later
+// itself, and says so itself.
 void run_conversion(FileSystem& files, const ConversionPlan& plan);
 
 // Plans the conversion the name calls for and runs it.  True when the kind
