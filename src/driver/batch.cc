@@ -296,23 +296,14 @@ void name_and_say(FileSystem& files, std::deque<Item>& items, std::size_t begin,
   flush_console();
 }
 
-// The conversion, run alone on the real file system, its lines given out
-// once it has ended.  Whatever threads the batch started go first, with
-// their stacks: alone means with nothing of the batch beside it, as one
-// by one runs it, under a limit of memory too.
+// The conversion, run alone on the real file system, as one by one runs
+// it: its lines said as it goes, interrupts held while it names.  Whatever
+// threads the batch started go first, with their stacks: alone means with
+// nothing of the batch beside it, under a limit of memory too.
 void run_alone(FileSystem& files, const ConversionPlan& plan) {
   if (files.executor() != nullptr)
     files.executor()->let_threads_go();
-  std::string console;
-  std::string warnings;
-  std::string* before = hold_console(&console);
-  std::string* warnings_before = hold_warnings(&warnings);
-  run_conversion(files, plan);
-  hold_warnings(warnings_before);
-  hold_console(before);
-  release_console(console);
-  release_warnings(warnings);
-  flush_console();
+  run_conversion_alone(files, plan);
 }
 
 // Puts the group's conversions in place in order, up to the first that

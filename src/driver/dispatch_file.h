@@ -13,6 +13,12 @@
 // itself, and says so itself.
 void run_conversion(FileSystem& files, const ConversionPlan& plan);
 
-// Plans the conversion the name calls for and runs it.  True when the kind
-// was recognised, whatever the conversion then managed.
+// The same for a conversion run alone, on a file system that names files
+// at once, from the main thread: interrupts wait from the first name it
+// gives until its last line is on its way to the console, as they wait
+// while a batch names a run.
+void run_conversion_alone(FileSystem& files, const ConversionPlan& plan);
+
+// Plans the conversion the name calls for and runs it alone.  True when the
+// kind was recognised, whatever the conversion then managed.
 bool dispatch_file(FileSystem& files, std::string_view name);

@@ -19,6 +19,7 @@ class TellingFile final : public PendingFile {
   bool complete() override { return file_->complete(); }
   bool flush_data() override { return file_->flush_data(); }
   bool give_name() override {
+    owner_.naming();
     if (!file_->give_name())
       return false;
     owner_.given(final_name_);
@@ -39,6 +40,13 @@ std::unique_ptr<PendingFile> GivenNames::create_replacing(const std::string& fin
     return nullptr;
   return std::make_unique<TellingFile>(*this, std::move(file), final_name);
 }
+
+void GivenNames::naming() {
+  if (hold_interrupts_ && !held_.has_value())
+    held_.emplace();
+}
+
+void GivenNames::given(const std::string& final_name) { given_.push_back(final_name); }
 
 bool GivenNames::make_names_durable() {
   bool durable = files_.make_names_durable();

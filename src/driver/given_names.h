@@ -1,17 +1,26 @@
 // A file system that passes everything to another and remembers the final
 // names of the files given through it since their names were last made
 // durable: when that fails, a conversion says it of each of them, as it
-// says any other failure to write them.
+// says any other failure to write them.  Made for a conversion run alone,
+// it holds interrupts back from the first name it gives to its end, as a
+// batch holds them while it names a run: an interrupt then comes before
+// the conversion names anything, or once it is done and said.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/file_system.h"
+#include "platform/held_interrupts.h"
 
 class GivenNames final : public FileSystem {
  public:
-  explicit GivenNames(FileSystem& files) : files_(files) { use_executor(files.executor()); }
+  // hold_interrupts: on the main thread, over a file system that names
+  // files at once.
+  GivenNames(FileSystem& files, bool hold_interrupts) : files_(files), hold_interrupts_(hold_interrupts) {
+    use_executor(files.executor());
+  }
 
   std::unique_ptr<ReadableFile> open_for_reading(const std::string& path) override {
     return files_.open_for_reading(path);
@@ -28,11 +37,15 @@ class GivenNames final : public FileSystem {
 
   const std::vector<std::string>& not_durable() const { return not_durable_; }
 
-  // For the files written through this one.  Called from one thread.
-  void given(const std::string& final_name) { given_.push_back(final_name); }
+  // For the files written through this one, before a name is given and
+  // once it is.  Called from one thread.
+  void naming();
+  void given(const std::string& final_name);
 
  private:
   FileSystem& files_;
+  bool hold_interrupts_;
+  std::optional<HeldInterrupts> held_;
   std::vector<std::string> given_;
   std::vector<std::string> not_durable_;
 };
