@@ -8,8 +8,9 @@
 
 // The folder `name` of the folder `at` (AT_FDCWD: the current one), opened
 // only to name files in it and to look at it, never through a symbolic
-// link; -1 with errno set (ENOTDIR for a name that is no folder).  Linux
-// opens it without the right to read it.
+// link; -1 with errno set (ENOTDIR for a name that is no folder).  Open for
+// reading, so that it can be flushed; on Linux, a folder this process may
+// not read is opened without that right (and cannot be flushed through it).
 int open_folder_for_names(int at, const char* name);
 
 // A file without a name in the open folder, open for writing, or -1 (errno

@@ -78,7 +78,12 @@ bool attribute_value(int from, const char* name, std::vector<char>& value) {
 
 }  // namespace
 
+// Open for reading where the folder may be read, so that it can be flushed
+// through the same descriptor once names are given in it.
 int open_folder_for_names(int at, const char* name) {
+  int fd = openat(at, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd >= 0 || errno != EACCES)
+    return fd;
   return openat(at, name, O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
 }
 

@@ -64,9 +64,18 @@ class PendingFile {
   virtual bool give_name() = 0;
 };
 
+class Executor;
+
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
+
+  // The threads that work on its files is handed to (a write behind its
+  // writer, a backup's copy, a large source's parse, an old file's
+  // close), which the run gives it; nullptr: all of it on the calling
+  // thread.
+  Executor* executor() const { return executor_; }
+  void use_executor(Executor* executor) { executor_ = executor; }
 
   // nullptr, with errno set, when the file cannot be opened; a directory
   // cannot (EISDIR): it is not a file to convert.  A name is read through
@@ -99,6 +108,9 @@ class FileSystem {
   // a caller running others beside it can run it again alone.  Nothing by
   // default: alone, the outcome is what it is.
   virtual void note_memory_refused() {}
+
+ private:
+  Executor* executor_ = nullptr;
 };
 
 // The file system of the system the program runs on.

@@ -8,6 +8,7 @@
 
 #include "platform/batch_file_system.h"
 #include "platform/written_name_posix.h"
+#include "platform/worker_pool.h"
 
 // A file system of this system; unnamed_files false writes every temporary
 // file under a hidden name, as on a file system that has no unnamed files.
@@ -49,19 +50,41 @@ class PosixReadableFile final : public ReadableFile {
   bool refused_as_output_;
 };
 
-// The folders in which files were named and not yet flushed.
+// The folders in which files were named and not yet flushed, each held
+// through the descriptor its file's name was judged and given through: a
+// flush opens nothing again (no descriptor to be refused under a limit of
+// open files, no path that a link swapped in since could redirect).
 class UnflushedFolders {
  public:
-  void note(const std::string& folder);
+  UnflushedFolders() = default;
+  ~UnflushedFolders();
+  UnflushedFolders(const UnflushedFolders&) = delete;
+  UnflushedFolders& operator=(const UnflushedFolders&) = delete;
+
+  // Notes the folder open at *folder: takes the descriptor (*folder is then
+  // -1), unless a folder already noted is the same one, or the descriptor
+  // cannot flush it (one opened for names alone, which is then opened for
+  // reading through itself).  A folder that cannot be noted fails the next
+  // flush_all().
+  void note(int* folder);
+  // Flushes every folder noted and lets it go; false when any flush failed.
   bool flush_all();
 
  private:
-  std::vector<std::string> folders_;
+  struct Held {
+    int fd = -1;
+    unsigned long long device = 0;
+    unsigned long long inode = 0;
+  };
+  std::vector<Held> folders_;
+  bool failed_ = false;
 };
 
 // A PendingFile for final_name; model is the original of a copy, or null.
+// The old file it replaces is closed on a thread of `closes`, or here when
+// there is none.
 std::unique_ptr<PendingFile> create_posix_replacing(const std::string& final_name, const PosixReadableFile* model,
-                                                    bool unnamed_files, UnflushedFolders& folders);
+                                                    bool unnamed_files, UnflushedFolders& folders, WorkerPool* closes);
 
 // Whether files in directory are written without any name until they are
 // complete, so that not even a kill no handler sees leaves a temporary

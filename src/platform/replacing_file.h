@@ -92,6 +92,8 @@ class ReplacingFile {
   // The half being filled, and the bytes in it.
   char* filling_ = nullptr;
   std::size_t used_ = 0;
+  // The threads that write behind, or none.
+  WorkerPool* writes_ = nullptr;
   // Last, so that it is ended first: its write uses the file and the buffer.
   WriteBehind behind_;
 };

@@ -24,8 +24,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/deferred_close.h"
 #include "platform/directory_listing.h"
+#include "platform/executor.h"
 #include "platform/file_extras.h"
 #include "platform/file_system_posix.h"
 #include "platform/path.h"
@@ -233,18 +233,6 @@ bool link_to_temporary_name(int fd, const WrittenName& beside, std::string* name
                                    [&](const char* leaf) { return link_unnamed_file(fd, beside.folder, leaf); });
 }
 
-bool flush_folder(const std::string& folder) {
-  int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  // A folder that is gone took its names with it: none is left to keep.
-  if (fd < 0)
-    return errno == ENOENT;
-  // A file system that cannot flush a folder (EINVAL) keeps its names as it
-  // keeps them; there is nothing more to ask of it.
-  bool flushed = fsync(fd) == 0 || errno == EINVAL;
-  ::close(fd);
-  return flushed;
-}
-
 // What a new file takes its attributes from: the file replaced or the
 // original of a copy, held open (-1 when it could not be held: then no
 // extended attribute is taken), and what it is.
@@ -327,7 +315,7 @@ bool hold_replaced(const WrittenName& name, Likeness* like) {
 
 class PosixPendingFile final : public PendingFile {
  public:
-  explicit PosixPendingFile(UnflushedFolders& folders) : folders_(folders) {}
+  PosixPendingFile(UnflushedFolders& folders, WorkerPool* closes) : folders_(folders), closes_(closes) {}
   ~PosixPendingFile() override {
     discard();
     if (name_.folder >= 0)
@@ -354,6 +342,8 @@ class PosixPendingFile final : public PendingFile {
   void discard();
 
   UnflushedFolders& folders_;
+  // Where the old file replaced is closed, or none.
+  WorkerPool* closes_;
   // The file actually replaced: final name with its symbolic links followed,
   // as the folder holding it and its name there.
   WrittenName name_;
@@ -481,7 +471,8 @@ bool PosixPendingFile::give_final_name(bool unnamed) {
       ::close(old_file);
     return false;
   }
-  close_later(old_file);
+  if (old_file >= 0)
+    hand_over(closes_, [old_file] { ::close(old_file); });
   forget_temporary(&temp_slot_);
   temp_name_.clear();
   return true;
@@ -500,7 +491,7 @@ bool PosixPendingFile::give_name() {
     ok = ::close(std::exchange(fd_, -1)) == 0 && give_final_name(false);
   }
   if (ok)
-    folders_.note(name_.folder_path);
+    folders_.note(&name_.folder);
   return ok;
 }
 
@@ -519,8 +510,8 @@ void PosixPendingFile::discard() {
 }  // namespace
 
 std::unique_ptr<PendingFile> create_posix_replacing(const std::string& final_name, const PosixReadableFile* model,
-                                                    bool unnamed_files, UnflushedFolders& folders) {
-  auto file = std::make_unique<PosixPendingFile>(folders);
+                                                    bool unnamed_files, UnflushedFolders& folders, WorkerPool* closes) {
+  auto file = std::make_unique<PosixPendingFile>(folders, closes);
   if (!file->open(final_name, model, unnamed_files))
     return nullptr;
   return file;
@@ -538,19 +529,6 @@ bool posix_writes_unnamed_files_in(const std::string& directory) {
     return false;
   ::close(fd);
   return true;
-}
-
-void UnflushedFolders::note(const std::string& folder) {
-  if (std::find(folders_.begin(), folders_.end(), folder) == folders_.end())
-    folders_.push_back(folder);
-}
-
-bool UnflushedFolders::flush_all() {
-  bool ok = true;
-  for (const std::string& folder : folders_)
-    ok = flush_folder(folder) && ok;
-  folders_.clear();
-  return ok;
 }
 
 std::string posix_identity_of(const std::string& name, std::map<std::string, std::string>& real_folders) {

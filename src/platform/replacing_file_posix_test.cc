@@ -23,7 +23,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/deferred_close.h"
+#include "platform/executor.h"
 #include "platform/file_system.h"
 #include "platform/file_system_posix.h"
 #include "platform/input_file.h"
@@ -248,13 +248,15 @@ TEST(ReplacingFileClosedInput, TheOldFileHeldForARenameThatReplacedItIsLetGo) {
   std::string name = scratch / "out";
   write_file(name, "old");
   std::unique_ptr<FileSystem> files = make_posix_file_system(false);
+  Executor executor(1);
+  files->use_executor(&executor);
   ReplacingFile file;
   ASSERT_TRUE(file.create(*files, name));
   file.write("written");
   int input = dup(0);
   close(0);
   bool committed = file.commit();
-  wait_for_closes();
+  executor.closes().wait_until_idle();
   bool held = fcntl(0, F_GETFD) >= 0;
   if (input >= 0) {
     dup2(input, 0);
@@ -321,32 +323,61 @@ INSTANTIATE_TEST_SUITE_P(Names, ReplacingFileLeftoverTest,
 struct FlushCase {
   const char* title;
   std::vector<std::string> folders;  // in the scratch folder, or a path from the root
-  bool flushed;
+  // What the scratch folder's "d" becomes once noted: nothing, gone, or
+  // a file put in its place.
+  enum class Then { kStays, kGone, kFileInItsPlace } then;
+  // How many descriptors the notes take: a folder noted twice is held once.
+  std::size_t taken;
 };
 
 class UnflushedFoldersTest : public ::testing::TestWithParam<FlushCase> {};
 
-// Every folder noted is flushed, whatever the others give: a folder gone
-// took its names with it, and one on a file system that cannot flush
-// folders (/proc: EINVAL) keeps them as it keeps them; a file where a
-// folder was is a failure.
-TEST_P(UnflushedFoldersTest, FlushesEveryFolderNoted) {
+// Every folder noted is flushed through the descriptor it was noted with,
+// never opened again by its path: whatever the path names since (a file,
+// nothing), the flush reaches the folder the names were given in and
+// succeeds; a folder on a file system that cannot flush folders (/proc:
+// EINVAL) keeps its names as it keeps them.  The flush lets every
+// descriptor taken go.
+TEST_P(UnflushedFoldersTest, FlushesEveryFolderNotedThroughItsDescriptor) {
   const FlushCase& c = GetParam();
   ScratchDirectory scratch;
   make_directory(scratch / "d");
-  write_file(scratch / "file", "");
   UnflushedFolders folders;
-  for (const std::string& folder : c.folders)
-    folders.note(folder.starts_with('/') ? folder : scratch / folder);
-  EXPECT_EQ(folders.flush_all(), c.flushed);
+  std::vector<int> taken;
+  for (const std::string& folder : c.folders) {
+    std::string path = folder.starts_with('/') ? folder : scratch / folder;
+    int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(fd, 0) << path;
+    int noted = fd;
+    folders.note(&noted);
+    if (noted < 0)
+      taken.push_back(fd);
+    else
+      close(noted);
+  }
+  EXPECT_EQ(taken.size(), c.taken);
+  if (c.then != FlushCase::Then::kStays) {
+    ASSERT_EQ(rename((scratch / "d").c_str(), (scratch / "was-d").c_str()), 0);
+  }
+  if (c.then == FlushCase::Then::kGone) {
+    ASSERT_EQ(rmdir((scratch / "was-d").c_str()), 0);
+  }
+  if (c.then == FlushCase::Then::kFileInItsPlace)
+    write_file(scratch / "d", "");
+  EXPECT_TRUE(folders.flush_all());
+  for (int fd : taken)
+    EXPECT_EQ(fcntl(fd, F_GETFD), -1) << "descriptor " << fd << " still open";
 }
 
-INSTANTIATE_TEST_SUITE_P(Folders, UnflushedFoldersTest,
-                         ::testing::Values(FlushCase{"Folder", {"d/"}, true}, FlushCase{"FolderGone", {"gone/"}, true},
-                                           FlushCase{"FolderThatCannotBeFlushed", {"/proc/"}, true},
-                                           FlushCase{"FileForAFolder", {"file/"}, false},
-                                           FlushCase{"FailureAmongFolders", {"d/", "file/", "gone/"}, false}),
-                         [](const ::testing::TestParamInfo<FlushCase>& info) { return std::string(info.param.title); });
+INSTANTIATE_TEST_SUITE_P(
+    Folders, UnflushedFoldersTest,
+    ::testing::Values(FlushCase{"Folder", {"d"}, FlushCase::Then::kStays, 1},
+                      FlushCase{"FolderNotedTwice", {"d", "d/."}, FlushCase::Then::kStays, 1},
+                      FlushCase{"FolderGone", {"d"}, FlushCase::Then::kGone, 1},
+                      FlushCase{"FileWhereTheFolderWas", {"d"}, FlushCase::Then::kFileInItsPlace, 1},
+                      FlushCase{"FolderThatCannotBeFlushed", {"/proc/"}, FlushCase::Then::kStays, 1},
+                      FlushCase{"Folders", {"d", "/proc/", "."}, FlushCase::Then::kStays, 3}),
+    [](const ::testing::TestParamInfo<FlushCase>& info) { return std::string(info.param.title); });
 
 struct IdentityCase {
   const char* title;
