@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "platform/batch_file_system.h"
-#include "platform/written_name_posix.h"
 #include "platform/worker_pool.h"
+#include "platform/written_name_posix.h"
 
 // A file system of this system; unnamed_files false writes every temporary
 // file under a hidden name, as on a file system that has no unnamed files.
