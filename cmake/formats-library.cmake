@@ -18,10 +18,22 @@ set(CHTCONV_FORMATS_SOURCES
   src/formats/number_reading.cc
   src/formats/text_list.cc
   src/formats/work_file.cc
+  src/formats/version.cc
+  src/formats/whole_file.cc
+  src/formats/c_api.cc
 )
-# Raised with every change to the interface that breaks programs linked
-# against the shared library.
-set(CHTCONV_FORMATS_SOVERSION 1)
+# The library's version is its own, apart from the program's, and lives in
+# include/chtconv/version.h alone.  Its major version is raised with every
+# change to the interface that breaks programs linked against the shared
+# library, and so is the SOVERSION.
+file(STRINGS include/chtconv/version.h CHTCONV_VERSION_LINES REGEX "^#define CHTCONV_VERSION_(MAJOR|MINOR|PATCH) ")
+foreach(part MAJOR MINOR PATCH)
+  string(REGEX REPLACE ".*#define CHTCONV_VERSION_${part} ([0-9]+).*" "\\1" CHTCONV_FORMATS_VERSION_${part}
+                       "${CHTCONV_VERSION_LINES}")
+endforeach()
+set(CHTCONV_FORMATS_VERSION
+    ${CHTCONV_FORMATS_VERSION_MAJOR}.${CHTCONV_FORMATS_VERSION_MINOR}.${CHTCONV_FORMATS_VERSION_PATCH})
+set(CHTCONV_FORMATS_SOVERSION ${CHTCONV_FORMATS_VERSION_MAJOR})
 
 function(chtconv_formats_target name type)
   add_library(${name} ${type} ${CHTCONV_FORMATS_SOURCES})
@@ -37,7 +49,7 @@ endfunction()
 chtconv_formats_target(chtconv_formats "")
 add_library(chtconv::formats ALIAS chtconv_formats)
 set_target_properties(chtconv_formats PROPERTIES
-  OUTPUT_NAME chtconv EXPORT_NAME formats VERSION ${PROJECT_VERSION} SOVERSION ${CHTCONV_FORMATS_SOVERSION})
+  OUTPUT_NAME chtconv EXPORT_NAME formats VERSION ${CHTCONV_FORMATS_VERSION} SOVERSION ${CHTCONV_FORMATS_SOVERSION})
 get_target_property(CHTCONV_FORMATS_TYPE chtconv_formats TYPE)
 if(CHTCONV_FORMATS_TYPE STREQUAL "SHARED_LIBRARY")
   target_compile_definitions(chtconv_formats PRIVATE CHTCONV_BUILDING_SHARED INTERFACE CHTCONV_SHARED)
@@ -68,7 +80,8 @@ if(NOT WIN32)
   install(EXPORT chtconvTargets NAMESPACE chtconv:: DESTINATION ${CHTCONV_CMAKE_DIR} COMPONENT dev)
   configure_package_config_file(cmake/chtconvConfig.cmake.in ${PROJECT_BINARY_DIR}/chtconvConfig.cmake
     INSTALL_DESTINATION ${CHTCONV_CMAKE_DIR})
-  write_basic_package_version_file(${PROJECT_BINARY_DIR}/chtconvConfigVersion.cmake COMPATIBILITY SameMinorVersion)
+  write_basic_package_version_file(${PROJECT_BINARY_DIR}/chtconvConfigVersion.cmake VERSION ${CHTCONV_FORMATS_VERSION}
+    COMPATIBILITY SameMajorVersion)
   install(FILES ${PROJECT_BINARY_DIR}/chtconvConfig.cmake ${PROJECT_BINARY_DIR}/chtconvConfigVersion.cmake
     DESTINATION ${CHTCONV_CMAKE_DIR} COMPONENT dev)
   # The .pc finds the prefix from where it lies, so that the installed tree

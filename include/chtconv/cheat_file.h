@@ -25,6 +25,7 @@
 #include "chtconv/api.h"
 
 namespace chtconv {
+inline namespace v1 {
 
 inline constexpr std::size_t kHeaderSize = 16;
 inline constexpr std::size_t kRecordV0Size = 24;
@@ -109,4 +110,5 @@ CHTCONV_API std::string_view record_name(const CheatRecordV1& record);
 CHTCONV_API void trim_name_tail(CheatRecordV0& record);
 CHTCONV_API void trim_name_tail(CheatRecordV1& record);
 
+}  // namespace v1
 }  // namespace chtconv
