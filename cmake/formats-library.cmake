@@ -13,15 +13,7 @@ endif()
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
-set(CHTCONV_FORMATS_SOURCES
-  src/formats/cheat_file.cc
-  src/formats/number_reading.cc
-  src/formats/text_list.cc
-  src/formats/work_file.cc
-  src/formats/version.cc
-  src/formats/whole_file.cc
-  src/formats/c_api.cc
-)
+include(${CMAKE_CURRENT_LIST_DIR}/formats-sources.cmake)
 # The library's version is its own, apart from the program's, and lives in
 # include/chtconv/version.h alone.  Its major version is raised with every
 # change to the interface that breaks programs linked against the shared

@@ -38,6 +38,8 @@ struct CheatHeader {
   std::int32_t count = 0;    // zero or negative: no records
   std::uint32_t reserved1 = 0;
   std::uint32_t reserved2 = 0;
+
+  bool operator==(const CheatHeader&) const = default;
 };
 
 // A name is the bytes of its field up to the first zero byte, or the whole
