@@ -82,3 +82,10 @@ if(NOT WIN32)
   configure_file(cmake/chtconv.pc.in ${PROJECT_BINARY_DIR}/chtconv.pc @ONLY)
   install(FILES ${PROJECT_BINARY_DIR}/chtconv.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig COMPONENT dev)
 endif()
+
+# The speed of the whole-file calls, beside the Python module's
+# (python/benchmark.py).  Built when asked for, never by default.
+if(NOT WIN32)
+  add_executable(whole_file_speed EXCLUDE_FROM_ALL bench/whole_file_speed.cc)
+  target_link_libraries(whole_file_speed PRIVATE chtconv::formats chtconv_warnings)
+endif()

@@ -71,6 +71,10 @@ struct CheatFile {
 // count above zero; the status is not looked at.  A file decoded whole
 // encodes to its bytes again, up to the end of its last record.
 [[nodiscard]] CHTCONV_API std::vector<unsigned char> encode_cheat_file(const CheatFile& file);
+// The same into a buffer of the caller's, of encoded_size(file) bytes at
+// least: the bytes written, or none (0) when out is smaller.
+[[nodiscard]] CHTCONV_API std::size_t encoded_size(const CheatFile& file);
+[[nodiscard]] CHTCONV_API std::size_t encode_cheat_file(const CheatFile& file, std::span<unsigned char> out);
 
 // What the export does to a record before it renders it: the name's tail
 // trimmed (trim_name_tail) and, for VER1, a width code outside 0 to 4

@@ -28,13 +28,12 @@ CheatFileStatus status_of(const HeaderDecoding& head, std::size_t size, std::int
 }
 
 template <typename Record, std::size_t kSize>
-void append_records(std::vector<unsigned char>& bytes, const std::vector<Record>& records) {
-  std::size_t at = bytes.size();
-  bytes.resize(at + records.size() * kSize);
+unsigned char* encode_records(unsigned char* at, const std::vector<Record>& records) {
   for (const Record& record : records) {
-    encode_record(record, std::span<unsigned char, kSize>(bytes.data() + at, kSize));
+    encode_record(record, std::span<unsigned char, kSize>(at, kSize));
     at += kSize;
   }
+  return at;
 }
 
 // Room at the end of out for `most` bytes, written by render, which
@@ -108,21 +107,34 @@ CheatFile cheat_file_of(std::vector<CheatRecordV1> records) {
   return file;
 }
 
-std::vector<unsigned char> encode_cheat_file(const CheatFile& file) {
+std::size_t encoded_size(const CheatFile& file) {
+  if (file.header.version == 0)
+    return kHeaderSize + file.records_v0.size() * kRecordV0Size;
+  if (file.header.version == 1)
+    return kHeaderSize + file.records_v1.size() * kRecordV1Size;
+  return kHeaderSize;
+}
+
+std::size_t encode_cheat_file(const CheatFile& file, std::span<unsigned char> out) {
+  std::size_t size = encoded_size(file);
+  if (out.size() < size)
+    return 0;
   CheatHeader header = file.header;
-  std::size_t count = 0;
-  if (header.version == 0)
-    count = file.records_v0.size();
-  else if (header.version == 1)
-    count = file.records_v1.size();
+  std::size_t count = (size - kHeaderSize) / std::max<std::size_t>(record_size(header.version), 1);
   if (count > 0 || header.count > 0)
     header.count = static_cast<std::int32_t>(count);
   std::array<unsigned char, kHeaderSize> head = encode_header(header);
-  std::vector<unsigned char> bytes(head.begin(), head.end());
+  unsigned char* at = std::copy(head.begin(), head.end(), out.data());
   if (header.version == 0)
-    append_records<CheatRecordV0, kRecordV0Size>(bytes, file.records_v0);
+    encode_records<CheatRecordV0, kRecordV0Size>(at, file.records_v0);
   else if (header.version == 1)
-    append_records<CheatRecordV1, kRecordV1Size>(bytes, file.records_v1);
+    encode_records<CheatRecordV1, kRecordV1Size>(at, file.records_v1);
+  return size;
+}
+
+std::vector<unsigned char> encode_cheat_file(const CheatFile& file) {
+  std::vector<unsigned char> bytes(encoded_size(file));
+  static_cast<void>(encode_cheat_file(file, bytes));
   return bytes;
 }
 

@@ -146,6 +146,17 @@ TEST(WholeFile, EncodesACountOfNoneAsItWas) {
   EXPECT_EQ(chtconv::encode_cheat_file(chtconv::decode_cheat_file(bytes_of(bytes))), as_vector(bytes));
 }
 
+TEST(WholeFile, EncodesIntoABufferOfTheSizeAskedFor) {
+  std::string bytes = shipped("examples/game.cht");
+  CheatFile file = chtconv::decode_cheat_file(bytes_of(bytes));
+  ASSERT_EQ(chtconv::encoded_size(file), bytes.size());
+  std::vector<unsigned char> out(bytes.size(), 0xee);
+  EXPECT_EQ(chtconv::encode_cheat_file(file, std::span(out).first(bytes.size() - 1)), 0u);
+  EXPECT_EQ(out, std::vector<unsigned char>(bytes.size(), 0xee));
+  EXPECT_EQ(chtconv::encode_cheat_file(file, out), bytes.size());
+  EXPECT_EQ(out, as_vector(bytes));
+}
+
 struct WidthFix {
   std::int8_t width_code;
   std::uint32_t value;
