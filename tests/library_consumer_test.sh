@@ -59,19 +59,27 @@ test -n "$library"
 readelf -d "$library" | grep -q 'SONAME.*libchtconv\.so\.1'
 
 # Every exported symbol is a name of the interface, and each of them is.
-interface='^chtconv::(decode_header|encode_header|record_size|records_held|decode_record|encode_record|record_name'
+interface='^(chtconv::v1::(decode_header|encode_header|record_size|records_held|decode_record|encode_record|record_name'
 interface+='|trim_name_tail|render_work_file_head|render_work_file_tail|BlockIndex::BlockIndex|BlockIndex::count_up'
 interface+='|render_work_block|render_text_line|width_code_to_byte_count|byte_count_to_width_code|begins_with_plain_separator'
 interface+='|WorkFileReader::(WorkFileReader|~WorkFileReader|feed|finish|ends_between_blocks)'
-interface+='|TextListReader::(TextListReader|~TextListReader|feed|finish))(\[abi:cxx11\])?\('
+interface+='|TextListReader::(TextListReader|~TextListReader|feed|finish)'
+interface+='|library_version|decode_cheat_file|cheat_file_of|encode_cheat_file|encoded_size|as_exported|append_work_file'
+interface+='|append_text_list|read_work_file|read_text_list)(\[abi:cxx11\])?\('
+interface+='|chtconv_(version|free|decode_cheat_file|encode_cheat_file|render_work_file|render_text_list|read_work_file'
+interface+='|read_text_list|reader_new|reader_feed|reader_finish|reader_free)$)'
 nm -D --defined-only -C "$library" | awk '$2 != "A" { $1 = ""; $2 = ""; sub(/^  /, ""); print }' \
   | sed 's/@@*CHTCONV_1$//' > "$scratch/symbols"
 if grep -Ev "$interface" "$scratch/symbols"; then
   echo "exported beyond the interface (above)"
   exit 1
 fi
-for name in decode_header records_held 'WorkFileReader::feed' 'TextListReader::finish' render_work_block; do
-  grep -q "^chtconv::$name(" "$scratch/symbols" || { echo "not exported: $name"; exit 1; }
+for name in decode_header records_held 'WorkFileReader::feed' 'TextListReader::finish' render_work_block \
+            decode_cheat_file read_work_file; do
+  grep -q "^chtconv::v1::$name(" "$scratch/symbols" || { echo "not exported: $name"; exit 1; }
+done
+for name in chtconv_decode_cheat_file chtconv_free chtconv_reader_feed; do
+  grep -qx "$name" "$scratch/symbols" || { echo "not exported: $name"; exit 1; }
 done
 
 cmake -S "$source/examples" -B "$scratch/with-shared" -G Ninja -DCMAKE_CXX_COMPILER="$cxx" \
