@@ -18,12 +18,13 @@
 // reads its files and writes every output to a temporary name beside it,
 // write-back started at each write.  Then the data is flushed: with
 // --own-flushes, as a program must beside other programs' data, each file
-// with its own fsync, on the thread that wrote it a few files later (the
-// write-back has run meanwhile); without it, with one flush of the whole
-// file system.  Then each phase in turn: its renames over the old files on
-// THREADS threads, and one flush of each folder.
+// with its own fsync, on THREADS threads (the files held open from their
+// write, as many at once as the descriptors allow); without it, with one
+// flush of the whole file system.  Then each phase in turn: its renames
+// over the old files on THREADS threads, and one flush of each folder.
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <algorithm>
@@ -33,7 +34,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <deque>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -53,6 +53,8 @@ struct Output {
   std::size_t phase = 0;
   // Where its bytes start in the bytes file, when there is one.
   std::size_t offset = 0;
+  // With --own-flushes: open from its write to its flush.
+  int file = -1;
 };
 
 struct Conversion {
@@ -68,9 +70,8 @@ struct Options {
 };
 
 constexpr std::size_t kChunk = 1 << 20;
-// Files a thread holds open between their write and their flush: enough
-// for their write-back to run meanwhile, few enough for the descriptors.
-constexpr std::size_t kFlushLag = 8;
+// Descriptors kept for other uses than the files held open to be flushed.
+constexpr rlim_t kSpareDescriptors = 64;
 constexpr const char* kTemporaryEnding = ".floor-new";
 constexpr const char* kUsage = "usage: chtconv_io_floor THREADS PLAN [--own-flushes] [--bytes FILE]";
 
@@ -211,17 +212,14 @@ void flush_and_close(int file) {
 }
 
 // Runs step for each conversion once, on `threads` threads taking the next
-// in turn; each thread has its own buffer and its own files held open.
+// in turn, each with its own buffer.
 void on_threads(unsigned threads, std::span<Conversion> conversions,
-                const std::function<void(Conversion&, std::vector<char>&, std::deque<int>&)>& step,
-                const std::function<void(std::deque<int>&)>& finish) {
+                const std::function<void(Conversion&, std::vector<char>&)>& step) {
   std::atomic<std::size_t> next = 0;
   auto work = [&] {
     std::vector<char> buffer(kChunk, 'x');
-    std::deque<int> held;
     for (std::size_t i = next++; i < conversions.size(); i = next++)
-      step(conversions[i], buffer, held);
-    finish(held);
+      step(conversions[i], buffer);
   };
   std::vector<std::thread> workers;
   for (unsigned i = 1; i < threads; ++i)
@@ -231,31 +229,64 @@ void on_threads(unsigned threads, std::span<Conversion> conversions,
     worker.join();
 }
 
-// Reads each conversion's files and writes its outputs; with own_flushes,
-// each thread flushes each of its files kFlushLag files after writing it.
-void write_outputs(const Options& options, std::span<Conversion> conversions, std::span<const char> planned) {
-  bool own_flushes = options.own_flushes;
-  auto step = [&](Conversion& conversion, std::vector<char>& buffer, std::deque<int>& held) {
+// Reads each conversion's files and writes its outputs, kept open when
+// they are to be flushed each on its own.
+void write_outputs(unsigned threads, std::span<Conversion> conversions, std::span<const char> planned,
+                   bool keep_open) {
+  on_threads(threads, conversions, [&](Conversion& conversion, std::vector<char>& buffer) {
     for (const std::string& path : conversion.reads)
       read_whole(path, buffer);
-    for (const Output& output : conversion.writes) {
-      int file = write_temporary(output, planned, buffer);
-      if (!own_flushes) {
-        close(file);
-        continue;
-      }
-      held.push_back(file);
-      if (held.size() > kFlushLag) {
-        flush_and_close(held.front());
-        held.pop_front();
+    for (Output& output : conversion.writes) {
+      output.file = write_temporary(output, planned, buffer);
+      if (!keep_open) {
+        close(output.file);
+        output.file = -1;
       }
     }
-  };
-  auto finish = [](std::deque<int>& held) {
-    for (int file : held)
-      flush_and_close(file);
-  };
-  on_threads(options.threads, conversions, step, finish);
+  });
+}
+
+void flush_outputs(unsigned threads, std::span<Conversion> conversions) {
+  on_threads(threads, conversions, [](Conversion& conversion, std::vector<char>&) {
+    for (Output& output : conversion.writes) {
+      flush_and_close(output.file);
+      output.file = -1;
+    }
+  });
+}
+
+// How many files may be held open at once: as many as the descriptors
+// allow, raised to their hard limit.
+std::size_t files_held_at_most() {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_NOFILE, &limit) != 0)
+    fail("cannot read the limit of descriptors");
+  limit.rlim_cur = limit.rlim_max;
+  (void)setrlimit(RLIMIT_NOFILE, &limit);
+  if (getrlimit(RLIMIT_NOFILE, &limit) != 0)
+    fail("cannot read the limit of descriptors");
+  return limit.rlim_cur > 2 * kSpareDescriptors ? limit.rlim_cur - kSpareDescriptors : kSpareDescriptors;
+}
+
+// Writes every output, write-back started at each write; with own_flushes,
+// then flushes each file with its own fsync on the same threads, in as few
+// rounds as the descriptors allow (one, where they allow every file).
+void write_and_flush(const Options& options, std::span<Conversion> conversions, std::span<const char> planned) {
+  if (!options.own_flushes) {
+    write_outputs(options.threads, conversions, planned, false);
+    return;
+  }
+  std::size_t most = files_held_at_most();
+  for (std::size_t begin = 0; begin < conversions.size();) {
+    std::size_t end = begin;
+    for (std::size_t held = 0; end < conversions.size() && (end == begin || held + conversions[end].writes.size() <= most);
+         ++end)
+      held += conversions[end].writes.size();
+    std::span<Conversion> round = conversions.subspan(begin, end - begin);
+    write_outputs(options.threads, round, planned, true);
+    flush_outputs(options.threads, round);
+    begin = end;
+  }
 }
 
 std::string folder_of(const std::string& path) {
@@ -299,13 +330,12 @@ std::set<std::string> folders_written(std::span<const Conversion> conversions) {
 }
 
 void rename_phase(unsigned threads, std::span<Conversion> conversions, std::size_t phase) {
-  auto step = [phase](Conversion& conversion, std::vector<char>&, std::deque<int>&) {
+  on_threads(threads, conversions, [phase](Conversion& conversion, std::vector<char>&) {
     for (const Output& output : conversion.writes) {
       if (output.phase == phase && rename((output.path + kTemporaryEnding).c_str(), output.path.c_str()) != 0)
         fail("cannot rename over " + output.path);
     }
-  };
-  on_threads(threads, conversions, step, [](std::deque<int>&) {});
+  });
 }
 
 Options parse_options(int argc, char** argv) {
@@ -341,7 +371,7 @@ int main(int argc, char** argv) {
   std::vector<char> planned;
   if (options.bytes != nullptr)
     planned = read_bytes_file(options.bytes, bytes_planned(conversions));
-  write_outputs(options, conversions, planned);
+  write_and_flush(options, conversions, planned);
   if (!options.own_flushes)
     flush_file_system(*folders.begin());
   for (std::size_t phase = 0; phase < phases; ++phase) {
