@@ -231,8 +231,7 @@ void on_threads(unsigned threads, std::span<Conversion> conversions,
 
 // Reads each conversion's files and writes its outputs, kept open when
 // they are to be flushed each on its own.
-void write_outputs(unsigned threads, std::span<Conversion> conversions, std::span<const char> planned,
-                   bool keep_open) {
+void write_outputs(unsigned threads, std::span<Conversion> conversions, std::span<const char> planned, bool keep_open) {
   on_threads(threads, conversions, [&](Conversion& conversion, std::vector<char>& buffer) {
     for (const std::string& path : conversion.reads)
       read_whole(path, buffer);
@@ -279,8 +278,8 @@ void write_and_flush(const Options& options, std::span<Conversion> conversions, 
   std::size_t most = files_held_at_most();
   for (std::size_t begin = 0; begin < conversions.size();) {
     std::size_t end = begin;
-    for (std::size_t held = 0; end < conversions.size() && (end == begin || held + conversions[end].writes.size() <= most);
-         ++end)
+    for (std::size_t held = 0;
+         end < conversions.size() && (end == begin || held + conversions[end].writes.size() <= most); ++end)
       held += conversions[end].writes.size();
     std::span<Conversion> round = conversions.subspan(begin, end - begin);
     write_outputs(options.threads, round, planned, true);

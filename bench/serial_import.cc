@@ -50,8 +50,8 @@ class RecordWriter : public chtconv::RecordHandler {
   void record(const chtconv::CheatRecordV1& record) override {
     std::size_t at = buffer_.size();
     buffer_.resize(at + chtconv::kRecordV1Size);
-    chtconv::encode_record(record, std::span<unsigned char, chtconv::kRecordV1Size>(buffer_.data() + at,
-                                                                                    chtconv::kRecordV1Size));
+    chtconv::encode_record(
+        record, std::span<unsigned char, chtconv::kRecordV1Size>(buffer_.data() + at, chtconv::kRecordV1Size));
     ++count_;
     if (buffer_.size() >= kChunk)
       flush_buffer();
