@@ -1,48 +1,48 @@
 #!/usr/bin/env python3
-"""Measures the converter against the plain tools doing the same I/O durably.
+"""Measures the converter against the plain tools and a floor doing the same I/O durably.
 
-Builds the release preset and the floor program (bench/io_floor.cc) and
+Builds the release preset of this tree, with the floor program
+(bench/io_floor.cc) and the serial reader (bench/serial_import.cc), and
 makes its own data: a VER1 cheat file of 1,000,000 records and one of ten
 times as many, their work files and text lists, a folder of 10,000 cheat
 files of 10 records and a folder of 10,000 work files, each beside the cheat
-file it replaces and that file's backup.  Each case is run in rounds with
-its baselines, one after the other, after one warm-up round; a row gives
-the medians of the times and the median of the rounds' ratios, with the
-converter's peak memory.
+file it replaces and that file's backup.  The program under test is this
+tree's build, or the one given with --program; the baseline program (a build
+of main, say), given with --baseline-program, is what "as today" means; without
+it the program is its own baseline (the ratio then says how noisy the
+machine is, and its times are to be compared with those of an earlier run).
 
-Every run, of the converter and of its baselines alike, works over the files
-of the run before, as a user's second run does, and starts after a flush of
-the folder (`sync -f`), so no side pays for another's unwritten data.
+Each case is run in rounds with its baselines, one after the other
+(interleaved: case, baseline, baseline, ..., case, ...), after one warm-up
+round; a row gives the medians of the times and the median of the rounds'
+ratios, with the program's peak memory.  Every run, of the program and of
+its baselines alike, works over the files of the run before, as a user's
+second run does, and starts after a flush of the folder (`sync -f`), so no
+side pays for another's unwritten data.
 
-Baselines:
-- export: cp of the work file and of the text list, each synced;
-- import of a work file or a text list over an existing cheat file: cat of
-  the source, cp and sync of the old cheat file (what the backup costs), cp
-  and sync of a file of the result's size (the new cheat file);
+Cases and baselines:
+- export of 1,000,000 records; import of its work file and of its text list
+  over an existing cheat file: the baseline program (<= 1.05x, <= 8 MiB),
+  and for information the plain tools doing the same I/O (cp, cat, sync);
+- ten times the records: the same conversion of 1,000,000 records (<= 10x);
+- the import of one large work file, by CPU time (user + system): the
+  library's serial reader writing the same cheat file (<= 1.1x);
 - a pattern over 10,000 cheat files (export), or over 10,000 work files each
   over an existing cheat file and its backup:
-  - rsync -a -I -W of the converter's outputs over their copies of the run
-    before, then `sync -f`: the standard tool, replacing each file
-    atomically as the converter does;
-  - the floor: bench/io_floor.cc doing only the I/O of the pattern, in a
-    copy of the folder, on as many threads as the converter's batch (read
-    each source, write outputs of the same sizes to temporary names with
-    write-back started, one flush of the data, the renames, the folder's
-    flush);
-  - the same floor flushing as the converter must beside other programs'
-    data, which one flush of the whole file system would write out too:
-    each file flushed on its own on the batch's flushing threads, in groups
-    of the batch's size, a backup's name flushed before its cheat file is
-    replaced;
-  - for information only, with no target: cp -r of the sources into a
-    folder made anew for each run, then `sync -f`;
-- ten times the records: the same conversion of the 1,000,000 records.
+  - the honest floor: io_floor --own-flushes, only the pattern's I/O under
+    the batch's constraints, in a copy of the folder (<= 1.25x);
+  - rsync -a -I -W of the outputs over their copies of the run before, then
+    `sync -f` (<= 0.6x);
+  - for information: the same floor with one syncfs in place of each file's
+    own flush, and cp -r of the sources into a folder made anew.
 
     python3 bench/benchmark.py [--runs N] [--dir DIR] [--quick]
+                               [--program PATH] [--baseline-program PATH]
 """
 import argparse
 import os
 import random
+import resource
 import shutil
 import statistics
 import struct
@@ -56,9 +56,10 @@ from pathlib import Path
 ROOT = Path(__file__).resolve().parent.parent
 BINARY = ROOT / "build" / "release" / "chtconv"
 FLOOR = ROOT / "build" / "release" / "chtconv_io_floor"
+SERIAL_IMPORT = ROOT / "build" / "release" / "chtconv_serial_import"
 GNU_TIME = "/usr/bin/time"
 HAVE_GNU_TIME = os.access(GNU_TIME, os.X_OK)
-CONVERTER_THREADS = 8  # the most conversions that a batch runs side by side
+FLOOR_THREADS = 32  # as many as the batch flushes its files on
 MIB = 1024 * 1024
 NAME_BYTES = b"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789 -"
 
@@ -92,6 +93,7 @@ class Row:
     peak_kib: int | None  # None: not measured
     max_ratio: float | None
     max_kib: int | None  # None: no memory target
+    metric: str = "wall"  # or "cpu": user + system seconds
 
     def has_target(self):
         return self.max_ratio is not None
@@ -126,21 +128,34 @@ def flush(folder):
     subprocess.run(["sync", "-f", str(folder)], check=True)
 
 
+@dataclass
+class Measured:
+    seconds: float  # wall
+    cpu: float  # user + system seconds of the command and its children
+    peak_kib: int | None  # of its largest process; None: not measured
+
+
 def run(command, cwd):
-    """Runs a command; returns (seconds, peak resident KiB of its largest process, or None).
+    """Runs a command once.
 
     The peak is taken by GNU time, a small process: a child forked from this
     interpreter would count the interpreter's memory in its own peak."""
+    before = resource.getrusage(resource.RUSAGE_CHILDREN)
     if not HAVE_GNU_TIME:
         start = time.perf_counter()
         subprocess.run(list(map(str, command)), cwd=cwd, stdout=subprocess.DEVNULL, check=True)
-        return time.perf_counter() - start, None
-    with tempfile.NamedTemporaryFile("r") as report:
-        start = time.perf_counter()
-        subprocess.run([GNU_TIME, "-f", "%M", "-o", report.name, *map(str, command)], cwd=cwd,
-                       stdout=subprocess.DEVNULL, check=True)
         seconds = time.perf_counter() - start
-        return seconds, int(report.read().split()[-1])
+        peak = None
+    else:
+        with tempfile.NamedTemporaryFile("r") as report:
+            start = time.perf_counter()
+            subprocess.run([GNU_TIME, "-f", "%M", "-o", report.name, *map(str, command)], cwd=cwd,
+                           stdout=subprocess.DEVNULL, check=True)
+            seconds = time.perf_counter() - start
+            peak = int(report.read().split()[-1])
+    after = resource.getrusage(resource.RUSAGE_CHILDREN)
+    cpu = (after.ru_utime - before.ru_utime) + (after.ru_stime - before.ru_stime)
+    return Measured(seconds, cpu, peak)
 
 
 def timed(command, cwd, prepare=None):
@@ -151,26 +166,30 @@ def timed(command, cwd, prepare=None):
     return run(command, cwd)
 
 
-def paired(case, baselines, cwd, runs):
+def paired(case, baselines, cwd, runs, metric="wall", prepare=None):
     """Runs the case and each baseline in turn, each after a flush, after one warm-up round.
 
     The warm-up leaves every side the files of a run before.  Returns the
-    case's median seconds and peak KiB, and for each baseline its median
-    seconds and the median of the ratios of case to baseline, round by round
-    (a drift of the machine's speed then moves both sides of a ratio)."""
+    case's median figure (wall or CPU seconds) and peak KiB, and for each
+    baseline its median figure and the median of the ratios of case to
+    baseline, round by round (a drift of the machine's speed then moves both
+    sides of a ratio)."""
+    def figure(measured):
+        return measured.cpu if metric == "cpu" else measured.seconds
+
     case_times, peaks = [], []
     base_times = [[] for _ in baselines]
     for i in range(runs + 1):
         progress(".")
-        seconds, kib = timed(case, cwd)
-        rounds = [timed(baseline.command, cwd, baseline.prepare)[0] for baseline in baselines]
+        measured = timed(case, cwd, prepare)
+        rounds = [figure(timed(baseline.command, cwd, baseline.prepare)) for baseline in baselines]
         if i > 0:
-            case_times.append(seconds)
-            peaks.append(kib)
+            case_times.append(figure(measured))
+            peaks.append(measured.peak_kib)
             for times, base_seconds in zip(base_times, rounds):
                 times.append(base_seconds)
     peak = None if None in peaks else max(peaks)
-    ratios = [statistics.median(c / b for c, b in zip(case_times, times)) for times in base_times]
+    ratios = [statistics.median(c / max(b, 1e-6) for c, b in zip(case_times, times)) for times in base_times]
     return statistics.median(case_times), peak, [(statistics.median(t), r) for t, r in zip(base_times, ratios)]
 
 
@@ -178,13 +197,13 @@ def progress(text):
     print(text, end="", file=sys.stderr, flush=True)
 
 
-def measure(title, case, baselines, cwd, runs, max_kib=None):
+def measure(title, case, baselines, cwd, runs, max_kib=None, metric="wall", prepare=None):
     """The rows of one case, one per baseline, measured in interleaved rounds."""
     progress(title + " ")
-    seconds, peak, results = paired(case, baselines, cwd, runs)
+    seconds, peak, results = paired(case, baselines, cwd, runs, metric, prepare)
     progress("\n")
     return [Row(title, baseline.title, seconds, base_seconds, ratio, peak, baseline.max_ratio,
-                max_kib if baseline.max_ratio is not None else None)
+                max_kib if baseline.max_ratio is not None else None, metric)
             for baseline, (base_seconds, ratio) in zip(baselines, results)]
 
 
@@ -220,56 +239,79 @@ def rsync_baseline(endings, copy):
     """rsync of the outputs over their copies of the run before: the standard tool replacing files atomically."""
     outputs = " ".join(f"*{ending}" for ending in endings)
     return Baseline(f"rsync -a -I -W of the outputs ({outputs}) over their old copies, then sync -f",
-                    shell(f"mkdir -p {copy} && rsync -a -I -W {outputs} {copy}/ && sync -f {copy}"), 0.7)
+                    shell(f"mkdir -p {copy} && rsync -a -I -W {outputs} {copy}/ && sync -f {copy}"), 0.6)
 
 
-def floor_baseline(outputs, floor_folder, plan_name, flush_each):
-    """The floor program doing only the I/O of the pattern, in a copy of the folder, on the converter's threads.
+def write_floor_plan(conversions, floor_folder, plan_name):
+    """The floor's plan and its bytes file, from the converter's outputs of a run before.
 
-    Each conversion reads its source (and, for an import, the old cheat file
-    that its backup copies) and replaces each output with as many bytes as
-    the converter's output of the run before holds.  Flushed as a program
-    that owns the file system may (one flush of all its data), or, with
-    flush_each, as the converter must beside other programs: each file on its
-    own, a group at a time, a backup's name flushed before its target is
-    replaced."""
+    Each conversion is (source, reads, phases): it reads its source (and,
+    for an import, the old cheat file that its backup copies) and gives its
+    outputs' names phase by phase.  The bytes each output gets are those
+    the file of that name holds now: the converter's output of the run
+    before, which its next run writes again byte for byte (a backup's bytes
+    are those of the old cheat file, which the import rewrites unchanged).
+    So the floor writes exactly what the converter writes, and the disk
+    does the same work for both."""
     lines = []
-    for source, reads, writes in outputs:
-        fields = [f"r:{name}" for name in (source, *reads)]
-        fields += [f"w:{(floor_folder / name).stat().st_size}:{name}" for name in writes]
-        lines.append("\t".join(fields))
+    with open(floor_folder / f"{plan_name}.bytes", "wb") as planned:
+        for source, reads, phases in conversions:
+            fields = [f"r:{name}" for name in (source, *reads)]
+            for i, phase in enumerate(phases):
+                if i > 0:
+                    fields.append("then")
+                for name, reference in phase:
+                    data = (floor_folder / reference).read_bytes()
+                    planned.write(data)
+                    fields.append(f"w:{len(data)}:{name}")
+            lines.append("\t".join(fields))
     (floor_folder / plan_name).write_text("\n".join(lines) + "\n")
-    threads = min(CONVERTER_THREADS, usable_processors())
-    if flush_each:
-        return Baseline(f"the floor flushing as the converter must: this I/O on {threads} threads, each file "
-                        "flushed, renames, folder flushes", ["sh", "-c", f"cd {floor_folder} && exec {FLOOR} "
-                        f"{threads} {plan_name} --flush-each"], 1.25)
-    return Baseline(f"the floor: only this I/O on {threads} threads, one data flush of the file system, renames, "
-                    "folder flushes", ["sh", "-c", f"cd {floor_folder} && exec {FLOOR} {threads} {plan_name}"], 1.25)
+
+
+def floor_baselines(conversions, floor_folder, plan_name):
+    """The floor program doing only the I/O of the pattern, in a copy of the folder.
+
+    The honest floor flushes each file with its own fsync, as the converter
+    must beside other programs' data; beside it, for information, the same
+    I/O with one syncfs of the whole file system instead."""
+    write_floor_plan(conversions, floor_folder, plan_name)
+    command = f"cd {floor_folder} && exec {FLOOR} {FLOOR_THREADS} {plan_name} --bytes {plan_name}.bytes"
+    return [Baseline(f"the honest floor: this I/O on {FLOOR_THREADS} threads, write-back at each write, each file "
+                     "its own fsync, renames in parallel, one folder flush per phase",
+                     shell(command + " --own-flushes"), 1.25),
+            Baseline(f"the same floor with one syncfs for all files (for information)", shell(command), None)]
 
 
 def usable_processors():
     return len(os.sched_getaffinity(0)) if hasattr(os, "sched_getaffinity") else os.cpu_count()
 
 
-def convert(argument, cwd):
-    subprocess.run([BINARY, argument], cwd=cwd, check=True, stdout=subprocess.DEVNULL)
+def convert(program, argument, cwd):
+    subprocess.run([program, argument], cwd=cwd, check=True, stdout=subprocess.DEVNULL)
 
 
 def count(n):
     return f"{n:,}"
 
 
-def large_cases(work, scale, runs):
-    """The export and both imports of one large cheat file, and of ten times its records."""
+def as_today(baseline_program, program):
+    who = "the baseline program" if baseline_program != program else "the same program (no baseline program given)"
+    return f"{who}, the same conversion"
+
+
+def large_cases(work, scale, runs, program, baseline_program):
+    """The export and both imports of one large cheat file, and of ten times its records; one import's CPU."""
     n = scale.records
     write_cheat_file(work / "big.cht", n, 1)
     write_cheat_file(work / "huge.cht", n, 1, repeat=10)
     (work / "copy").mkdir()
-    rows = measure(f"export of {count(n)} records to work file and text list", [BINARY, "big.cht"],
-                   [Baseline("cp of both outputs, each synced", export_baseline("big"), 1.15)], work, runs, 8 * 1024)
-    rows += measure(f"export of ten times the records ({count(10 * n)})", [BINARY, "huge.cht"],
-                    [Baseline("the export of the case above", [BINARY, "big.cht"], 10)], work, runs)
+    today = as_today(baseline_program, program)
+    rows = measure(f"export of {count(n)} records to work file and text list", [program, "big.cht"],
+                   [Baseline(today, [baseline_program, "big.cht"], 1.05),
+                    Baseline("cp of both outputs, each synced (for information)", export_baseline("big"), None)],
+                   work, runs, 8 * 1024)
+    rows += measure(f"export of ten times the records ({count(10 * n)})", [program, "huge.cht"],
+                    [Baseline("the export of the case above", [program, "big.cht"], 10)], work, runs)
     # The exports' outputs become the imports' sources (w: work file, t:
     # text list); a first import gives each its existing cheat file.
     sources = {}
@@ -279,23 +321,35 @@ def large_cases(work, scale, runs):
         os.rename(work / f"huge__1.{ending}", work / f"{stem}10.{ending}")
         sources[kind] = (f"{stem}.{ending}", f"{stem}10.{ending}", f"{stem}.cht")
     for source, ten_times, _ in sources.values():
-        convert(source, work)
-        convert(ten_times, work)
+        convert(program, source, work)
+        convert(program, ten_times, work)
     for kind, (source, ten_times, target) in sources.items():
-        rows += measure(f"import of the {kind} ({count(n)} records) over an existing cheat file", [BINARY, source],
-                        [Baseline("cat of the source; cp and sync of the old target and of a file of the result's size",
-                                  import_baseline(source, target), 1.1)], work, runs, 8 * 1024)
-        rows += measure(f"import of the {kind}, ten times the records", [BINARY, ten_times],
-                        [Baseline("the import of the case above", [BINARY, source], 10)], work, runs)
+        rows += measure(f"import of the {kind} ({count(n)} records) over an existing cheat file", [program, source],
+                        [Baseline(today, [baseline_program, source], 1.05),
+                         Baseline("cat of the source; cp and sync of the old target and of a file of the result's "
+                                  "size (for information)", import_baseline(source, target), None)],
+                        work, runs, 8 * 1024)
+        rows += measure(f"import of the {kind}, ten times the records", [program, ten_times],
+                        [Baseline("the import of the case above", [program, source], 10)], work, runs)
+    # The CPU of one large work file's import, with no old cheat file (so no
+    # backup), against the serial reader writing the same cheat file.
+    cpu = work / "cpu"
+    cpu.mkdir()
+    os.link(work / "w.wrk", cpu / "w.wrk")
+    rows += measure(f"import of one large work file ({count(n)} records), CPU (user + system)", [program, "w.wrk"],
+                    [Baseline("the library's serial reader writing the same cheat file",
+                              [SERIAL_IMPORT, "w.wrk", "serial.cht"], 1.1)],
+                    cpu, runs, metric="cpu", prepare=["rm", "-f", "w.cht", "w.cht.bak"])
     return rows
 
 
-def pattern_cases(work, scale, runs):
+def pattern_cases(work, scale, runs, program):
     """A pattern over a folder of small cheat files, then one over their work files.
 
-    Each works over the outputs of the run before.  Its baselines: rsync of
-    the same outputs over their old copies, the floor program in a copy of
-    the folder, and cp -r of the sources into a new folder."""
+    Each works over the outputs of the run before.  Its baselines: the
+    honest floor in a copy of the folder, rsync of the same outputs over
+    their old copies, and for information the one-syncfs floor and cp -r of
+    the sources into a new folder."""
     files, n = count(scale.files), scale.file_records
     pristine, exports, imports = work / "pristine", work / "exports", work / "imports"
     (pristine / "cheat").mkdir(parents=True)
@@ -303,13 +357,12 @@ def pattern_cases(work, scale, runs):
     for i, name in enumerate(names):
         write_cheat_file(pristine / "cheat" / f"{name}.cht", n, 100 + i)
     shutil.copytree(pristine / "cheat", exports)
-    convert("*.cht", exports)
+    convert(program, "*.cht", exports)
     shutil.copytree(exports, work / "floor-exports")
-    export_outputs = [(f"{name}.cht", (), (f"{name}__1.wrk", f"{name}__1.txt")) for name in names]
-    rows = measure(f"pattern over {files} cheat files of {n} records (export)", [BINARY, "*.cht"],
-                   [rsync_baseline((".wrk", ".txt"), "../copy/exports"),
-                    floor_baseline(export_outputs, work / "floor-exports", "plan", False),
-                    floor_baseline(export_outputs, work / "floor-exports", "plan", True),
+    export_plan = [(f"{name}.cht", (), [[(f"{name}__1.wrk",) * 2, (f"{name}__1.txt",) * 2]]) for name in names]
+    rows = measure(f"pattern over {files} cheat files of {n} records (export)", [program, "*.cht"],
+                   [*floor_baselines(export_plan, work / "floor-exports", "plan"),
+                    rsync_baseline((".wrk", ".txt"), "../copy/exports"),
                     fresh_copy_baseline("../pristine/cheat", "../cp/cheat")], exports, runs)
     # The exports' work files, each beside the cheat file and the backup
     # that two first imports give it, are the sources of the second pattern.
@@ -317,16 +370,18 @@ def pattern_cases(work, scale, runs):
     for name in names:
         shutil.copy(exports / f"{name}__1.wrk", imports / f"{name}__1.wrk")
     shutil.copytree(imports, pristine / "work")
-    convert("*.wrk", imports)
-    convert("*.wrk", imports)
+    convert(program, "*.wrk", imports)
+    convert(program, "*.wrk", imports)
     shutil.copytree(imports, work / "floor-imports")
-    import_outputs = [(f"{name}__1.wrk", (f"{name}__1.cht",), (f"{name}__1.cht.bak", f"{name}__1.cht"))
-                      for name in names]
+    # An import's backup gets the old cheat file's bytes, and its new cheat
+    # file the same bytes again (the run before wrote them from this source).
+    import_plan = [(f"{name}__1.wrk", (f"{name}__1.cht",),
+                    [[(f"{name}__1.cht.bak", f"{name}__1.cht")], [(f"{name}__1.cht", f"{name}__1.cht")]])
+                   for name in names]
     rows += measure(f"pattern over {files} work files, each over an existing cheat file and its backup",
-                    [BINARY, "*.wrk"],
-                    [rsync_baseline((".cht", ".bak"), "../copy/imports"),
-                     floor_baseline(import_outputs, work / "floor-imports", "plan", False),
-                     floor_baseline(import_outputs, work / "floor-imports", "plan", True),
+                    [program, "*.wrk"],
+                    [*floor_baselines(import_plan, work / "floor-imports", "plan"),
+                     rsync_baseline((".cht", ".bak"), "../copy/imports"),
                      fresh_copy_baseline("../pristine/work", "../cp/work")], imports, runs)
     return rows
 
@@ -346,16 +401,22 @@ def memory_text(row):
     return "not measured" if row.peak_kib is None else f"{row.peak_kib / 1024:.1f} MiB"
 
 
-def print_table(rows, work, runs):
+def figure_text(seconds, row):
+    return f"{seconds:.3f} s" + (" CPU" if row.metric == "cpu" else "")
+
+
+def print_table(rows, work, runs, program, baseline_program):
     source, fstype = subprocess.run(["df", "--output=source,fstype", str(work)], check=True,
                                     capture_output=True, text=True).stdout.split()[-2:]
-    print(f"\nchtconv benchmark: {os.cpu_count()} cores, {fstype} on {source}, "
-          f"{runs} counted round{'s' if runs != 1 else ''} of runs; medians, and the median of the rounds' ratios\n")
-    print("| case | baseline | chtconv | baseline time | ratio | target | met | peak memory |")
+    print(f"\nchtconv benchmark: {os.cpu_count()} cores ({usable_processors()} usable), {fstype} on {source}, "
+          f"{runs} counted round{'s' if runs != 1 else ''} of runs; medians, and the median of the rounds' ratios")
+    print(f"program: {program}\nbaseline program: {baseline_program}\n")
+    print("| case | baseline | chtconv | baseline figure | ratio | target | met | peak memory |")
     print("|---|---|---|---|---|---|---|---|")
     for row in rows:
-        print(f"| {row.title} | {row.baseline} | {row.seconds:.3f} s | {row.base_seconds:.3f} s "
-              f"| {row.ratio:.2f} | {target_text(row)} | {met_text(row)} | {memory_text(row)} |")
+        print(f"| {row.title} | {row.baseline} | {figure_text(row.seconds, row)} | "
+              f"{figure_text(row.base_seconds, row)} | {row.ratio:.2f} | {target_text(row)} | {met_text(row)} "
+              f"| {memory_text(row)} |")
     if not HAVE_GNU_TIME:
         print(f"\nNo GNU time at {GNU_TIME} (Debian: apt-get install time): peak memory not measured, "
               "and every memory target counted as not met.")
@@ -365,15 +426,25 @@ def print_table(rows, work, runs):
 
 
 def parse_options():
-    parser = argparse.ArgumentParser(description="Measures chtconv against the standard tools doing the same "
-                                     "I/O durably; builds the release preset and makes its own data.")
+    parser = argparse.ArgumentParser(description="Measures chtconv against a floor and the standard tools doing "
+                                     "the same I/O durably; builds the release preset and makes its own data.")
     parser.add_argument("--runs", type=int, default=None, help="counted rounds of runs (default 5, with --quick 1)")
     parser.add_argument("--dir", default=None, help="where to make the data (default: a temporary folder)")
     parser.add_argument("--quick", action="store_true",
                         help=f"a smoke run: {count(QUICK.records)} records and {QUICK.files} files, in seconds")
+    parser.add_argument("--program", default=None, help="the chtconv under test (default: this tree's release build)")
+    parser.add_argument("--baseline-program", default=None,
+                        help="the chtconv it is compared with, a build of main say (default: the program itself)")
     options = parser.parse_args()
     options.runs = max(1, options.runs or (1 if options.quick else 5))
     return options
+
+
+def program_path(given):
+    path = Path(given).resolve()
+    if not os.access(path, os.X_OK):
+        sys.exit(f"No program to run at {given}.")
+    return path
 
 
 def main():
@@ -384,18 +455,21 @@ def main():
     if not shutil.which("rsync"):
         sys.exit("The patterns' baseline is rsync, which is not installed (Debian: apt-get install rsync).")
     scale = QUICK if options.quick else FULL
-    subprocess.run(["cmake", "--workflow", "--preset", "release"], cwd=ROOT, check=True, stdout=subprocess.DEVNULL)
-    subprocess.run(["cmake", "--build", "--preset", "release", "--target", FLOOR.name], cwd=ROOT, check=True,
-                   stdout=subprocess.DEVNULL)
+    # This tree's release build gives the floor and the serial reader, and
+    # the program when none is given.
+    subprocess.run(["cmake", "--preset", "release"], cwd=ROOT, check=True, stdout=subprocess.DEVNULL)
+    subprocess.run(["cmake", "--build", "--preset", "release"], cwd=ROOT, check=True, stdout=subprocess.DEVNULL)
+    program = program_path(options.program or BINARY)
+    baseline_program = program_path(options.baseline_program) if options.baseline_program else program
     if options.dir:
         Path(options.dir).mkdir(parents=True, exist_ok=True)
     work = Path(tempfile.mkdtemp(prefix="chtconv-bench-", dir=options.dir))
     try:
         (work / "large").mkdir()
-        rows = large_cases(work / "large", scale, options.runs)
+        rows = large_cases(work / "large", scale, options.runs, program, baseline_program)
         shutil.rmtree(work / "large")  # gives its disk space back before the next cases
-        rows += pattern_cases(work / "patterns", scale, options.runs)
-        print_table(rows, work, options.runs)
+        rows += pattern_cases(work / "patterns", scale, options.runs, program)
+        print_table(rows, work, options.runs, program, baseline_program)
     finally:
         shutil.rmtree(work, ignore_errors=True)
 
