@@ -15,9 +15,12 @@ include(CMakePackageConfigHelpers)
 
 set(CHTCONV_FORMATS_SOURCES
   src/formats/cheat_file.cc
+  src/formats/name_encoding.cc
   src/formats/number_reading.cc
   src/formats/text_list.cc
   src/formats/work_file.cc
+  # Whether a name is UTF-8; the program takes it from here too.
+  src/platform/utf8.cc
 )
 # Raised with every change to the interface that breaks programs linked
 # against the shared library.

@@ -43,7 +43,8 @@ enum class ReadStatus { kReading, kOutOfMemory };
 
 enum class FindingKind {
   // Either form.
-  kUtf16,            // the text begins with FF FE or FE FF: it is UTF-16, read as bytes (line 1)
+  kUtf16,            // the text begins with FF FE or FE FF: it is UTF-16, read as bytes (line 1), and
+                     // nothing else is said of it, all of which would follow from that
   kLineTooLong,      // a line of 79 (work file) or 511 (text list) or more bytes, read as several lines
   kNoNumber,         // a field where a number is due holds none: read as 0
   kTextAfterNumber,  // a number followed by other text, which is ignored
@@ -60,6 +61,10 @@ enum class FindingKind {
   kMissingFields,        // a record line without its four fields
   kByteCountOutOfRange,  // a byte count other than 1 to 4
   kValueTooWide,         // a value that does not fit its byte count
+  // Either form.
+  kNameUtf8,  // a name that is not CP932, which the game reads, but is UTF-8: it shows garbled
+  // The work file.
+  kAddressInHexadecimal,  // an address line beginning "0x": the address is decimal, read as 0
 };
 
 struct Finding {
