@@ -139,9 +139,15 @@ TEST(WorkFileGrammar, CommentLineIsSkippedWholeHoweverLong) {
   for (std::size_t length : {1, 2, 78, 79, 80, 81, 157, 158, 159, 160, 4096, 70000}) {
     for (std::string_view end : {"\n", "\r\n"}) {
       for (char second : {'c', '#'}) {
-        std::string comment = "#" + std::string(length - 1, second);
-        std::string text = "#VER1\n" + comment + std::string(end) + "A\n" + comment + std::string(end) + "-12\n" +
-                           comment + std::string(end) + "0x1F\n010\n" + std::string(35, 'n') + "\n";
+        // Built in place: MinGW's optimiser warns of a copy it cannot make
+        // in a literal joined to a temporary.
+        std::string comment(length, second);
+        comment[0] = '#';
+        comment += end;
+        std::string text = "#VER1\n" + comment;
+        text += "A\n" + comment;
+        text += "-12\n" + comment;
+        text += "0x1F\n010\n" + std::string(35, 'n') + "\n";
         for (std::size_t chunk : {std::size_t{0}, std::size_t{1}}) {
           SCOPED_TRACE(comment.substr(0, 2) + " of " + std::to_string(length) + " bytes, chunks of " +
                        std::to_string(chunk));
@@ -164,7 +170,9 @@ TEST(WorkFileGrammar, LongFirstAndFieldLinesAreSeveralLines) {
   auto records = records_from({std::string(79, 'n') + "B\n", "1\n", "0x1\n"});
   ASSERT_EQ(records.size(), 1u);
   EXPECT_EQ(records[0].address, 0) << "the name's last byte became the address line";
-  std::vector<CheatRecordV1> first = read_work_file_text("#" + std::string(78, '-') + "A\n1\n0x1\n010\n").records;
+  std::string long_first(79, '-');
+  long_first[0] = '#';
+  std::vector<CheatRecordV1> first = read_work_file_text(long_first + "A\n1\n0x1\n010\n").records;
   ASSERT_EQ(first.size(), 1u);
   EXPECT_EQ(name_in_field(first[0].name), "A");
 }
