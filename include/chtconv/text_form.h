@@ -12,7 +12,8 @@
 // nothing; a program says what it wants of each finding.  A file the export
 // wrote from usual values (option and hex display 0 or 1, width codes 0 to 3
 // with a value that fits its width, names without line feeds that do not
-// begin with '#', which would make their line a comment) gives none.
+// begin with '#', which would make their line a comment, and that are CP932
+// or no UTF-8) gives none.
 //
 // Findings come in the order of their lines: the text list's each as its
 // line is read; the work file's held until their block ends (16 at most),

@@ -421,14 +421,14 @@ std::size_t last_part_start(std::span<const char> bytes) {
     std::size_t line_feed = text.rfind('\n', before - 1);
     if (line_feed == std::string_view::npos)
       return 0;
-    std::size_t line_start = line_feed == 0 ? 0 : text.rfind('\n', line_feed - 1) + 1;
+    before = line_feed;
+    if (!is_separator(text.substr(line_feed + 1)) || !begins_with_plain_separator(bytes.subspan(line_feed + 1)))
+      continue;
     // A separator line after a comment ends no block that holds a field
     // line, so a part begun there would be read on from the one before.
-    std::string_view line_before = line_splitting::up_to_zero(text.substr(line_start, line_feed - line_start));
-    if (is_separator(text.substr(line_feed + 1)) && !is_work_file_comment(line_before) &&
-        begins_with_plain_separator(bytes.subspan(line_feed + 1)))
+    std::size_t line_start = line_feed == 0 ? 0 : text.rfind('\n', line_feed - 1) + 1;
+    if (!is_work_file_comment(line_splitting::up_to_zero(text.substr(line_start, line_feed - line_start))))
       return line_feed + 1;
-    before = line_feed;
   }
   return 0;
 }

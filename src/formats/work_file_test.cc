@@ -443,6 +443,33 @@ TEST(WorkFileReader, StartsWhereItIsTold) {
   EXPECT_EQ(read.findings, (std::vector<Finding>{{FindingKind::kFlagsNotThreeCharacters, 42}}));
 }
 
+// Where a part of a file may begin, as far as the bytes tell: the last plain
+// separator line that follows a line that is no comment.
+TEST(WorkFileParts, LastPartStartIsAPlainSeparatorAfterAFieldLine) {
+  struct Case {
+    std::string bytes;
+    std::size_t start;
+  };
+  const std::vector<Case> cases = {
+      {"", 0},
+      {"A\n#-\n", 2},
+      {"A\n#-\nB\n#-\r\n", 7},
+      {"\n#-\n", 1},
+      // After a comment, however long, a separator line ends no block.
+      {"A\n#-\n#c\n#-\n", 2},
+      {"A\n#-\n#" + std::string(200, 'c') + "\n#-\n", 2},
+      {std::string("#\0c\n#-\n", 7), 0},
+      {std::string("\0#\n#-\n", 6), 3},
+      // Not plain: not ended in the bytes, longer than a piece, a zero byte.
+      {"A\n#-", 0},
+      {"A\n#" + std::string(79, '-') + "\n", 0},
+      {std::string("A\n#-\0\n", 6), 0},
+      {"A\n#x\n", 0},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(last_part_start(c.bytes), c.start) << ::testing::PrintToString(c.bytes);
+}
+
 // The bytes fed end between blocks only at a line start, with the cycle at
 // a record's start and a field line since the last separator line: there
 // alone may the rest of the file be read on its own.
