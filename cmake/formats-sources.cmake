@@ -1,12 +1,15 @@
 # The sources of the formats library, for each build that compiles it.
 set(CHTCONV_FORMATS_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/../src/formats/cheat_file.cc
+  ${CMAKE_CURRENT_LIST_DIR}/../src/formats/name_encoding.cc
   ${CMAKE_CURRENT_LIST_DIR}/../src/formats/number_reading.cc
   ${CMAKE_CURRENT_LIST_DIR}/../src/formats/text_list.cc
   ${CMAKE_CURRENT_LIST_DIR}/../src/formats/work_file.cc
   ${CMAKE_CURRENT_LIST_DIR}/../src/formats/version.cc
   ${CMAKE_CURRENT_LIST_DIR}/../src/formats/whole_file.cc
   ${CMAKE_CURRENT_LIST_DIR}/../src/formats/c_api.cc
+  # Whether a name is UTF-8; the program takes it from here too.
+  ${CMAKE_CURRENT_LIST_DIR}/../src/platform/utf8.cc
 )
 # The unit tests that need the library alone.
 set(CHTCONV_FORMATS_ALONE_TESTS

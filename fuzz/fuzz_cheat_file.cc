@@ -14,6 +14,7 @@
 #include <chtconv/work_file.h>
 
 #include "convert/export_cheat_file.h"
+#include "formats/name_encoding.h"
 #include "fuzz_support.h"
 
 namespace {
@@ -67,7 +68,7 @@ bool plain_name(const Record& record) {
 }
 
 // Option and hex display 0 or 1, a width code of 0 to 3 with a value that
-// fits its width, a plain name: what a file the export wrote from usual
+// fits its width, a plain name that is CP932 or no UTF-8: what a file the export wrote from usual
 // values holds.
 template <typename Record>
 bool usual(const Record& record) {
@@ -76,7 +77,7 @@ bool usual(const Record& record) {
   int bytes = chtconv::width_code_to_byte_count(width_of(record));
   bool fits = bytes == 4 || value_of(record) >> (8 * bytes) == 0;
   return option_of(record) >= 0 && option_of(record) <= 1 && record.hex_view >= 0 && record.hex_view <= 1 && fits &&
-         plain_name(record);
+         plain_name(record) && !chtconv::is_utf8_not_cp932(chtconv::record_name(record));
 }
 
 template <typename Record>

@@ -61,7 +61,7 @@ readelf -d "$library" | grep -q 'SONAME.*libchtconv\.so\.1'
 # Every exported symbol is a name of the interface, and each of them is.
 interface='^(chtconv::v1::(decode_header|encode_header|record_size|records_held|decode_record|encode_record|record_name'
 interface+='|trim_name_tail|render_work_file_head|render_work_file_tail|BlockIndex::BlockIndex|BlockIndex::count_up'
-interface+='|render_work_block|render_text_line|width_code_to_byte_count|byte_count_to_width_code|begins_with_plain_separator'
+interface+='|render_work_block|render_text_line|width_code_to_byte_count|byte_count_to_width_code|begins_with_plain_separator|last_part_start'
 interface+='|WorkFileReader::(WorkFileReader|~WorkFileReader|feed|finish|ends_between_blocks)'
 interface+='|TextListReader::(TextListReader|~TextListReader|feed|finish)'
 interface+='|library_version|decode_cheat_file|cheat_file_of|encode_cheat_file|encoded_size|as_exported|append_work_file'

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <iconv.h>
+#include <poll.h>
 #include <pty.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -49,6 +50,33 @@ std::string drain(int fd) {
     bytes.append(block, static_cast<std::size_t>(got));
   }
   return bytes;
+}
+
+// Both pipes read to their ends as their bytes come, so that a program that
+// fills one while the other is read (a run gone wrong says much on
+// standard error) is never left waiting.
+void drain_both(int out, int err, std::string& out_bytes, std::string& err_bytes) {
+  pollfd fds[2] = {{out, POLLIN, 0}, {err, POLLIN, 0}};
+  std::string* bytes[2] = {&out_bytes, &err_bytes};
+  char block[4096];
+  while (fds[0].fd >= 0 || fds[1].fd >= 0) {
+    if (poll(fds, 2, -1) < 0) {
+      if (errno == EINTR)
+        continue;
+      break;
+    }
+    for (int i = 0; i < 2; ++i) {
+      if (fds[i].fd < 0 || fds[i].revents == 0)
+        continue;
+      ssize_t got = read(fds[i].fd, block, sizeof block);
+      if (got < 0 && errno == EINTR)
+        continue;
+      if (got <= 0)
+        fds[i].fd = -1;
+      else
+        bytes[i]->append(block, static_cast<std::size_t>(got));
+    }
+  }
 }
 
 }  // namespace
@@ -210,9 +238,7 @@ RunResult run_captured(const std::string& directory, const std::vector<std::stri
   }
   close(out_pipe[1]);
   close(err_pipe[1]);
-  // Standard error is small or empty; read standard output first.
-  result.out = drain(out_pipe[0]);
-  result.err = drain(err_pipe[0]);
+  drain_both(out_pipe[0], err_pipe[0], result.out, result.err);
   close(out_pipe[0]);
   close(err_pipe[0]);
   int status = 0;

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "formats/name_encoding.h"
 #include "test_support.h"
 #include "whole_records.h"
 
@@ -33,6 +34,38 @@ const std::string kMissingFields =
 const std::string kCountOutOfRange =
     "バイト数が 1 から 4 ではありません。幅はその数を 256 で割った余りから決めました。";
 const std::string kValueTooWide = "値がバイト数の幅に収まりません。幅に切り詰めずに取り込みました。";
+const std::string kNameUtf8 =
+    "名前が UTF-8 で書かれています。ゲームは CP932 (Shift-JIS) で読むため文字化けしますが、そのまま取り込みました。"
+    "ファイルを CP932 で保存し直してください (Vim なら :set fenc=cp932 の後に :w)。";
+const std::string kAddressInHexadecimal =
+    "アドレスに 16 進数の「0x」があります。アドレスは 10 進数で書くため、0 として読みました。";
+
+// 無限ライフ ("infinite lives") as a UTF-8 editor saves it, and as CP932.
+const std::string kUtf8Name = "\xe7\x84\xa1\xe9\x99\x90\xe3\x83\xa9\xe3\x82\xa4\xe3\x83\x95";
+const std::string kCp932Name = "\x96\xb3\x8c\xc0\x83\x89\x83\x43\x83\x74";
+// A name of every range of CP932 lead bytes, half-width katakana and the
+// user-defined rows included, which is CP932 whatever else it may be.
+const std::string kCp932EveryRange = "\x81\x40\x9f\xfc\xe0\x40\xea\xa4\xed\x40\xee\xfc\xf0\x40\xfc\x4b\xb1\xc3\xa9";
+
+// The text as Notepad saves it as "Unicode": UTF-16, little-endian, after
+// its byte order mark.
+std::string utf16(const std::string& ascii) {
+  std::string bytes = "\xff\xfe";
+  for (char c : ascii) {
+    bytes += c;
+    bytes += '\0';
+  }
+  return bytes;
+}
+
+// The work file of the three cheats of the shipped example.
+const std::string kExampleWork =
+    "#VER1\n#cht=game.CHT\n#-------------------------------\n#cheat 1/3\n"
+    "#-------------------------------\nLives\n2048\n0x09\n010\n"
+    "#-------------------------------\n#cheat 2/3\n#-------------------------------\n"
+    "Money\n4096\n9999\n001\n#-------------------------------\n#cheat 3/3\n"
+    "#-------------------------------\nHP-MAX\n2016\n0x03e7\n011\n"
+    "#-------------------------------\n#EOF\n";
 
 const std::string kSeparator = "#-------------------------------\n";
 
@@ -96,70 +129,110 @@ const std::string kName34(34, 'n');
 
 INSTANTIATE_TEST_SUITE_P(
     WorkFiles, WarningTest,
-    ::testing::Values(WarningCase{"AddressNotANumber",
-                                  true,
-                                  work_file({"n", "abc", "0x01", "010"}),
-                                  {{7, kNoNumber}},
-                                  one_record("n", 0, 1, 0, 1, 0)},
-                      WarningCase{"ValueWithTextAfterIt",
-                                  true,
-                                  work_file({"n", "1", "0x01zz", "010"}),
-                                  {{8, kTextAfterNumber}},
-                                  one_record("n", 1, 1, 0, 1, 0)},
-                      WarningCase{"AddressBeyond32Bits",
-                                  true,
-                                  work_file({"n", "4294967297", "0x01", "010"}),
-                                  {{7, kNumberTooLarge}},
-                                  one_record("n", 1, 1, 0, 1, 0)},
-                      // The third flag is the line feed, less '0'.
-                      WarningCase{"FlagsOfTwoCharacters",
-                                  true,
-                                  work_file({"n", "1", "0x01", "01"}),
-                                  {{9, kFlagsNotThree}},
-                                  one_record("n", 1, 1, 0, 1, '\n' - '0')},
-                      WarningCase{"FlagsNotDigits",
-                                  true,
-                                  work_file({"n", "1", "0x01", "01a"}),
-                                  {{9, kFlagsNotDigits}},
-                                  one_record("n", 1, 1, 0, 1, 'a' - '0')},
-                      WarningCase{"NameOf35Bytes",
-                                  true,
-                                  work_file({kName35, "1", "0x01", "010"}),
-                                  {{6, kNameCut}},
-                                  one_record(kName34, 1, 1, 0, 1, 0)},
-                      // The last byte of the name line is one field line more: the address
-                      // (no number, unsaid: the long line says it), and so on shifted.
-                      WarningCase{"NameLineOf80Bytes",
-                                  true,
-                                  work_file({std::string(80, 'n'), "1", "0x01", "010"}),
-                                  {{6, kLineTooLong}, {6, kNameCut}, {9, kLeftOver}},
-                                  one_record(kName34, 0, 1, 0, 'x' - '0', 0)},
-                      WarningCase{"EndsWithoutFlags",
-                                  true,
-                                  crlf("#VER1\n#cht=b.CHT\n" + kSeparator + "#cheat 1/1\n" + kSeparator + "n\n1\n"),
-                                  {{6, kLeftOver}},
-                                  header_bytes(1, 0)},
-                      // One field line too many, then one too few: in step again.
-                      WarningCase{"BlockOfFiveFieldLines",
-                                  true,
-                                  crlf("#VER1\n#cht=b.CHT\n" + kSeparator + "#cheat 1/2\n" + kSeparator +
-                                       "a\n1\n0x01\n010\nextra\n" + kSeparator + "#cheat 2/2\n" + kSeparator +
-                                       "2\n0x02\n010\n" + kSeparator + "#EOF\n"),
-                                  {{6, kShifted}},
-                                  header_bytes(1, 2) + ver1_record_bytes("a", 1, 1, 0, 1, 0) +
-                                      ver1_record_bytes("extra", 2, 2, 0, 1, 0)},
-                      WarningCase{"ZeroByteInALine",
-                                  true,
-                                  work_file({"n", std::string("1\0zz", 4), "0x01", "010"}),
-                                  {{7, kZeroByte}},
-                                  one_record("n", 1, 1, 0, 1, 0)},
-                      WarningCase{"Utf16",
-                                  true,
-                                  std::string("\xff\xfe#\0V\0E\0R\0"
-                                              "1\0",
-                                              12),
-                                  {{1, kUtf16}},
-                                  header_bytes(1, 0)}),
+    ::testing::Values(
+        WarningCase{"AddressNotANumber",
+                    true,
+                    work_file({"n", "abc", "0x01", "010"}),
+                    {{7, kNoNumber}},
+                    one_record("n", 0, 1, 0, 1, 0)},
+        WarningCase{"ValueWithTextAfterIt",
+                    true,
+                    work_file({"n", "1", "0x01zz", "010"}),
+                    {{8, kTextAfterNumber}},
+                    one_record("n", 1, 1, 0, 1, 0)},
+        WarningCase{"AddressBeyond32Bits",
+                    true,
+                    work_file({"n", "4294967297", "0x01", "010"}),
+                    {{7, kNumberTooLarge}},
+                    one_record("n", 1, 1, 0, 1, 0)},
+        // The third flag is the line feed, less '0'.
+        WarningCase{"FlagsOfTwoCharacters",
+                    true,
+                    work_file({"n", "1", "0x01", "01"}),
+                    {{9, kFlagsNotThree}},
+                    one_record("n", 1, 1, 0, 1, '\n' - '0')},
+        WarningCase{"FlagsNotDigits",
+                    true,
+                    work_file({"n", "1", "0x01", "01a"}),
+                    {{9, kFlagsNotDigits}},
+                    one_record("n", 1, 1, 0, 1, 'a' - '0')},
+        WarningCase{"NameOf35Bytes",
+                    true,
+                    work_file({kName35, "1", "0x01", "010"}),
+                    {{6, kNameCut}},
+                    one_record(kName34, 1, 1, 0, 1, 0)},
+        // The last byte of the name line is one field line more: the address
+        // (no number, unsaid: the long line says it), and so on shifted.
+        WarningCase{"NameLineOf80Bytes",
+                    true,
+                    work_file({std::string(80, 'n'), "1", "0x01", "010"}),
+                    {{6, kLineTooLong}, {6, kNameCut}, {9, kLeftOver}},
+                    one_record(kName34, 0, 1, 0, 'x' - '0', 0)},
+        WarningCase{"EndsWithoutFlags",
+                    true,
+                    crlf("#VER1\n#cht=b.CHT\n" + kSeparator + "#cheat 1/1\n" + kSeparator + "n\n1\n"),
+                    {{6, kLeftOver}},
+                    header_bytes(1, 0)},
+        // One field line too many, then one too few: in step again.
+        WarningCase{"BlockOfFiveFieldLines",
+                    true,
+                    crlf("#VER1\n#cht=b.CHT\n" + kSeparator + "#cheat 1/2\n" + kSeparator + "a\n1\n0x01\n010\nextra\n" +
+                         kSeparator + "#cheat 2/2\n" + kSeparator + "2\n0x02\n010\n" + kSeparator + "#EOF\n"),
+                    {{6, kShifted}},
+                    header_bytes(1, 2) + ver1_record_bytes("a", 1, 1, 0, 1, 0) +
+                        ver1_record_bytes("extra", 2, 2, 0, 1, 0)},
+        WarningCase{"ZeroByteInALine",
+                    true,
+                    work_file({"n", std::string("1\0zz", 4), "0x01", "010"}),
+                    {{7, kZeroByte}},
+                    one_record("n", 1, 1, 0, 1, 0)},
+        WarningCase{"Utf16",
+                    true,
+                    std::string("\xff\xfe#\0V\0E\0R\0"
+                                "1\0",
+                                12),
+                    {{1, kUtf16}},
+                    header_bytes(1, 0)},
+        // Notepad's "Unicode": said once, and nothing of what
+        // reading it as bytes gives.
+        WarningCase{"Utf16OfThreeCheats",
+                    true,
+                    utf16(crlf(kExampleWork)),
+                    {{1, kUtf16}},
+                    // The flags of a line seen up to its zero byte: a zero byte
+                    // and the first character of the line after, less '0'.
+                    header_bytes(1, 6) + ver1_record_bytes("", 0, 0, -48, '#' - '0', -48) +
+                        ver1_record_bytes("", 0, 0, -48, 0, -48) + ver1_record_bytes("", 0, 0, -48, 'M' - '0', -48) +
+                        ver1_record_bytes("", 0, 0, -48, '#' - '0', -48) + ver1_record_bytes("", 0, 0, -48, 2, -48) +
+                        ver1_record_bytes("", 0, 0, -48, '#' - '0', -48)},
+        WarningCase{"AddressInHexadecimal",
+                    true,
+                    work_file({"n", "0x800", "0x01", "010"}),
+                    {{7, kAddressInHexadecimal}},
+                    one_record("n", 0, 1, 0, 1, 0)},
+        WarningCase{"NameInUtf8",
+                    true,
+                    work_file({kUtf8Name, "1", "0x01", "010"}),
+                    {{6, kNameUtf8}},
+                    one_record(kUtf8Name, 1, 1, 0, 1, 0)},
+        WarningCase{"NameInCp932",
+                    true,
+                    work_file({kCp932Name, "1", "0x01", "010"}),
+                    {},
+                    one_record(kCp932Name, 1, 1, 0, 1, 0)},
+        WarningCase{"NameOfEveryCp932Range",
+                    true,
+                    work_file({kCp932EveryRange, "1", "0x01", "010"}),
+                    {},
+                    one_record(kCp932EveryRange, 1, 1, 0, 1, 0)},
+        // A comment of any length is one line: the lines after
+        // it keep their numbers.
+        WarningCase{"LongCommentLine",
+                    true,
+                    crlf("#VER1\n#cht=" + std::string(4000, 'c') + "\n" + kSeparator + "#cheat 1/1\n" + kSeparator +
+                         "n\nx\n0x01\n010\n" + kSeparator + "#EOF\n"),
+                    {{7, kNoNumber}},
+                    one_record("n", 0, 1, 0, 1, 0)}),
     [](const auto& info) { return std::string(info.param.title); });
 
 INSTANTIATE_TEST_SUITE_P(
@@ -196,11 +269,29 @@ INSTANTIATE_TEST_SUITE_P(
                     crlf("12-1-ff-" + kName35 + "\n"),
                     {{1, kNameCut}},
                     one_record(kName34, 0x12, 0xff, 0, 1, 0)},
-        WarningCase{"Utf16",
+        WarningCase{"Utf16", false, "\xfe\xff", {{1, kUtf16}}, one_record("", 0, 0, 0, 1, 0)},
+        WarningCase{"Utf16OfThreeCheats",
                     false,
-                    "\xfe\xff",
-                    {{1, kUtf16}, {1, kMissingFields}, {1, kNoNumber}},
-                    one_record("", 0, 0, 0, 1, 0)}),
+                    utf16(crlf("0800-1-09-Lives\n1000-4-0000270f-Money\n07e0-2-03e7-HP-MAX\n")),
+                    {{1, kUtf16}},
+                    // Only the first line is seen as more than nothing.
+                    one_record("", 0, 0, 0, 1, 0)},
+        WarningCase{"NameInUtf8",
+                    false,
+                    crlf("7e0-1-ff-ok\n7e0-1-ff-" + kUtf8Name + "\n"),
+                    {{2, kNameUtf8}},
+                    header_bytes(1, 2) + ver1_record_bytes("ok", 0x7e0, 0xff, 0, 1, 0) +
+                        ver1_record_bytes(kUtf8Name, 0x7e0, 0xff, 0, 1, 0)},
+        WarningCase{"NameOfEveryCp932Range",
+                    false,
+                    crlf("7e0-1-ff-" + kCp932EveryRange + "\n"),
+                    {},
+                    one_record(kCp932EveryRange, 0x7e0, 0xff, 0, 1, 0)},
+        WarningCase{"LongCommentLines",
+                    false,
+                    crlf("#" + std::string(3000, '#') + "\n;" + std::string(600, '-') + "\nzz-1-ff-n\n"),
+                    {{3, kNoNumber}},
+                    one_record("n", 0, 0xff, 0, 1, 0)}),
     [](const auto& info) { return std::string(info.param.title); });
 
 TEST(WarningsEndToEnd, OnlyTheFirstHundredAreSaid) {
@@ -219,16 +310,20 @@ TEST(WarningsEndToEnd, OnlyTheFirstHundredAreSaid) {
 }
 
 // A name as a person keeps it: no zero byte, no CR or LF, no blank at its
-// end, and not beginning with '#', which makes a work file's line a comment.
+// end, not beginning with '#', which makes a work file's line a comment,
+// and not UTF-8 unless it is CP932 too, which the import warns of.
 std::string random_name(std::mt19937& random, std::size_t most) {
-  std::string name(std::uniform_int_distribution<std::size_t>(0, most)(random), '\0');
-  for (std::size_t i = 0; i < name.size(); ++i) {
-    char c = 0;
-    do {
-      c = static_cast<char>(std::uniform_int_distribution<int>(1, 255)(random));
-    } while (c == '\r' || c == '\n' || (i == 0 && c == '#') || (i + 1 == name.size() && c == ' '));
-    name[i] = c;
-  }
+  std::string name;
+  do {
+    name.assign(std::uniform_int_distribution<std::size_t>(0, most)(random), '\0');
+    for (std::size_t i = 0; i < name.size(); ++i) {
+      char c = 0;
+      do {
+        c = static_cast<char>(std::uniform_int_distribution<int>(1, 255)(random));
+      } while (c == '\r' || c == '\n' || (i == 0 && c == '#') || (i + 1 == name.size() && c == ' '));
+      name[i] = c;
+    }
+  } while (chtconv::is_utf8_not_cp932(name));
   return name;
 }
 

@@ -12,7 +12,8 @@
 // nothing; a program says what it wants of each finding.  A file the export
 // wrote from usual values (option and hex display 0 or 1, width codes 0 to 3
 // with a value that fits its width, names without line feeds that do not
-// begin with '#', which would make their line a comment) gives none.
+// begin with '#', which would make their line a comment, and that are CP932
+// or no UTF-8) gives none.
 //
 // Findings come in the order of their lines: the text list's each as its
 // line is read; the work file's held until their block ends (16 at most),
@@ -44,7 +45,8 @@ enum class ReadStatus { kReading, kOutOfMemory };
 
 enum class FindingKind {
   // Either form.
-  kUtf16,            // the text begins with FF FE or FE FF: it is UTF-16, read as bytes (line 1)
+  kUtf16,            // the text begins with FF FE or FE FF: it is UTF-16, read as bytes (line 1), and
+                     // nothing else is said of it, all of which would follow from that
   kLineTooLong,      // a line of 79 (work file) or 511 (text list) or more bytes, read as several lines
   kNoNumber,         // a field where a number is due holds none: read as 0
   kTextAfterNumber,  // a number followed by other text, which is ignored
@@ -61,6 +63,10 @@ enum class FindingKind {
   kMissingFields,        // a record line without its four fields
   kByteCountOutOfRange,  // a byte count other than 1 to 4
   kValueTooWide,         // a value that does not fit its byte count
+  // Either form.
+  kNameUtf8,  // a name that is not CP932, which the game reads, but is UTF-8: it shows garbled
+  // The work file.
+  kAddressInHexadecimal,  // an address line beginning "0x": the address is decimal, read as 0
 };
 
 struct Finding {

@@ -8,7 +8,7 @@
 // missing or not numbers read as zero.  It keeps no option or hex display:
 // each record it gives has option 0 and hex display 1.  A line is read in
 // pieces of at most 511 bytes (as with a 512-byte line buffer), so a longer
-// line counts as several.
+// record line counts as several; a comment line is one line however long.
 #pragma once
 
 #include <cstddef>

@@ -11,7 +11,9 @@
 // as a field line, in a fixed cycle of four: name, address, value, flags.
 // Each flags line completes one record; nothing else is checked.  A line is
 // read in pieces of at most 79 bytes (as with an 80-byte line buffer), so a
-// longer line counts as several field lines.
+// longer field line counts as several field lines, and a first line longer
+// than that loses only its first 79 bytes; a comment line is one line
+// however long.
 #pragma once
 
 #include <array>
@@ -125,6 +127,12 @@ class CHTCONV_API WorkFileReader {
 // Such a line is where a part of a file may be read on its own (see
 // WorkFileReader::ends_between_blocks).
 CHTCONV_API bool begins_with_plain_separator(std::span<const char> bytes);
+
+// Where in the bytes the last line begins that a part of a file may be read
+// from on its own, as far as they tell: a plain separator line after a line
+// that is not a comment.  0 when there is none.  Whether it may be is known
+// once the bytes before it are read (WorkFileReader::ends_between_blocks).
+CHTCONV_API std::size_t last_part_start(std::span<const char> bytes);
 
 }  // namespace v1
 }  // namespace chtconv

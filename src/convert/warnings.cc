@@ -40,6 +40,11 @@ constexpr std::array kWarningTexts = {
     WarningText{FindingKind::kByteCountOutOfRange,
                 "バイト数が 1 から 4 ではありません。幅はその数を 256 で割った余りから決めました。"},
     WarningText{FindingKind::kValueTooWide, "値がバイト数の幅に収まりません。幅に切り詰めずに取り込みました。"},
+    WarningText{FindingKind::kNameUtf8,
+                "名前が UTF-8 で書かれています。ゲームは CP932 (Shift-JIS) で読むため文字化けしますが、そのまま取り込み"
+                "ました。ファイルを CP932 で保存し直してください (Vim なら :set fenc=cp932 の後に :w)。"},
+    WarningText{FindingKind::kAddressInHexadecimal,
+                "アドレスに 16 進数の「0x」があります。アドレスは 10 進数で書くため、0 として読みました。"},
 };
 
 const char* text_of(FindingKind kind) {

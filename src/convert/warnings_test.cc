@@ -4,7 +4,9 @@
 // import again alone.
 #include "convert/warnings.h"
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -36,6 +38,21 @@ TEST(PrintWarnings, SaysEachFindingWithItsLine) {
   WarningsCapture warnings;
   EXPECT_TRUE(print_warnings(kSource, findings));
   EXPECT_EQ(warnings.bytes(), std::string(kSource) + ":3: " + cp932("数値がありません。0 として読みました。") + "\n");
+}
+
+// Every kind a reader finds has a sentence of its own.
+TEST(PrintWarnings, EveryKindHasItsOwnText) {
+  std::vector<std::string> texts;
+  for (int kind = 0; kind <= static_cast<int>(chtconv::FindingKind::kAddressInHexadecimal); ++kind) {
+    Findings findings;
+    findings.add(chtconv::Finding{static_cast<chtconv::FindingKind>(kind), 1});
+    WarningsCapture warnings;
+    EXPECT_TRUE(print_warnings("s", findings));
+    std::string text = warnings.bytes().substr(std::string("s:1: ").size());
+    EXPECT_GT(text.size(), 1U) << "kind " << kind;
+    EXPECT_EQ(std::find(texts.begin(), texts.end(), text), texts.end()) << "kind " << kind;
+    texts.push_back(text);
+  }
 }
 
 TEST(PrintWarnings, WithoutMemorySaysSo) {

@@ -53,27 +53,8 @@ struct WorkFileForm {
     return at_file_start ? chtconv::WorkFileStart{}
                          : chtconv::WorkFileStart{1, false, false, chtconv::WorkFilePosition::kName};
   }
-  static std::size_t cut(std::string_view bytes) {
-    for (std::size_t before = bytes.size(); before > 0;) {
-      std::size_t line_feed = bytes.rfind("\n#-", before - 1);
-      if (line_feed == std::string_view::npos)
-        return 0;
-      if (chtconv::begins_with_plain_separator(bytes.substr(line_feed + 1)) && after_field_line(bytes, line_feed))
-        return line_feed + 1;
-      before = line_feed;
-    }
-    return 0;
-  }
+  static std::size_t cut(std::string_view bytes) { return chtconv::last_part_start(bytes); }
   static bool ends_between(Reader& reader) { return reader.ends_between_blocks(); }
-
- private:
-  // Whether the line that the line feed ends looks like a field line: a
-  // block's separator line after its index line ends no block with fields,
-  // and a window begun there would be read on serially.
-  static bool after_field_line(std::string_view bytes, std::size_t line_feed) {
-    std::size_t line_start = line_feed == 0 ? 0 : bytes.rfind('\n', line_feed - 1) + 1;
-    return line_start < line_feed && bytes[line_start] != '#';
-  }
 };
 
 // A reader and what it has found since last passed on: begun at a window
@@ -278,15 +259,18 @@ class WindowedRead {
     part_->ends_between = Form::ends_between(part_->reader);
   }
 
-  // A zero byte is said once in a source, and never in one read as UTF-16.
+  // A zero byte is said once in a source, and nothing after UTF-16, which
+  // only the first part's reader can tell.
   void pass_on(Part<Form>& part) {
     for (const chtconv::CheatRecordV1& record : part.collected->records)
       handler_.record(record);
     for (chtconv::Finding finding : part.collected->findings) {
-      if (finding.kind == chtconv::FindingKind::kZeroByte && zero_said_)
+      if (utf16_said_ || (finding.kind == chtconv::FindingKind::kZeroByte && zero_said_))
         continue;
-      if (finding.kind == chtconv::FindingKind::kZeroByte || finding.kind == chtconv::FindingKind::kUtf16)
+      if (finding.kind == chtconv::FindingKind::kZeroByte)
         zero_said_ = true;
+      if (finding.kind == chtconv::FindingKind::kUtf16)
+        utf16_said_ = true;
       finding.line += part.lines_before;
       handler_.finding(finding);
     }
@@ -343,6 +327,7 @@ class WindowedRead {
   std::unique_ptr<Part<Form>> part_;
   std::uint64_t lines_ = 0;
   bool zero_said_ = false;
+  bool utf16_said_ = false;
   std::size_t parts_ = 0;
 };
 

@@ -100,7 +100,10 @@ std::vector<std::string> work_file_lines() {
           std::string("#-\0x", 4),
           "lone\rcr",
           "#",
-          "#-"};
+          "#-",
+          "#" + repeated(100, 'c'),
+          "#" + repeated(200, '-'),
+          "#-" + repeated(78, '-') + "A"};
 }
 
 // The last two begin with the marks that only a file's first bytes are
@@ -123,6 +126,8 @@ std::vector<std::string> text_list_lines() {
           n511 + "1-1-1-x",
           repeated(1022, 'b'),
           repeated(1023, 'c'),
+          "#" + repeated(1100, 'c'),
+          ";" + repeated(600, '-'),
           std::string("1-1-1-a\0b", 9),
           std::string("\0zz", 3),
           "lone\rcr",
@@ -273,6 +278,12 @@ TEST(WindowedRead, WorkFileCutsOnlyWhereTheBlockBeforeEndedInStep) {
       "#VER1\n" + in_step + std::string("#-\0\nB\n1\n", 8) + in_step + in_step,
       // Findings of a block read in step after a shift.
       "#VER1\n" + in_step + "#-\nB\n1\n#-\n#-\nC\n12x\n0x1\n010\n" + in_step,
+      // Comment lines longer than a piece, which are one line each: between
+      // field lines, before a separator line, and as a separator line.
+      "#VER1\n" + in_step + "#-\nA\n#" + repeated(200, 'c') + "\n1\n0x1\n010\n#" + repeated(90, 'c') + "\n" + in_step +
+          "#" + repeated(100, '-') + "\nB\n1\n0x1\n010\n#-" + repeated(79, 'x') + "#-\n" + in_step,
+      // A long first line, whose rest is a field line.
+      "#VER1" + repeated(80, ' ') + "#-\n" + in_step + in_step,
   };
   for (const std::string& source : sources) {
     Read serial = read_serially(Form::kWorkFile, source);

@@ -83,6 +83,8 @@ NumberScan scan_number(std::string_view text) {
   else
     scan.too_large = magnitude > (negative ? std::uint64_t{0x80000000} : std::uint64_t{0xffffffff});
   scan.text_after = p != end && !only_white_space(p, end);
+  scan.hexadecimal_prefix =
+      kBase == 10 && p - first_digit == 1 && *first_digit == '0' && p != end && (*p == 'x' || *p == 'X');
   return scan;
 }
 

@@ -22,6 +22,9 @@ struct NumberScan {
   bool too_large = false;
   // Something other than white space follows the number.
   bool text_after = false;
+  // A decimal number that is the 0 of a 0x or 0X prefix: hexadecimal
+  // written where decimal is due.
+  bool hexadecimal_prefix = false;
 };
 
 NumberScan scan_decimal(std::string_view text);

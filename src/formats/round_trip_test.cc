@@ -10,6 +10,7 @@
 #include <chtconv/text_list.h>
 #include <chtconv/work_file.h>
 #include "formats/cheat_name.h"
+#include "formats/name_encoding.h"
 #include "whole_records.h"
 
 namespace {
@@ -17,17 +18,21 @@ namespace {
 using namespace chtconv;
 
 // A name as a person would keep it: no zero byte, no CR or LF, no blank at
-// its end, and not beginning with '#', which would make its line a comment.
+// its end, not beginning with '#', which would make its line a comment, and
+// not UTF-8 unless it is CP932 too, which the game would show garbled.
 std::array<char, kNameSizeV1> random_name(std::mt19937& random) {
   std::array<char, kNameSizeV1> name{};
-  std::size_t length = std::uniform_int_distribution<std::size_t>(0, kNameSizeV1)(random);
-  for (std::size_t i = 0; i < length; ++i) {
-    char c = 0;
-    do {
-      c = static_cast<char>(std::uniform_int_distribution<int>(1, 255)(random));
-    } while (c == '\r' || c == '\n' || (i == 0 && c == '#') || (i + 1 == length && c == ' '));
-    name[i] = c;
-  }
+  do {
+    name = {};
+    std::size_t length = std::uniform_int_distribution<std::size_t>(0, kNameSizeV1)(random);
+    for (std::size_t i = 0; i < length; ++i) {
+      char c = 0;
+      do {
+        c = static_cast<char>(std::uniform_int_distribution<int>(1, 255)(random));
+      } while (c == '\r' || c == '\n' || (i == 0 && c == '#') || (i + 1 == length && c == ' '));
+      name[i] = c;
+    }
+  } while (is_utf8_not_cp932(name_in_field(name)));
   return name;
 }
 

@@ -7,6 +7,7 @@
 
 #include "formats/cheat_name.h"
 #include "formats/line_splitter.h"
+#include "formats/name_encoding.h"
 #include "formats/number_reading.h"
 #include "formats/text_writing.h"
 
@@ -73,10 +74,13 @@ char* write_address_and_count(char* out, std::int32_t address, int byte_count) {
 std::string_view line_end_text(LineEnd line_end) { return line_end == LineEnd::kCrLf ? "\r\n" : "\n"; }
 
 // A piece as read is seen up to its first zero byte, as in a zero-terminated
-// buffer.  Such a line is skipped when it is empty or begins with a line
-// feed, a carriage return, '#' or ';'.
+// buffer.  A line that begins with '#' or ';' is a comment.
+bool is_text_list_comment(std::string_view line) { return line.starts_with('#') || line.starts_with(';'); }
+
+// A piece is skipped when it is empty, begins with a line feed or a carriage
+// return, or begins as a comment does (the rest of a long record line too).
 bool is_skipped_text_line(std::string_view line) {
-  return line.empty() || line[0] == '\n' || line[0] == '\r' || line[0] == '#' || line[0] == ';';
+  return line.empty() || line[0] == '\n' || line[0] == '\r' || is_text_list_comment(line);
 }
 
 // What a number field holds, as a finding, if it is one.
@@ -138,20 +142,27 @@ struct TextListReader::State {
       : handler(handler_in), line(start.line), lines(start.at_file_start) {}
 
   void start(TextStart text) {
-    if (text.utf16)
-      say(FindingKind::kUtf16);
+    if (!text.utf16)
+      return;
+    say(FindingKind::kUtf16);
+    utf16 = true;
   }
 
   void piece(const LinePiece& piece) {
+    // A comment is one line however long.
+    bool begins_comment = !in_long_line && is_text_list_comment(piece.seen);
     if (!piece.ends_line && piece.text.size() == kTextListPieceLimit && !in_long_line) {
-      say(FindingKind::kLineTooLong);
+      if (!begins_comment)
+        say(FindingKind::kLineTooLong);
       in_long_line = true;
+      in_comment = begins_comment;
     }
-    if (!is_skipped_text_line(piece.seen))
+    if (!in_comment && !is_skipped_text_line(piece.seen))
       take_record_line(piece.seen, piece.line_feed_seen());
     if (piece.ends_line) {
       ++line;
       in_long_line = false;
+      in_comment = false;
     }
   }
 
@@ -191,15 +202,24 @@ struct TextListReader::State {
       std::memcpy(record.name.data(), name.data(), std::min(name.size(), record.name.size()));
       if (name.size() > kNameSizeV1)
         say(FindingKind::kNameCut);
+      if (is_utf8_not_cp932(name))
+        say(FindingKind::kNameUtf8);
     }
     handler.record(record);
   }
 
-  void say(FindingKind kind) { handler.finding(Finding{kind, line}); }
+  // What follows from a UTF-16 source read as bytes goes unsaid.
+  void say(FindingKind kind) {
+    if (!utf16)
+      handler.finding(Finding{kind, line});
+  }
 
   RecordHandler& handler;
   std::uint64_t line;
   bool in_long_line = false;
+  // In the pieces of a comment line after its first.
+  bool in_comment = false;
+  bool utf16 = false;
   LineSplitter<kTextListPieceLimit> lines;
 };
 

@@ -63,6 +63,28 @@ TEST(TextListGrammar, SkippedLines) {
     EXPECT_EQ(read_text_list_text(line).records.size(), 1u) << line;
 }
 
+// A comment line of every length around the piece limit and far beyond
+// it, fed whole and a byte at a time, before and after a record line: no
+// record of its own, no finding, and the lines after it counted right.
+TEST(TextListGrammar, CommentLineIsSkippedWholeHoweverLong) {
+  for (char mark : {'#', ';'}) {
+    for (std::size_t length : {1, 2, 510, 511, 512, 513, 1021, 1022, 1023, 1024, 1534, 4096, 70000}) {
+      for (std::string_view end : {"\n", "\r\n"}) {
+        std::string comment = mark + std::string(length - 1, mark == '#' ? '-' : '1');
+        std::string text = "7e0-1-ff-A\n" + comment + std::string(end) + "7e1-1-ff-" + std::string(35, 'n') + "\n";
+        for (std::size_t chunk : {std::size_t{0}, std::size_t{1}}) {
+          SCOPED_TRACE(std::string(1, mark) + " of " + std::to_string(length) + " bytes, chunks of " +
+                       std::to_string(chunk));
+          TextRead read = read_text_list_text(text, chunk);
+          ASSERT_EQ(read.records.size(), 2u);
+          EXPECT_EQ(read.records[1].address, 0x7e1);
+          EXPECT_EQ(read.findings, (std::vector<Finding>{{FindingKind::kNameCut, 3}}));
+        }
+      }
+    }
+  }
+}
+
 struct ParseCase {
   const char* title;
   std::string line;
@@ -156,26 +178,47 @@ INSTANTIATE_TEST_SUITE_P(
         FindingCase{"EmptyValue", "7e0-1--A\n", {{FindingKind::kNoNumber, 1}}},
         FindingCase{"NameOf34Bytes", "7e0-1-ff-" + std::string(34, 'n') + "\r\n", {}},
         FindingCase{"NameOf35Bytes", "\n7e0-1-ff-" + std::string(35, 'n') + "\n", {{FindingKind::kNameCut, 2}}},
-        // The rest of the long comment is a record line of its own.
-        FindingCase{"LongCommentLine",
-                    "#" + std::string(519, 'z') + "\n",
-                    {{FindingKind::kLineTooLong, 1}, {FindingKind::kMissingFields, 1}, {FindingKind::kNoNumber, 1}}},
-        // Said once for a line of three pieces, and again for the next long
-        // line.
+        // A comment is one line however long: nothing of it is read.
+        FindingCase{"LongCommentLine", "#" + std::string(519, 'z') + "\n", {}},
+        FindingCase{"LongSemicolonCommentLine",
+                    ";" + std::string(1100, 'z') + "\r\n7e0-1-ff-" + std::string(35, 'n'),
+                    {{FindingKind::kNameCut, 2}}},
+        // A long record line: said once for a line of three pieces, each a
+        // record, and again for the next long line.
         FindingCase{"TwoLongLines",
-                    "#" + std::string(1100, 'z') + "\n#" + std::string(519, 'z') + "\n",
+                    "7-1-1-" + std::string(1100, 'z') + "\n7-1-1-" + std::string(519, 'z') + "\n",
                     {{FindingKind::kLineTooLong, 1},
+                     {FindingKind::kNameCut, 1},
                      {FindingKind::kMissingFields, 1},
                      {FindingKind::kNoNumber, 1},
                      {FindingKind::kMissingFields, 1},
                      {FindingKind::kNoNumber, 1},
                      {FindingKind::kLineTooLong, 2},
+                     {FindingKind::kNameCut, 2},
                      {FindingKind::kMissingFields, 2},
                      {FindingKind::kNoNumber, 2}}},
+        // The rest of a long record line that begins as a comment is one
+        // piece skipped, not the rest of its line.
+        FindingCase{"LongRecordLineWhoseRestBeginsAsAComment",
+                    "7-1-1-" + std::string(505, 'n') + "#" + std::string(600, 'z') + "\n",
+                    {{FindingKind::kLineTooLong, 1},
+                     {FindingKind::kNameCut, 1},
+                     {FindingKind::kMissingFields, 1},
+                     {FindingKind::kNoNumber, 1}}},
+        // UTF-8 where the game reads CP932; a name that is both is CP932.
+        FindingCase{"NameInUtf8",
+                    "7e0-1-ff-OK\n7e0-1-ff-\xe7\x84\xa1\xe9\x99\x90\xe3\x83\xa9\xe3\x82\xa4\xe3\x83\x95\n",
+                    {{FindingKind::kNameUtf8, 2}}},
+        FindingCase{"NameInCp932", "7e0-1-ff-\x96\xb3\x8c\xc0\x83\x89\x83\x43\x83\x74\xb1\xb2\n", {}},
+        FindingCase{"NameInCp932AndUtf8Alike", "7e0-1-ff-\xc3\xa9\n", {}},
         FindingCase{"LineOf510BytesIsNotLong", "#" + std::string(509, 'c') + "\r\n", {}},
-        FindingCase{"Utf16",
-                    "\xff\xfe",
-                    {{FindingKind::kUtf16, 1}, {FindingKind::kMissingFields, 1}, {FindingKind::kNoNumber, 1}}}),
+        // Said alone: what reading it as bytes gives follows from it.
+        FindingCase{"Utf16", "\xff\xfe", {{FindingKind::kUtf16, 1}}},
+        FindingCase{"Utf16OfThreeLines",
+                    std::string("\xff\xfe"
+                                "1\0-\0x\0\r\0\n\0#\0\r\0\n\0z\0\r\0\n\0",
+                                24),
+                    {{FindingKind::kUtf16, 1}}}),
     [](const ::testing::TestParamInfo<FindingCase>& info) { return std::string(info.param.title); });
 
 TEST(TextListReader, ByteOrderMarkIsNoPartOfTheFirstAddress) {

@@ -6,6 +6,7 @@
 
 #include "formats/cheat_name.h"
 #include "formats/line_splitter.h"
+#include "formats/name_encoding.h"
 #include "formats/number_reading.h"
 #include "formats/text_writing.h"
 
@@ -152,6 +153,9 @@ namespace {
 
 bool is_separator(std::string_view line) { return line.starts_with("#-"); }
 
+// Whether a line that begins with the piece, as it is seen, is a comment.
+bool is_work_file_comment(std::string_view piece) { return piece.starts_with('#'); }
+
 bool only_white_space(std::string_view text) {
   return std::all_of(text.begin(), text.end(), [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); });
 }
@@ -182,18 +186,24 @@ struct WorkFileReader::State {
 
   void piece(const LinePiece& piece) {
     bool continues_long_line = in_long_line;
+    // A comment is one line however long; the version line is not one.
+    bool begins_comment = !continues_long_line && !version_line && is_work_file_comment(piece.seen);
     if (!piece.ends_line && piece.text.size() == kWorkFilePieceLimit && !in_long_line) {
-      hold(FindingKind::kLineTooLong, line);
+      if (!begins_comment)
+        hold(FindingKind::kLineTooLong, line);
       in_long_line = true;
+      in_comment = begins_comment;
     }
-    if (piece.seen.size() != piece.text.size() && !zero_said && !utf16) {
+    if (piece.seen.size() != piece.text.size() && !zero_said) {
       hold(FindingKind::kZeroByte, line);
       zero_said = true;
     }
-    take_piece(piece, continues_long_line);
+    if (!in_comment || begins_comment)
+      take_piece(piece, continues_long_line);
     if (piece.ends_line) {
       ++line;
       in_long_line = false;
+      in_comment = false;
     }
   }
 
@@ -204,7 +214,9 @@ struct WorkFileReader::State {
       return;
     }
     std::string_view text = piece.seen;
-    if (!text.empty() && text[0] == '#') {
+    // The rest of a long field line that begins with '#' is a comment too,
+    // of that one piece.
+    if (is_work_file_comment(text)) {
       if (is_separator(text))
         end_block();
       return;
@@ -232,7 +244,10 @@ struct WorkFileReader::State {
       case WorkFilePosition::kAddress: {
         NumberScan address = scan_decimal(text);
         record.address = static_cast<std::int32_t>(address.value);
-        number_findings(address, false, line);
+        if (address.hexadecimal_prefix)
+          hold(FindingKind::kAddressInHexadecimal, line);
+        else
+          number_findings(address, false, line);
         position = WorkFilePosition::kValue;
         return;
       }
@@ -266,6 +281,8 @@ struct WorkFileReader::State {
     trim_name_tail(record.name);
     if (text.size() > kNameSizeV1)
       hold(FindingKind::kNameCut, line);
+    if (is_utf8_not_cp932(text))
+      hold(FindingKind::kNameUtf8, line);
   }
 
   void take_flags_line(const LinePiece& piece) {
@@ -347,7 +364,11 @@ struct WorkFileReader::State {
     held_count = 0;
   }
 
-  void say(const Finding& finding) { handler.finding(finding); }
+  // What follows from a UTF-16 source read as bytes goes unsaid.
+  void say(const Finding& finding) {
+    if (!utf16 || finding.kind == FindingKind::kUtf16)
+      handler.finding(finding);
+  }
 
   RecordHandler& handler;
   std::uint64_t line;
@@ -365,6 +386,8 @@ struct WorkFileReader::State {
   bool block_has_fields = false;
   bool shifted = false;
   bool in_long_line = false;
+  // In the pieces of a comment line after its first.
+  bool in_comment = false;
   bool zero_said = false;
   bool utf16 = false;
   std::array<Finding, 16> held{};
@@ -391,6 +414,24 @@ bool begins_with_plain_separator(std::span<const char> bytes) {
   line_splitting::Cut cut = line_splitting::cut_piece(bytes.data(), bytes.size(), kWorkFilePieceLimit);
   std::string_view text(bytes.data(), cut.text);
   return cut.ends_line && text.find('\0') == std::string_view::npos && is_separator(text);
+}
+
+std::size_t last_part_start(std::span<const char> bytes) {
+  std::string_view text(bytes.data(), bytes.size());
+  for (std::size_t before = text.size(); before > 0;) {
+    std::size_t line_feed = text.rfind('\n', before - 1);
+    if (line_feed == std::string_view::npos)
+      return 0;
+    before = line_feed;
+    if (!is_separator(text.substr(line_feed + 1)) || !begins_with_plain_separator(bytes.subspan(line_feed + 1)))
+      continue;
+    // A separator line after a comment ends no block that holds a field
+    // line, so a part begun there would be read on from the one before.
+    std::size_t line_start = line_feed == 0 ? 0 : text.rfind('\n', line_feed - 1) + 1;
+    if (!is_work_file_comment(line_splitting::up_to_zero(text.substr(line_start, line_feed - line_start))))
+      return line_feed + 1;
+  }
+  return 0;
 }
 
 bool WorkFileReader::ends_between_blocks() {

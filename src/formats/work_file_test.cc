@@ -131,6 +131,52 @@ INSTANTIATE_TEST_SUITE_P(
                                                  4),
                                 7, -48, 0, 1}));
 
+// A comment line of every length around the piece limit and far beyond
+// it, fed whole and a byte at a time, between the field lines of a record:
+// no field line of its own, no finding, and the lines after it counted
+// right.
+TEST(WorkFileGrammar, CommentLineIsSkippedWholeHoweverLong) {
+  for (std::size_t length : {1, 2, 78, 79, 80, 81, 157, 158, 159, 160, 4096, 70000}) {
+    for (std::string_view end : {"\n", "\r\n"}) {
+      for (char second : {'c', '#'}) {
+        // Built in place: MinGW's optimiser warns of a copy it cannot make
+        // in a literal joined to a temporary.
+        std::string comment(length, second);
+        comment[0] = '#';
+        comment += end;
+        std::string text = "#VER1\n" + comment;
+        text += "A\n" + comment;
+        text += "-12\n" + comment;
+        text += "0x1F\n010\n" + std::string(35, 'n') + "\n";
+        for (std::size_t chunk : {std::size_t{0}, std::size_t{1}}) {
+          SCOPED_TRACE(comment.substr(0, 2) + " of " + std::to_string(length) + " bytes, chunks of " +
+                       std::to_string(chunk));
+          TextRead read = read_work_file_text(text, chunk);
+          ASSERT_EQ(read.records.size(), 1u);
+          EXPECT_EQ(name_in_field(read.records[0].name), "A");
+          EXPECT_EQ(read.records[0].address, -12);
+          EXPECT_EQ(read.records[0].value, 0x1f);
+          EXPECT_EQ(read.findings,
+                    (std::vector<Finding>{{FindingKind::kNameCut, 9}, {FindingKind::kFieldLinesLeftOver, 9}}));
+        }
+      }
+    }
+  }
+}
+
+// A long field line is still several field lines, and the first line
+// loses only its first 79 bytes, whatever they begin with.
+TEST(WorkFileGrammar, LongFirstAndFieldLinesAreSeveralLines) {
+  auto records = records_from({std::string(79, 'n') + "B\n", "1\n", "0x1\n"});
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0].address, 0) << "the name's last byte became the address line";
+  std::string long_first(79, '-');
+  long_first[0] = '#';
+  std::vector<CheatRecordV1> first = read_work_file_text(long_first + "A\n1\n0x1\n010\n").records;
+  ASSERT_EQ(first.size(), 1u);
+  EXPECT_EQ(name_in_field(first[0].name), "A");
+}
+
 TEST(WorkFileGrammar, NameLines) {
   struct NameCase {
     std::string line;
@@ -331,9 +377,45 @@ INSTANTIATE_TEST_SUITE_P(
             "CommentBeforeTheFirstBlockIsSaidWithIt",
             std::string("#VER1\n#z\0\n#-\nA\n0x01\n010\n#-\nB\n1\n0x01\n010\n", 40),
             {{FindingKind::kCycleShifted, 4}, {FindingKind::kZeroByte, 2}, {FindingKind::kFieldLinesLeftOver, 9}}},
-        FindingCase{"Utf16",
-                    std::string("\xff\xfe#\0V\0\n\0", 8),
-                    {{FindingKind::kUtf16, 1}, {FindingKind::kFieldLinesLeftOver, 2}}}),
+        // Said alone: what reading it as bytes gives follows from it.
+        FindingCase{"Utf16", std::string("\xff\xfe#\0V\0\n\0", 8), {{FindingKind::kUtf16, 1}}},
+        FindingCase{"Utf16OfABlock",
+                    std::string("\xff\xfe#\0\r\0\n\0#\0-\0\r\0\n\0A\0\r\0\n\0"
+                                "1\0\r\0\n\0x\0\r\0\n\0"
+                                "0\0\r\0\n\0#\0-\0\r\0\n\0",
+                                48),
+                    {{FindingKind::kUtf16, 1}}},
+        // The address is decimal: 0x is said as such, not as text after a 0.
+        FindingCase{"AddressInHexadecimal",
+                    work_file_of({kGood, {"A", "0x800", "0x01", "010"}}),
+                    {{FindingKind::kAddressInHexadecimal, 14}}},
+        FindingCase{"AddressInHexadecimalWithSignAndBlanks",
+                    work_file_of({{"A", " -0X10", "0x01", "010"}}),
+                    {{FindingKind::kAddressInHexadecimal, 7}}},
+        FindingCase{"AddressWithOtherTextAfterZero",
+                    work_file_of({{"A", "0y800", "0x01", "010"}}),
+                    {{FindingKind::kTextAfterNumber, 7}}},
+        FindingCase{"AddressOfTwoDigitsThenX",
+                    work_file_of({{"A", "10x8", "0x01", "010"}}),
+                    {{FindingKind::kTextAfterNumber, 7}}},
+        // UTF-8 where the game reads CP932; a name that is both is CP932.
+        FindingCase{
+            "NameInUtf8",
+            work_file_of({kGood, {"\xe7\x84\xa1\xe9\x99\x90\xe3\x83\xa9\xe3\x82\xa4\xe3\x83\x95", "1", "0x01", "010"}}),
+            {{FindingKind::kNameUtf8, 13}}},
+        FindingCase{"NameInCp932",
+                    work_file_of({{"\x96\xb3\x8c\xc0\x83\x89\x83\x43\x83\x74\xb1\xb2", "1", "0x01", "010"}}),
+                    {}},
+        FindingCase{"NameInCp932AndUtf8Alike", work_file_of({{"\xc3\xa9", "1", "0x01", "010"}}), {}},
+        // A comment is one line however long, a separator too; the first
+        // line loses its first 79 bytes only.
+        FindingCase{"LongCommentLines",
+                    "#VER1\n#cht=" + std::string(300, 'p') + "\n#" + std::string(200, '-') + "\n#cheat 1/1\n#" +
+                        std::string(79, '-') + "\nA\n1\n0x01\n010\n#" + std::string(78, '-') + "\n#EOF\n",
+                    {}},
+        FindingCase{"LongFirstLine",
+                    "#VER1" + std::string(80, ' ') + "\n#-\nA\n1\n0x01\n010\n#-\n#EOF\n",
+                    {{FindingKind::kLineTooLong, 1}, {FindingKind::kFieldLinesLeftOver, 6}}}),
     [](const ::testing::TestParamInfo<FindingCase>& info) { return std::string(info.param.title); });
 
 TEST(WorkFileReader, StartsWhereItIsTold) {
@@ -359,6 +441,33 @@ TEST(WorkFileReader, StartsWhereItIsTold) {
   EXPECT_EQ(read.records[0].address, 12);
   EXPECT_EQ(read.records[0].value, 5);
   EXPECT_EQ(read.findings, (std::vector<Finding>{{FindingKind::kFlagsNotThreeCharacters, 42}}));
+}
+
+// Where a part of a file may begin, as far as the bytes tell: the last plain
+// separator line that follows a line that is no comment.
+TEST(WorkFileParts, LastPartStartIsAPlainSeparatorAfterAFieldLine) {
+  struct Case {
+    std::string bytes;
+    std::size_t start;
+  };
+  const std::vector<Case> cases = {
+      {"", 0},
+      {"A\n#-\n", 2},
+      {"A\n#-\nB\n#-\r\n", 7},
+      {"\n#-\n", 1},
+      // After a comment, however long, a separator line ends no block.
+      {"A\n#-\n#c\n#-\n", 2},
+      {"A\n#-\n#" + std::string(200, 'c') + "\n#-\n", 2},
+      {std::string("#\0c\n#-\n", 7), 0},
+      {std::string("\0#\n#-\n", 6), 3},
+      // Not plain: not ended in the bytes, longer than a piece, a zero byte.
+      {"A\n#-", 0},
+      {"A\n#" + std::string(79, '-') + "\n", 0},
+      {std::string("A\n#-\0\n", 6), 0},
+      {"A\n#x\n", 0},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(last_part_start(c.bytes), c.start) << ::testing::PrintToString(c.bytes);
 }
 
 // The bytes fed end between blocks only at a line start, with the cycle at
