@@ -10,6 +10,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -175,17 +177,16 @@ void fill_mixed(const std::string& directory) {
 // Whether every name of the mixed folder, converted alone under the limit,
 // gives what it gives with none.
 bool each_converts_alone(const ResourceLimit& limit) {
-  for (const char* name : {"g.cht", "g.txt", "h.cht"}) {
+  return std::ranges::all_of(std::array{"g.cht", "g.txt", "h.cht"}, [&](const char* name) {
     ScratchDirectory limited;
     ScratchDirectory free;
     fill_mixed(limited.path());
     fill_mixed(free.path());
     RunResult under = run_chtconv_limited(limited.path(), {name}, limit);
     RunResult without = run_chtconv(free.path(), {name});
-    if (under.status != without.status || under.out != without.out || snapshot(limited.path()) != snapshot(free.path()))
-      return false;
-  }
-  return true;
+    return under.status == without.status && under.out == without.out &&
+           snapshot(limited.path()) == snapshot(free.path());
+  });
 }
 
 // The least limit, between low and high, under which every name converts

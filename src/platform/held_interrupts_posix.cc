@@ -46,6 +46,11 @@ struct PoolThread::State {
   pthread_t thread{};
   bool running = false;
 
+  State() = default;
+  State(const State&) = delete;
+  State& operator=(const State&) = delete;
+  State(State&&) = delete;
+  State& operator=(State&&) = delete;
   ~State() {
     if (mapping != MAP_FAILED)
       munmap(mapping, mapped);
