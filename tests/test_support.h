@@ -38,6 +38,11 @@ class ConsoleCapture {
   std::string bytes_;
 };
 
+// The system's file system, as a conversion takes it, with no threads of
+// a run: what each step does, on the calling thread.
+class FileSystem;
+FileSystem& system_file_system();
+
 // The banner every run begins with.
 extern const char* const kBanner;
 
