@@ -172,9 +172,9 @@ TEST(SpecialFilesEndToEnd, PipeIsHeldOnlyForTheRecordsItsHeaderCounts) {
   ASSERT_EQ(poll(&ready, 1, 10000), 1);
   {
     CheatFileReader reader;
-    EXPECT_EQ(open_cheat_file(system_file_system(), fifo, reader), CheatReadResult::kRead);
-    EXPECT_EQ(reader.records, 2);
-    EXPECT_EQ(reader.held.size(), 2 * kRecordV1Size);
+    EXPECT_EQ(reader.open(system_file_system(), fifo), CheatReadResult::kRead);
+    EXPECT_EQ(reader.records(), 2);
+    EXPECT_EQ(reader.held_bytes(), 2 * kRecordV1Size);
   }
   close(holder);
   writer.join();
