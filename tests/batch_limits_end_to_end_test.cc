@@ -9,9 +9,9 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <algorithm>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -177,7 +177,7 @@ void fill_mixed(const std::string& directory) {
 // Whether every name of the mixed folder, converted alone under the limit,
 // gives what it gives with none.
 bool each_converts_alone(const ResourceLimit& limit) {
-  auto converts_alone = [&](const char* name) {
+  return std::ranges::all_of(std::array{"g.cht", "g.txt", "h.cht"}, [&](const char* name) {
     ScratchDirectory limited;
     ScratchDirectory free;
     fill_mixed(limited.path());
@@ -186,9 +186,7 @@ bool each_converts_alone(const ResourceLimit& limit) {
     RunResult without = run_chtconv(free.path(), {name});
     return under.status == without.status && under.out == without.out &&
            snapshot(limited.path()) == snapshot(free.path());
-  };
-  const char* const names[] = {"g.cht", "g.txt", "h.cht"};
-  return std::all_of(std::begin(names), std::end(names), converts_alone);
+  });
 }
 
 // The least limit, between low and high, under which every name converts

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/batch_file_system.h"
 #include "platform/console.h"
 
 std::string ScratchDirectory::operator/(std::string_view name) const { return path_ + "/" + std::string(name); }
@@ -12,6 +13,8 @@ std::string ScratchDirectory::operator/(std::string_view name) const { return pa
 ConsoleCapture::ConsoleCapture() { hold_console(&bytes_); }
 
 ConsoleCapture::~ConsoleCapture() { hold_console(nullptr); }
+
+FileSystem& system_file_system() { return system_batch_file_system(); }
 
 const char* const kBanner = "Quorlin - cheat file converter   v0.21 (WIN32) 2002.12.01.\n";
 

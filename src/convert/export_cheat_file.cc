@@ -74,9 +74,9 @@ std::size_t render_record(char* out, const Record& record, const chtconv::BlockI
 // is held.  An output that fails is left behind; its commit says so.
 template <typename Record>
 void render_records(CheatFileReader& reader, ExportOutput* outputs, std::size_t count) {
-  chtconv::BlockIndex index(1, reader.records);
+  chtconv::BlockIndex index(1, reader.records());
   Record record;
-  while (next_record(reader, record)) {
+  while (reader.next(record)) {
     prepare_record(record);
     for (std::size_t i = 0; i < count; ++i) {
       char* out = outputs[i].file.writable(kRecordRoom);
@@ -132,10 +132,10 @@ void say_rest_not_written(const ExportNames& names, const LinesSaid& said) {
 void export_both(FileSystem& files, const ExportNames& names, LinesSaid& said) {
   const SourceName& source = names.source;
   CheatFileReader reader;
-  if (open_cheat_file(files, source.opened, reader) != CheatReadResult::kRead)
+  if (reader.open(files, source.opened) != CheatReadResult::kRead)
     return;
   said.source_opened = true;
-  std::int32_t version = reader.header.version;
+  std::int32_t version = reader.header().version;
   said.version = version;
   ExportOutput outputs[] = {{kTargets[0], output_name(names, version, kTargets[0])},
                             {kTargets[1], output_name(names, version, kTargets[1])}};
@@ -150,7 +150,7 @@ void export_both(FileSystem& files, const ExportNames& names, LinesSaid& said) {
   if (outputs[0].created)
     store_text(outputs[0].file, work_file_tail());
   for (ExportOutput& output : outputs)
-    finish_output(output, source, reader.input.failed(), said);
+    finish_output(output, source, reader.failed(), said);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// Export of a cheat file to one of its text forms, written beside it.
+// Export of a cheat file to both its text forms, written beside it.
 #pragma once
 
 #include <array>
@@ -34,5 +34,8 @@ void prepare_record(chtconv::CheatRecordV1& record);
 
 // Reads the cheat file once and writes both its text forms, the work file
 // and the text list, each with its lines in that order.  A source that
-// cannot be read, or is of no known version, gives no output and no line.
+// cannot be opened, or is of no known version, gives no output and no
+// line; one that memory runs out for before it is open gives a read error
+// for each output, and one that fails part way a read error after each
+// output's progress line.
 void export_cheat_file(FileSystem& files, const ExportNames& names);

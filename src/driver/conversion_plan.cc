@@ -5,9 +5,7 @@
 
 namespace {
 
-Conversion conversion_kind(std::string_view name) {
-  std::string extension(name.substr(stem_length(name)));
-  upper_case_ascii_from(extension, 0);
+Conversion conversion_kind(std::string_view extension) {
   if (extension.starts_with(".CHT"))
     return Conversion::kExport;
   if (extension.starts_with(".TXT"))
@@ -17,20 +15,19 @@ Conversion conversion_kind(std::string_view name) {
   return Conversion::kNone;
 }
 
-SourceName source_name(std::string_view name) {
-  SourceName source{std::string(name), std::string(name)};
-  upper_case_ascii_from(source.shown, stem_length(name));
-  return source;
-}
-
 }  // namespace
 
+// The name is split once, here: its stem, and its extension upper-cased,
+// which gives the kind, the name shown and an import's target.
 ConversionPlan plan_conversion(std::string_view name) {
   ConversionPlan plan;
-  plan.kind = conversion_kind(name);
+  const std::string_view stem = name.substr(0, stem_length(name));
+  std::string extension(name.substr(stem.size()));
+  upper_case_ascii_from(extension, 0);
+  plan.kind = conversion_kind(extension);
   if (plan.kind == Conversion::kNone)
     return plan;
-  SourceName source = source_name(name);
+  SourceName source{std::string(name), std::string(stem).append(extension)};
   plan.reads.push_back(source.opened);
   if (plan.kind == Conversion::kExport) {
     plan.exported = export_names(source);
@@ -39,7 +36,7 @@ ConversionPlan plan_conversion(std::string_view name) {
     return plan;
   }
   // The target's extension is lower case.
-  std::string target = std::string(name.substr(0, stem_length(name))) + ".cht";
+  std::string target = std::string(stem).append(".cht");
   plan.imported = ImportNames{source, target, backup_name(target)};
   plan.reads.push_back(target);
   plan.writes.push_back(target);

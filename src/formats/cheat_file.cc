@@ -62,8 +62,8 @@ std::int32_t records_held(const CheatHeader& header, std::uint64_t file_size) {
   return static_cast<std::int32_t>(std::min<std::uint64_t>(present, static_cast<std::uint64_t>(header.count)));
 }
 
-// Field by field into the record itself: a record built aside and then
-// copied whole would be read back wider than it was written, which stalls.
+// Field by field into the record itself, rather than a record built aside
+// and copied whole.
 void decode_record(std::span<const unsigned char, kRecordV0Size> bytes, CheatRecordV0& record) {
   std::memcpy(record.name.data(), bytes.data(), kNameSizeV0);
   record.address = load_i32(bytes.data() + 16);

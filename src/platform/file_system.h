@@ -112,6 +112,3 @@ class FileSystem {
  private:
   Executor* executor_ = nullptr;
 };
-
-// The file system of the system the program runs on.
-FileSystem& system_file_system();

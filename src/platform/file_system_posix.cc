@@ -102,8 +102,6 @@ std::unique_ptr<BatchFileSystem> make_posix_file_system(bool unnamed_files) {
   return std::make_unique<PosixFileSystem>(unnamed_files);
 }
 
-FileSystem& system_file_system() { return system_batch_file_system(); }
-
 BatchFileSystem& system_batch_file_system() {
   static const std::unique_ptr<BatchFileSystem> files = make_posix_file_system();
   return *files;

@@ -39,8 +39,6 @@ class Win32FileSystem final : public BatchFileSystem {
 
 }  // namespace
 
-FileSystem& system_file_system() { return system_batch_file_system(); }
-
 BatchFileSystem& system_batch_file_system() {
   static Win32FileSystem files;
   return files;
