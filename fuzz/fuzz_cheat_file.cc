@@ -77,7 +77,7 @@ bool usual(const Record& record) {
   int bytes = chtconv::width_code_to_byte_count(width_of(record));
   bool fits = bytes == 4 || value_of(record) >> (8 * bytes) == 0;
   return option_of(record) >= 0 && option_of(record) <= 1 && record.hex_view >= 0 && record.hex_view <= 1 && fits &&
-         plain_name(record) && !chtconv::is_utf8_not_cp932(chtconv::record_name(record));
+         plain_name(record) && !chtconv::is_utf8_name(chtconv::record_name(record));
 }
 
 template <typename Record>

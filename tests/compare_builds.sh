@@ -75,7 +75,7 @@ compare() {
   [ "$(od -An -tx1 < "$scratch/$title.windows.out")" = "$expected" ] || { echo "$title: console bytes differ"; ok=0; }
   expected=$(sed 's/$/\r/' < "$scratch/$title.linux.err" | od -An -tx1)
   [ "$(od -An -tx1 < "$scratch/$title.windows.err")" = "$expected" ] || { echo "$title: warnings differ"; ok=0; }
-  diff -r "$w" "$l" > /dev/null || { echo "$title: files differ"; diff -r "$w" "$l" | head -5; ok=0; }
+  diff -r "$w" "$l" > /dev/null || { echo "$title: files differ"; diff -r "$w" "$l" | sed -n 1,5p; ok=0; }
   if [ "$ok" = 1 ]; then passed=$((passed + 1)); else failures=$((failures + 1)); fi
 }
 

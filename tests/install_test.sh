@@ -10,6 +10,7 @@ source=$2
 cpack=$3
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
+trap 'echo "install_test.sh:$LINENO: failed: $BASH_COMMAND"' ERR
 failures=0
 fail() { echo "$1"; failures=$((failures + 1)); }
 
@@ -40,7 +41,8 @@ tail -n +5 "$source/LICENSE" > "$scratch/licence.want"
 cmp "$scratch/licence.read" "$scratch/licence.want" || fail "the copyright file's licence text is not LICENSE's"
 
 # The Debian packages: their metadata and what they install.
-"$cpack" -G DEB --config "$build/CPackConfig.cmake" -B "$scratch/package" > /dev/null
+"$cpack" -G DEB --config "$build/CPackConfig.cmake" -B "$scratch/package" > "$scratch/cpack.out" 2>&1 ||
+  { cat "$scratch/cpack.out"; exit 1; }
 program_package=$scratch/package/chtconv_0.21_$(dpkg --print-architecture).deb
 dev_package=$scratch/package/libchtconv-dev_0.21_$(dpkg --print-architecture).deb
 test -f "$program_package"
@@ -60,7 +62,7 @@ field_is "$program_package" Package chtconv
 field_is "$program_package" Section utils
 field_is "$dev_package" Package libchtconv-dev
 field_is "$dev_package" Section libdevel
-dpkg-deb -f "$program_package" Depends | grep -q libc6
+dpkg-deb -f "$program_package" Depends | grep libc6 > /dev/null
 
 files_of() { dpkg-deb -c "$1" | awk '$1 !~ /^d/ { print $6 }' | sort | tr '\n' ' '; }
 # The examples a user converts: the cheat files and their text forms.
@@ -95,8 +97,8 @@ fi
 # Each package has a summary of its own, and the library's description
 # names what the package holds: the static library, or the shared one only
 # where the package holds it.
-summary_program=$(dpkg-deb -f "$program_package" Description | head -1)
-summary_dev=$(dpkg-deb -f "$dev_package" Description | head -1)
+summary_program=$(dpkg-deb -f "$program_package" Description | sed -n 1p)
+summary_dev=$(dpkg-deb -f "$dev_package" Description | sed -n 1p)
 [ "$summary_program" != "$summary_dev" ] || fail "both packages have the summary: $summary_dev"
 description_dev=$(dpkg-deb -f "$dev_package" Description | tr '\n' ' ')
 description_said() { grep -q -i -e "$1" <<< "$description_dev" || fail "libchtconv-dev's description does not say: $1"; }

@@ -56,7 +56,7 @@ quietly cmake --build "$scratch/shared-build" --target chtconv_formats chtconv_m
 cmake --install "$scratch/shared-build" --prefix "$scratch/shared" --component dev > /dev/null
 library=$(find "$scratch/shared" -name 'libchtconv.so.*.*')
 test -n "$library"
-readelf -d "$library" | grep -q 'SONAME.*libchtconv\.so\.1'
+readelf -d "$library" | grep 'SONAME.*libchtconv\.so\.1' > /dev/null
 
 # Every exported symbol is a name of the interface, and each of them is.
 interface='^(chtconv::v1::(decode_header|encode_header|record_size|records_held|decode_record|encode_record|record_name'
@@ -85,7 +85,7 @@ done
 cmake -S "$source/examples" -B "$scratch/with-shared" -G Ninja -DCMAKE_CXX_COMPILER="$cxx" \
       -DCMAKE_PREFIX_PATH="$scratch/shared" > /dev/null
 quietly cmake --build "$scratch/with-shared"
-readelf -d "$scratch/with-shared/list_cheats" | grep -q 'NEEDED.*libchtconv\.so\.1'
+readelf -d "$scratch/with-shared/list_cheats" | grep 'NEEDED.*libchtconv\.so\.1' > /dev/null
 "$scratch/with-shared/list_cheats" "$source/examples/game.cht" > "$scratch/with-shared.txt"
 cmp "$scratch/with-shared.txt" "$expected"
 echo "built and ran against the installed library, static and shared"

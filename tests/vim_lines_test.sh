@@ -49,7 +49,7 @@ cmp -s game__1.wrk want.wrk || fail "the open line wrote: $(od -c game__1.wrk | 
 
 # The quickfix line: its first entry against chtconv's own first warning.
 cp broken.wrk game__1.wrk
-warning=$(chtconv game__1.wrk 2>&1 > /dev/null | head -1 | iconv -f CP932 -t UTF-8)
+warning=$(chtconv game__1.wrk 2>&1 > /dev/null | sed -n 1p | iconv -f CP932 -t UTF-8)
 [ -n "$warning" ] || fail "the broken work file gave no warning"
 printf '%s\n' "${warning%%:*}" "$(cut -d: -f2 <<< "$warning")" "$(cut -d: -f3- <<< "$warning" | sed 's/^ *//')" > want.entry
 cp broken.wrk game__1.wrk

@@ -323,7 +323,7 @@ std::string random_name(std::mt19937& random, std::size_t most) {
       } while (c == '\r' || c == '\n' || (i == 0 && c == '#') || (i + 1 == name.size() && c == ' '));
       name[i] = c;
     }
-  } while (chtconv::is_utf8_not_cp932(name));
+  } while (chtconv::is_utf8_name(name));
   return name;
 }
 

@@ -99,9 +99,9 @@ strings -el "$exe" > "$unpacked/wide-strings"
 grep -q '<longPathAware[^>]*>true</longPathAware>' "$unpacked/strings" || fail "no manifest declaring longPathAware"
 grep -q 'level="asInvoker"' "$unpacked/strings" || fail "no manifest asking for asInvoker"
 grep -q 'supportedOS Id="{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}"' "$unpacked/strings" || fail "no supported systems"
-grep -A1 -x 'FileVersion' "$unpacked/wide-strings" | grep -qx "$version" || fail "no version resource of $version"
+grep -A1 -x 'FileVersion' "$unpacked/wide-strings" | grep -x "$version" > /dev/null || fail "no version resource of $version"
 copyright=$(sed -n '3p' "$source/LICENSE")
-grep -A1 -x 'LegalCopyright' "$unpacked/wide-strings" | grep -qxF "$copyright" || fail "no copyright in the version resource"
+grep -A1 -x 'LegalCopyright' "$unpacked/wide-strings" | grep -xF "$copyright" > /dev/null || fail "no copyright in the version resource"
 
 # Only DLLs that every Windows has: the system's own and a C runtime.
 while read -r dll; do

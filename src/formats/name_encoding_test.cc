@@ -1,5 +1,6 @@
-// Which names are taken for UTF-8 where the game reads CP932: only those
-// that are not CP932 and are well-formed UTF-8.
+// Which names are taken for UTF-8 where the game reads CP932: those that
+// are not CP932 and are well-formed UTF-8, and those valid in both that
+// read as Japanese in UTF-8.
 #include "formats/name_encoding.h"
 
 #include <string>
@@ -10,7 +11,7 @@
 namespace {
 
 using chtconv::is_cp932_text;
-using chtconv::is_utf8_not_cp932;
+using chtconv::is_utf8_name;
 
 struct NameCase {
   const char* title;
@@ -23,7 +24,7 @@ class NameEncodingTest : public ::testing::TestWithParam<NameCase> {};
 
 TEST_P(NameEncodingTest, TellsUtf8OnlyWhereItCannotBeCp932) {
   EXPECT_EQ(is_cp932_text(GetParam().bytes), GetParam().cp932);
-  EXPECT_EQ(is_utf8_not_cp932(GetParam().bytes), GetParam().utf8_not_cp932);
+  EXPECT_EQ(is_utf8_name(GetParam().bytes), GetParam().utf8_not_cp932);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -39,10 +40,19 @@ INSTANTIATE_TEST_SUITE_P(
         NameCase{"LeadBytesEDAndEE", "\xed\x40\xee\xfc", true, false},
         NameCase{"UserDefinedAndIbmRowsF0ToFC", "\xf0\x40\xf9\xfc\xfa\x40\xfc\x4b", true, false},
         NameCase{"Cp932Japanese", "\x96\xb3\x8c\xc0\x83\x89\x83\x43\x83\x74", true, false},
-        // Valid in both: CP932 (half-width katakana, or kana read as pairs).
+        // Valid in both: CP932 where UTF-8 would read two-byte characters
+        // (half-width katakana in pairs) or scattered code points.
         NameCase{"Cp932AndUtf8AlikeKatakana", "\xc3\xa9", true, false},
-        NameCase{"Cp932AndUtf8AlikePairs", "\xe3\x81\x82\xe3\x81\x84", true, false},
-        NameCase{"Cp932UserDefinedAndUtf8Emoji", "\xf0\x9f\x98\x80", true, false},
+        NameCase{"Cp932KatakanaBesideUtf8Kana", "\xc3\xa9\xe3\x81\x82\x41", true, false},
+        NameCase{"Cp932KanjiReadAsExtensionA", "\xe4\x93\x88\x41", true, false},
+        NameCase{"Cp932KanjiReadAsHangul", "\xea\xb0\x88\x41", true, false},
+        // Valid in both, and Japanese in UTF-8: kana (read as CP932 pairs),
+        // kanji, a full-width digit and long vowel, a star, an emoji.
+        NameCase{"Utf8KanaAlikeCp932Pairs", "\xe3\x81\x82\xe3\x81\x84", true, true},
+        NameCase{"Utf8KanjiAlikeCp932", "\xe4\xbd\x93\xe5\x8a\x9b 99", true, true},
+        NameCase{"Utf8FullWidthAlikeCp932", "HP\xef\xbc\x99\xe3\x83\xbc", false, true},
+        NameCase{"Utf8StarAndKana", "\xe2\x98\x85\xe3\x82\xa2", false, true},
+        NameCase{"Utf8EmojiAlikeCp932UserDefined", "\xf0\x9f\x98\x80", true, true},
         // UTF-8 that is no CP932: a lead byte at the end, a trail byte out
         // of range, a byte CP932 has no character for.
         NameCase{"Utf8Japanese", "\xe7\x84\xa1\xe9\x99\x90\xe3\x83\xa9\xe3\x82\xa4\xe3\x83\x95", false, true},

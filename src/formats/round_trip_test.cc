@@ -32,7 +32,7 @@ std::array<char, kNameSizeV1> random_name(std::mt19937& random) {
       } while (c == '\r' || c == '\n' || (i == 0 && c == '#') || (i + 1 == length && c == ' '));
       name[i] = c;
     }
-  } while (is_utf8_not_cp932(name_in_field(name)));
+  } while (is_utf8_name(name_in_field(name)));
   return name;
 }
 

@@ -202,7 +202,7 @@ struct TextListReader::State {
       std::memcpy(record.name.data(), name.data(), std::min(name.size(), record.name.size()));
       if (name.size() > kNameSizeV1)
         say(FindingKind::kNameCut);
-      if (is_utf8_not_cp932(name))
+      if (is_utf8_name(name))
         say(FindingKind::kNameUtf8);
     }
     handler.record(record);

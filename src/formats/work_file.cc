@@ -281,7 +281,7 @@ struct WorkFileReader::State {
     trim_name_tail(record.name);
     if (text.size() > kNameSizeV1)
       hold(FindingKind::kNameCut, line);
-    if (is_utf8_not_cp932(text))
+    if (is_utf8_name(text))
       hold(FindingKind::kNameUtf8, line);
   }
 
