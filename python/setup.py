@@ -14,7 +14,7 @@ ROOT = HERE.parent
 def library_sources():
     listed = (ROOT / "cmake" / "formats-sources.cmake").read_text()
     block = listed.split("set(CHTCONV_FORMATS_SOURCES", 1)[1].split(")", 1)[0]
-    return [str(Path("..") / name) for name in re.findall(r"src/formats/\w+\.cc", block)]
+    return [str(Path("..") / name) for name in re.findall(r"src/\w+/\w+\.cc", block)]
 
 
 def pybind11_include():
