@@ -359,7 +359,7 @@ function finishEditing(keep) {
     state.editing = null;
     hideMessage();
   }
-  render();
+  renderRows();
   $('table').focus();
   return true;
 }
