@@ -12,7 +12,7 @@ set(CHTCONV_MODULE_EXPORTS
 list(JOIN CHTCONV_MODULE_EXPORTS "," CHTCONV_MODULE_EXPORT_LIST)
 add_executable(chtconv_module ${PROJECT_SOURCE_DIR}/web/module.c)
 set_target_properties(chtconv_module PROPERTIES C_STANDARD 11 C_STANDARD_REQUIRED ON C_EXTENSIONS OFF)
-target_link_libraries(chtconv_module PRIVATE chtconv::formats)
+target_link_libraries(chtconv_module PRIVATE chtconv::formats chtconv_warnings)
 # The code arrives as bytes the page hands over (wasmBinary): the glue
 # fetches nothing.
 target_link_options(chtconv_module PRIVATE

@@ -298,7 +298,7 @@ function select(row, column) {
   state.selected = { row: Math.max(0, Math.min(row, Math.max(doc.count - 1, 0))),
                      column: Math.max(1, Math.min(column, COLUMNS.length - 1)) };
   scrollIntoView(state.selected.row);
-  render();
+  renderRows();
 }
 
 function showMessage(text, cell) {
@@ -470,7 +470,7 @@ async function openFile(file) {
   $('hint').hidden = true;
   showOpened(opened);
   renderFindings();
-  render();
+  renderRows();
   $('table').focus();
 }
 
