@@ -7,7 +7,7 @@
 
 set(CHTCONV_MODULE_EXPORTS
   _malloc _free _chtconv_version _chtconv_free _chtconv_decode_cheat_file _chtconv_encode_cheat_file
-  _chtconv_render_work_file _chtconv_render_text_list _chtconv_finding_sentence _chtconv_utf8_from_cp932
+  _chtconv_render_work_file _chtconv_render_text_list _chtconv_finding_sentence _chtconv_left_out_sentence _chtconv_utf8_from_cp932
   _chtconv_cp932_from_utf8 _chtconv_set_name_v1 _chtconv_web_read_text_form)
 list(JOIN CHTCONV_MODULE_EXPORTS "," CHTCONV_MODULE_EXPORT_LIST)
 add_executable(chtconv_module ${PROJECT_SOURCE_DIR}/web/module.c)

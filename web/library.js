@@ -235,6 +235,13 @@ class ChtconvLibrary {
     }
   }
 
+  leftOutSentence(count, english) {
+    return this.withScratch(8, (out) => {
+      this.check(this.m._chtconv_left_out_sentence(BigInt(count), english ? 1 : 0, out, out + 4));
+      return new TextDecoder().decode(this.takeBuffer(out));
+    });
+  }
+
   findingSentence(kind, english) {
     const pointer = this.m._chtconv_finding_sentence(kind, english ? 1 : 0);
     const heap = this.heap();

@@ -110,6 +110,9 @@ function removeRows(doc, row, n) {
 function apply(change, backwards) {
   const doc = state.doc;
   const kind = backwards ? { insert: 'remove', remove: 'insert', set: 'set', move: 'move' }[change.kind] : change.kind;
+  // The rows the findings marked move with rows added, deleted or moved:
+  // the marks go then (the list of findings stays).
+  if (kind !== 'set') doc.flagged.clear();
   if (kind === 'set') recordAt(doc, change.row).set(backwards ? change.before : change.after);
   else if (kind === 'insert') insertRows(doc, change.row, change.bytes);
   else if (kind === 'remove') removeRows(doc, change.row, change.bytes.length / RECORD);
@@ -484,26 +487,40 @@ function showOpened(opened) {
   setStatus(text);
 }
 
+// The findings listed as the program lists them: the first hundred, then
+// one line for the rest from the line of the first of them.
+const FINDINGS_LISTED = 100;
+
+function findingItem(line, text, row) {
+  const item = document.createElement('li');
+  const button = document.createElement('button');
+  button.dataset.line = line;
+  button.textContent = `${texts().line(line)}: ${text}` +
+                       (row < state.doc.count ? ` (#${row + 1})` : ` (${texts().noRow})`);
+  button.addEventListener('click', () => {
+    select(Math.min(row, state.doc.count - 1), state.selected.column);
+    $('table').focus();
+  });
+  item.appendChild(button);
+  return item;
+}
+
 function renderFindings() {
   const doc = state.doc;
   const box = $('findings');
   box.hidden = !doc || doc.findings.length === 0;
   if (box.hidden) return;
   box.open = true;
+  const english = state.language === 'en';
   $('findings-title').textContent = texts().findings(doc.findings.length);
-  $('finding-list').replaceChildren(...doc.findings.map((finding) => {
-    const item = document.createElement('li');
-    const button = document.createElement('button');
-    button.dataset.line = finding.line;
-    button.textContent = `${texts().line(finding.line)}: ${state.library.findingSentence(finding.kind,
-      state.language === 'en')}` + (finding.row < doc.count ? ` (#${finding.row + 1})` : ` (${texts().noRow})`);
-    button.addEventListener('click', () => {
-      select(Math.min(finding.row, doc.count - 1), state.selected.column);
-      $('table').focus();
-    });
-    item.appendChild(button);
-    return item;
-  }));
+  const items = doc.findings.slice(0, FINDINGS_LISTED).map((finding) =>
+    findingItem(finding.line, state.library.findingSentence(finding.kind, english), finding.row));
+  if (doc.findings.length > FINDINGS_LISTED) {
+    const first = doc.findings[FINDINGS_LISTED];
+    items.push(findingItem(first.line, state.library.leftOutSentence(doc.findings.length - FINDINGS_LISTED, english),
+                           first.row));
+  }
+  $('finding-list').replaceChildren(...items);
 }
 
 // The name as the program shows it: the extension, from the first dot, in

@@ -178,6 +178,9 @@ enum { CHTCONV_JAPANESE = 0, CHTCONV_ENGLISH = 1 };
    byte after it, held by the library; "" for a number that names no kind
    or language. */
 CHTCONV_API const char* chtconv_finding_sentence(int kind, int language);
+/* What stands in place of `count` findings left out from a line on, in a
+   buffer of *size bytes at *text (a zero byte after it, not counted). */
+CHTCONV_API int chtconv_left_out_sentence(uint64_t count, int language, char** text, size_t* size);
 
 /* What a name's setting gave (chtconv_set_name_v0/v1). */
 enum { CHTCONV_NAME_SET = 0, CHTCONV_NAME_CUT = 1, CHTCONV_NAME_TOO_LONG = 2, CHTCONV_NAME_LACKING = 3 };

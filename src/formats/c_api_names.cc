@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <string>
 
 #include "chtconv/chtconv.h"
 #include "chtconv/finding_text.h"
@@ -86,6 +87,22 @@ const char* chtconv_finding_sentence(int kind, int language) {
       static_cast<chtconv::FindingKind>(kind),
       language == CHTCONV_ENGLISH ? chtconv::Language::kEnglish : chtconv::Language::kJapanese);
   return sentence.empty() ? "" : sentence.data();
+}
+
+int chtconv_left_out_sentence(uint64_t count, int language, char** text, size_t* size) {
+  if ((language != CHTCONV_JAPANESE && language != CHTCONV_ENGLISH) || text == nullptr || size == nullptr)
+    return CHTCONV_INVALID_ARGUMENT;
+  try {
+    std::string sentence = chtconv::left_out_sentence(
+        count, language == CHTCONV_ENGLISH ? chtconv::Language::kEnglish : chtconv::Language::kJapanese);
+    auto* out = static_cast<char*>(allocate(sentence.size() + 1));
+    std::memcpy(out, sentence.c_str(), sentence.size() + 1);
+    *text = out;
+    *size = sentence.size();
+    return CHTCONV_OK;
+  } catch (const std::bad_alloc&) {
+    return CHTCONV_OUT_OF_MEMORY;
+  }
 }
 
 int chtconv_utf8_from_cp932(const char* cp932, size_t size, chtconv_name_text* out) {

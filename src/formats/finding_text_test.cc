@@ -35,6 +35,11 @@ TEST(FindingSentence, TheCInterfaceGivesTheSameSentences) {
 
 TEST(LeftOutSentence, NamesTheCount) {
   EXPECT_EQ(left_out_sentence(12, Language::kEnglish), "Too many warnings: the 12 from this line on were left out.");
+  char* text = nullptr;
+  std::size_t size = 0;
+  ASSERT_EQ(chtconv_left_out_sentence(12, CHTCONV_JAPANESE, &text, &size), CHTCONV_OK);
+  EXPECT_EQ(std::string(text, size), left_out_sentence(12, Language::kJapanese));
+  chtconv_free(text);
   EXPECT_EQ(left_out_sentence(12, Language::kJapanese), "警告が多いため、この行からの 12 件は省きました。");
 }
 
