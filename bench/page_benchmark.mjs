@@ -29,7 +29,7 @@ for (let i = 0; i < count; ++i) {
   const name = `Cheat ${i}`;
   for (let j = 0; j < name.length; ++j) bytes[at + j] = name.charCodeAt(j);
   view.setInt32(at + 36, 0x1000 + i * 4, true);
-  view.setInt32(at + 40, i % 100000, true);
+  view.setInt32(at + 40, i % 200, true);  // fits every width: no findings
   bytes[at + 45] = i % 2;
   bytes[at + 46] = i % 3;
 }
@@ -118,7 +118,7 @@ for (const form of ['wrk', 'txt']) {
       const start = performance.now();
       const library = state.library;
       const pointer = library.place(target);
-      library.withScratch(20, (read) => {
+      library.withScratch(16, (read) => {
         library.m._chtconv_web_read_text_form(isWork ? 0 : 1, pointer, target.length, read);
         const v = library.view();
         library.m._free(v.getUint32(read, true));

@@ -156,9 +156,10 @@ class ChtconvLibrary {
   readTextForm(form, bytes) {
     const input = this.place(bytes);
     try {
-      return this.withScratch(20, (read) => {
+      return this.withScratch(16, (read) => {
         const status = this.m._chtconv_web_read_text_form(form, input, bytes.length, read);
         const v = this.view();
+        // A failed read leaves nothing to free: its pointers are null.
         const records = v.getUint32(read, true);
         const count = v.getUint32(read + 4, true);
         const findingsAt = v.getUint32(read + 8, true);
@@ -173,8 +174,8 @@ class ChtconvLibrary {
           }
           return { records: this.copyOut(records, count * CHTCONV_RECORD_V1_SIZE), count, findings };
         } finally {
-          this.m._free(records);
-          this.m._free(findingsAt);
+          this.m._chtconv_free(records);
+          this.m._chtconv_free(findingsAt);
         }
       });
     } finally {
