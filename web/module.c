@@ -67,8 +67,7 @@ static void note_record(void* user, const chtconv_record_v1* record) {
 
 /* Reads the source again a line at a time up to `last_line`, noting the
    line each record is given at. */
-static int read_record_lines(int form, const unsigned char* bytes, size_t size, uint64_t last_line,
-                             record_lines* r) {
+static int read_record_lines(int form, const unsigned char* bytes, size_t size, uint64_t last_line, record_lines* r) {
   chtconv_callbacks callbacks = {sizeof callbacks, note_record, NULL};
   chtconv_reader* reader = NULL;
   int status = chtconv_reader_new(form, &callbacks, r, &reader);
