@@ -2,7 +2,8 @@
 # The Windows zip: made by cpack in the build folder, it holds one folder
 # with the program stripped, with its manifest, version and copyright; doc\
 # with a README for Windows users, their manual and the licence, all with
-# CR LF line ends; and the shipped examples.  Its documentation is out of
+# CR LF line ends; the shipped examples; and the page chtconv.html where the
+# build made it.  Its documentation is out of
 # reach of chtconv *.* run beside the program, and the program needs no DLL
 # beyond those Windows ships (with either C runtime, msvcrt or UCRT).
 #   windows_package_test.sh BUILD_DIR CPACK VERSION SOURCE_DIR WINE_RUN
@@ -23,6 +24,8 @@ fail() { echo "$1"; failures=$((failures + 1)); }
 
 wanted=("$top/chtconv.exe" "$top/doc/LICENSE.txt" "$top/doc/MANUAL.txt" "$top/doc/README.txt")
 for example in "$source"/examples/*; do wanted+=("$top/examples/${example##*/}"); done
+# The page beside the program, where the build made it (with emscripten).
+if [ -f "$build/web/chtconv.html" ]; then wanted+=("$top/chtconv.html"); fi
 want=$(printf '%s\n' "${wanted[@]}" | sort | tr '\n' ' ')
 listing=$(unzip -Z1 "$zip" | grep -v '/$' | sort | tr '\n' ' ')
 [ "$listing" = "$want" ] || fail "zip holds: $listing"
