@@ -7,6 +7,10 @@ target_link_libraries(chtconv_library_tests PRIVATE chtconv::formats GTest::gtes
 target_compile_definitions(chtconv_library_tests PRIVATE CHTCONV_SOURCE_DIR="${CHTCONV_HOST_ROOT}${PROJECT_SOURCE_DIR}")
 gtest_discover_tests(chtconv_library_tests DISCOVERY_TIMEOUT 120 NO_PRETTY_VALUES PROPERTIES TIMEOUT 300)
 
+# The C interface when memory runs out, with the allocations the suite's
+# test program can refuse.
+target_sources(chtconv_tests PRIVATE ${PROJECT_SOURCE_DIR}/src/formats/c_api_memory_test.cc)
+
 # The C interface from a C11 program, with the compiler's own warnings.
 include(CheckLanguage)
 check_language(C)

@@ -43,6 +43,12 @@ add_library(chtconv::formats ALIAS chtconv_formats)
 set_target_properties(chtconv_formats PROPERTIES
   OUTPUT_NAME chtconv EXPORT_NAME formats VERSION ${CHTCONV_FORMATS_VERSION} SOVERSION ${CHTCONV_FORMATS_SOVERSION})
 get_target_property(CHTCONV_FORMATS_TYPE chtconv_formats TYPE)
+# The installed static library is machine code alone, which any compiler's
+# linker takes: link-time optimisation would leave bytecode that only the
+# same compiler, of the same version, can link.
+if(CHTCONV_FORMATS_TYPE STREQUAL "STATIC_LIBRARY")
+  set_target_properties(chtconv_formats PROPERTIES INTERPROCEDURAL_OPTIMIZATION OFF)
+endif()
 if(CHTCONV_FORMATS_TYPE STREQUAL "SHARED_LIBRARY")
   target_compile_definitions(chtconv_formats PRIVATE CHTCONV_BUILDING_SHARED INTERFACE CHTCONV_SHARED)
   if(NOT WIN32 AND NOT APPLE)

@@ -105,14 +105,16 @@ struct LimitCase {
 
 void PrintTo(const LimitCase& c, std::ostream* out) { *out << c.label; }
 
-// The pattern of the text lists in one folder, the lists one by one in
-// another, both filled alike, under the same limit; one-by-one's console.
-std::string expect_batch_as_one_by_one(const std::string& batch, const std::string& alone, const ResourceLimit& limit) {
-  RunResult pattern = run_chtconv_limited(batch, {"*.txt"}, limit);
+// The pattern of the text lists (or of every name) in one folder, the
+// same names one by one in another, both filled alike, under the same
+// limit; one-by-one's console.
+std::string expect_batch_as_one_by_one(const std::string& batch, const std::string& alone, const ResourceLimit& limit,
+                                       const std::string& given = "*.txt") {
+  RunResult pattern = run_chtconv_limited(batch, {given}, limit);
   std::string console = kBanner;
   int status = 0;
   for (const std::string& name : directory_entries(alone)) {
-    if (!name.ends_with(".txt"))
+    if (given != "*" && !name.ends_with(".txt"))
       continue;
     RunResult single = run_chtconv_limited(alone, {name}, limit);
     if (!single.out.starts_with(kBanner)) {
@@ -160,6 +162,102 @@ INSTANTIATE_TEST_SUITE_P(
                     LimitCase{"AddressSpace", {RLIMIT_AS, std::uint64_t{60000} * 1024}, 300, -1, 0, false},
                     LimitCase{"Descriptors", {RLIMIT_NOFILE, 20}, 300, -1, 0, false}),
     [](const testing::TestParamInfo<LimitCase>& info) { return std::string(info.param.label); });
+
+// An export, the import of a text list over the cheat file it read, and a
+// VER0 export: a group of one, then a group of two.
+void fill_mixed(const std::string& directory) {
+  write_file(directory + "/g.cht", example_cheat_file());
+  write_file(directory + "/g.txt", crlf("0800-1-09-Lives\n1000-2-270f-Money\n07e0-2-3e7-HP-MAX\n"));
+  std::string record("Infinite time\0\0\0\x20\x0c\0\0\x63\0\x01\0", 24);
+  write_file(directory + "/h.cht", header_bytes(0, 1) + record);
+}
+
+// Whether every name of the mixed folder, converted alone under the limit,
+// gives what it gives with none.
+bool each_converts_alone(const ResourceLimit& limit) {
+  for (const char* name : {"g.cht", "g.txt", "h.cht"}) {
+    ScratchDirectory limited;
+    ScratchDirectory free;
+    fill_mixed(limited.path());
+    fill_mixed(free.path());
+    RunResult under = run_chtconv_limited(limited.path(), {name}, limit);
+    RunResult without = run_chtconv(free.path(), {name});
+    if (under.status != without.status || under.out != without.out || snapshot(limited.path()) != snapshot(free.path()))
+      return false;
+  }
+  return true;
+}
+
+// The least limit, between low and high, under which every name converts
+// alone as it does without one.
+std::uint64_t least_limit_for_each_alone(int resource, std::uint64_t low, std::uint64_t high) {
+  while (low < high) {
+    std::uint64_t middle = low + (high - low) / 2;
+    if (each_converts_alone({resource, middle}))
+      high = middle;
+    else
+      low = middle + 1;
+  }
+  return low;
+}
+
+struct JustAboveCase {
+  const char* label;
+  int resource;
+  // Where the least limit is sought, in the resource's units.
+  std::uint64_t low;
+  std::uint64_t high;
+  // The limits tried above it: from this much more (the batch's own
+  // bookkeeping, the heap its earlier groups grew, which the system does not
+  // take back at once: a conversion's buffer of 1 MiB), by a step, how far.
+  std::uint64_t margin;
+  std::uint64_t step;
+  std::uint64_t span;
+};
+
+void PrintTo(const JustAboveCase& c, std::ostream* out) { *out << c.label; }
+
+class BatchJustAboveOneName : public testing::TestWithParam<JustAboveCase> {};
+
+// From the least limit under which each name converts alone, up to well
+// beyond the room of a few threads' stacks (8 MiB each) or descriptors:
+// wherever one by one converts every name as it does with no limit, so
+// does the batch.  A conversion of the batch that meets the limit for what
+// ran beside it runs again alone, with nothing of the batch left holding
+// memory or descriptors.  (At some limits one name alone fails too, where
+// a thread of its own takes the room its buffers needed: those limits say
+// nothing of the batch, and are passed over.)
+TEST_P(BatchJustAboveOneName, ConvertsAllWhereOneByOneDoes) {
+  const JustAboveCase& c = GetParam();
+  if (CHTCONV_SANITIZED)
+    GTEST_SKIP() << "the sanitizers need address space and descriptors of their own, beyond such limits";
+  if (!each_converts_alone({c.resource, c.high}))
+    GTEST_SKIP() << "even the highest limit tried changes what one name alone gives here";
+  std::uint64_t least = least_limit_for_each_alone(c.resource, c.low, c.high);
+  int tried = 0;
+  for (std::uint64_t limit = least + c.margin; limit <= least + c.margin + c.span; limit += c.step) {
+    if (!each_converts_alone({c.resource, limit}))
+      continue;
+    SCOPED_TRACE("limit " + std::to_string(limit));
+    ++tried;
+    ScratchDirectory batch;
+    ScratchDirectory alone;
+    fill_mixed(batch.path());
+    fill_mixed(alone.path());
+    expect_batch_as_one_by_one(batch.path(), alone.path(), {c.resource, limit}, "*");
+    if (HasFailure())
+      return;
+  }
+  EXPECT_GT(tried, 0);
+}
+
+// Address space in bytes, from 1 MiB; descriptors from 3.
+INSTANTIATE_TEST_SUITE_P(
+    Limits, BatchJustAboveOneName,
+    testing::Values(JustAboveCase{"AddressSpace", RLIMIT_AS, std::uint64_t{1} << 20, std::uint64_t{512} << 20,
+                                  std::uint64_t{1} << 20, std::uint64_t{1} << 20, std::uint64_t{24} << 20},
+                    JustAboveCase{"Descriptors", RLIMIT_NOFILE, 3, 256, 0, 1, 16}),
+    [](const testing::TestParamInfo<JustAboveCase>& info) { return std::string(info.param.label); });
 
 // A small file system of its own, removed at the end; empty when none can
 // be mounted here.

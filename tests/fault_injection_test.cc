@@ -85,8 +85,19 @@ TEST_P(FaultTest, EveryFailureLeavesWholeFiles) {
       EXPECT_TRUE(write_error || read_error || backup_failed || !claimed) << name << " is missing without a word:\n"
                                                                           << faulty.console;
     }
-    if (faulty.after == clean.after) {
-      EXPECT_EQ(faulty.console, clean.console);
+    // The same files: the same console, but where the flush of the
+    // outputs' folder failed, which says each output named a write error.
+    if (faulty.after == clean.after && faulty.console != clean.console) {
+      EXPECT_TRUE(faulty.console.starts_with(clean.console)) << faulty.console;
+      std::string rest = faulty.console.substr(std::min(clean.console.size(), faulty.console.size()));
+      for (const auto& [name, bytes] : clean.after) {
+        std::string error = cp932(" 【書き込みエラー】ファイル [" + name + "] を書き込めませんでした。\n");
+        bool written =
+            !name.ends_with(".bak") && (!scenario.before.contains(name) || scenario.before.at(name) != bytes);
+        if (std::size_t at = rest.find(error); written && at != std::string::npos)
+          rest.erase(at, error.size());
+      }
+      EXPECT_EQ(rest, "") << "more than write errors of the outputs:\n" << faulty.console;
     }
     // A failed backup stops the import: the target keeps its bytes, and the
     // backup holds the older one, or a whole copy of the target when only
@@ -170,6 +181,26 @@ std::set<BatchOutcome> one_by_one_outcomes(const Files& before) {
   }
 }
 
+// A batch makes the names of a run of conversions durable with one flush of
+// their folder, where one by one flushes it for each: when that flush
+// fails, each of those conversions says a write error of each output it
+// named, after its lines, as it says it alone when its own flush fails.
+// Without those lines, the outcome is one of one by one (a backup of the
+// run said failed, say).
+bool one_by_one_gives(const std::set<BatchOutcome>& allowed, const BatchOutcome& faulty, const Files& before) {
+  if (allowed.contains(faulty))
+    return true;
+  std::string console = faulty.first;
+  for (const auto& [name, bytes] : faulty.second) {
+    bool written = !name.ends_with(".bak") && (!before.contains(name) || before.at(name) != bytes);
+    std::string error = cp932(" 【書き込みエラー】ファイル [" + name + "] を書き込めませんでした。\n");
+    std::size_t at = console.find(error);
+    if (written && at != std::string::npos)
+      console.erase(at, error.size());
+  }
+  return console != faulty.first && allowed.contains({console, faulty.second});
+}
+
 // Whatever operation of a pattern's batch fails, the outcome is one that
 // converting the names one at a time can give with one failed operation:
 // the same console bytes and files, so every name old or new; no target
@@ -192,7 +223,7 @@ TEST(BatchFaults, EveryFailureGivesAnOutcomeOfOneByOne) {
         EXPECT_EQ(after.at(std::string(target) + ".bak"), before.at(target)) << target << " lost its old bytes";
       }
     }
-    EXPECT_TRUE(allowed.contains(faulty)) << "no one-by-one run gives this console:\n" << faulty.first;
+    EXPECT_TRUE(one_by_one_gives(allowed, faulty, before)) << "no one-by-one run gives this console:\n" << faulty.first;
   }
 }
 
@@ -229,7 +260,8 @@ TEST(BatchFaults, FailuresBesideTheNamingOfTheGroupBeforeGiveOutcomesOfOneByOne)
       long faulty_unflushed = 0;
       BatchOutcome faulty = pattern_run(before, n, nullptr, &faulty_unflushed);
       EXPECT_EQ(faulty_unflushed, 0) << "a file was named before its data was flushed";
-      EXPECT_TRUE(allowed.contains(faulty)) << "no one-by-one run gives this console:\n" << faulty.first;
+      EXPECT_TRUE(one_by_one_gives(allowed, faulty, before)) << "no one-by-one run gives this console:\n"
+                                                             << faulty.first;
       if (HasFailure())
         return;
     }
@@ -293,6 +325,62 @@ TEST(DurableNames, ComeInAnOrderThatKeepsEveryFile) {
     std::string name = c.input;
     dispatch_file(files, name);
     EXPECT_EQ(files.events(), c.events);
+  }
+}
+
+// A conversion whose names could not be made durable (the flush of their
+// folder failed) says a write error of each file it named since the last
+// flush, after its other lines, whether it runs alone or in a pattern's
+// batch, where one flush serves a run of conversions; a backup's failed
+// flush is a failed backup, and stops its import.
+TEST(DurableNames, AFailedFolderFlushIsSaidOfEachNameItWasToKeep) {
+  auto write_error = [](const std::string& name) {
+    return cp932(" 【書き込みエラー】ファイル [" + name + "] を書き込めませんでした。\n");
+  };
+  struct Case {
+    const char* title;
+    Files before;
+    std::string given;  // a name, or a pattern
+    long failed_flush;
+    std::string console;
+  };
+  const Case cases[] = {
+      {"Export",
+       {{"g.cht", kVer1}},
+       "g.cht",
+       1,
+       exported("g.CHT", "g") + write_error("g__1.wrk") + write_error("g__1.txt")},
+      {"Import", {{"g.wrk", kWork}}, "g.wrk", 1, cp932(" 【wrk2cht】g.WRK -> g.cht\n") + write_error("g.cht")},
+      {"ImportsBackup",
+       {{"g.txt", kList}, {"g.cht", kVer1}},
+       "g.txt",
+       1,
+       cp932(" 【txt2cht】g.TXT -> g.cht\n　　※バックアップ作成失敗 (g.cht -> g.cht.bak)\n")},
+      {"ImportOverTarget",
+       {{"g.txt", kList}, {"g.cht", kVer1}},
+       "g.txt",
+       2,
+       cp932(" 【txt2cht】g.TXT -> g.cht\n　　※バックアップ作成 (g.cht -> g.cht.bak)\n") + write_error("g.cht")},
+      {"BatchOfExports",
+       {{"g.cht", kVer1}, {"h.cht", kVer1}},
+       "*.cht",
+       1,
+       exported("g.CHT", "g") + write_error("g__1.wrk") + write_error("g__1.txt") + exported("h.CHT", "h") +
+           write_error("h__1.wrk") + write_error("h__1.txt")},
+      {"BatchOfImports",
+       {{"g.wrk", kWork}, {"h.txt", kList}},
+       "*",
+       1,
+       cp932(" 【wrk2cht】g.WRK -> g.cht\n") + write_error("g.cht") + cp932(" 【txt2cht】h.TXT -> h.cht\n") +
+           write_error("h.cht")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    MemoryFileSystem files(c.before);
+    ConsoleCapture console;
+    files.fail_durable_at(c.failed_flush);
+    select_inputs(files, c.given);
+    EXPECT_EQ(console.bytes(), c.console);
   }
 }
 

@@ -2,10 +2,18 @@
 // ends it: the files it was replacing keep their bytes and no temporary
 // file is left behind, SIGKILL included.
 
+#include <sys/stat.h>
+
+#include <array>
+#include <atomic>
+#include <chrono>
 #include <csignal>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -148,5 +156,133 @@ INSTANTIATE_TEST_SUITE_P(
                       InterruptCase{"ExportHup", SIGHUP, true}, InterruptCase{"ExportKill", SIGKILL, true},
                       InterruptCase{"ImportHupIgnored", SIGHUP, false, true}),
     [](const ::testing::TestParamInfo<InterruptCase>& info) { return std::string(info.param.title); });
+
+// A source given alone, as a single name or as a named pipe that a
+// pattern's batch converts alone, its writer feeding it from this process.
+struct AloneCase {
+  const char* title;
+  bool through_a_pipe;
+};
+
+void PrintTo(const AloneCase& c, std::ostream* out) { *out << c.title; }
+
+// Writes bytes into the named pipe once the program opens it, until it is
+// read whole or the program has ended.
+class PipeWriter {
+ public:
+  PipeWriter(std::string path, const std::string& bytes)
+      : thread_([this, path = std::move(path), &bytes] { feed(path, bytes); }) {}
+  ~PipeWriter() {
+    ended_ = true;
+    thread_.join();
+  }
+  PipeWriter(const PipeWriter&) = delete;
+  PipeWriter& operator=(const PipeWriter&) = delete;
+
+ private:
+  void feed(const std::string& path, const std::string& bytes) {
+    int fd = -1;
+    while (!ended_ && (fd = open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC)) < 0)
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    if (fd < 0)
+      return;
+    fcntl(fd, F_SETFL, 0);
+    for (std::size_t at = 0; at < bytes.size();) {
+      ssize_t wrote = write(fd, bytes.data() + at, bytes.size() - at);
+      if (wrote <= 0)
+        break;
+      at += static_cast<std::size_t>(wrote);
+    }
+    close(fd);
+  }
+
+  std::atomic<bool> ended_ = false;
+  std::thread thread_;
+};
+
+class InterruptedAlone : public ::testing::TestWithParam<AloneCase> {};
+
+// An import run alone over a cheat file with an older backup, interrupted
+// by SIGINT, SIGTERM and SIGHUP at moments spread over the run and past
+// its end: it
+// is done, with every line it says said, or it left the cheat file and the
+// older backup as they were and said no more than its progress line; no
+// other file is left.  Interrupts wait from its first name to its last
+// line, as they wait while a batch names a run.
+TEST_P(InterruptedAlone, IsDoneAndSaidOrLeavesTheFilesAsTheyWere) {
+  const AloneCase& c = GetParam();
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  struct sigaction usual {};
+  sigaction(SIGPIPE, &ignore, &usual);
+  const std::string list = large_text_list();
+  const std::string old_backup = "older backup";
+  ScratchDirectory scratch;
+  auto reset = [&] {
+    for (const std::string& name : directory_entries(scratch.path())) {
+      if (name != "g.txt")
+        unlink((scratch / name).c_str());
+    }
+    if (!c.through_a_pipe)
+      write_file(scratch / "g.txt", list);
+    write_file(scratch / "g.cht", example_cheat_file());
+    write_file(scratch / "g.cht.bak", old_backup);
+  };
+  if (c.through_a_pipe) {
+    ASSERT_EQ(mkfifo((scratch / "g.txt").c_str(), 0600), 0);
+  }
+  const std::vector<std::string> arguments{c.through_a_pipe ? "*.txt" : "g.txt"};
+  auto run = [&](int signal, std::chrono::microseconds delay) {
+    reset();
+    std::optional<PipeWriter> writer;
+    if (c.through_a_pipe)
+      writer.emplace(scratch / "g.txt", list);
+    RunningChtconv running = start_chtconv(scratch.path(), arguments);
+    if (delay.count() >= 0) {
+      std::this_thread::sleep_for(delay);
+      kill(running.pid, signal);
+    }
+    return finish_chtconv(running);
+  };
+  auto start = std::chrono::steady_clock::now();
+  RunResult whole = run(0, std::chrono::microseconds(-1));
+  auto took = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
+  ASSERT_EQ(whole.status, 0);
+  const std::string new_cheat_file = read_file(scratch / "g.cht");
+  const std::string progress = cp932(" 【txt2cht】g.TXT -> g.cht\n");
+  ASSERT_EQ(whole.out, kBanner + progress + cp932("　　※バックアップ作成 (g.cht -> g.cht.bak)\n"));
+  constexpr int kMoments = 30;
+  int done = 0;
+  int undone = 0;
+  for (int i = 0; i < kMoments; ++i) {
+    int signal = std::array{SIGINT, SIGTERM, SIGHUP}[static_cast<std::size_t>(i % 3)];
+    // Most of them near the end, where the names are given and said.
+    auto delay = took * 3 / 10 + took * i / kMoments;
+    SCOPED_TRACE("signal " + std::to_string(signal) + " after " + std::to_string(delay.count()) + " us");
+    RunResult result = run(signal, delay);
+    std::string cheat = read_file(scratch / "g.cht");
+    std::string backup = read_file(scratch / "g.cht.bak");
+    EXPECT_EQ(directory_entries(scratch.path()), (std::vector<std::string>{"g.cht", "g.cht.bak", "g.txt"}));
+    if (cheat == new_cheat_file) {
+      ++done;
+      EXPECT_EQ(backup, example_cheat_file());
+      EXPECT_EQ(result.out, whole.out) << "done, but not all said";
+    } else {
+      ++undone;
+      EXPECT_EQ(cheat, example_cheat_file());
+      EXPECT_EQ(backup, old_backup) << "the backup refreshed beside the old cheat file";
+      EXPECT_TRUE(result.out.empty() || result.out == kBanner || result.out == kBanner + progress) << result.out;
+    }
+    if (HasFailure())
+      break;
+  }
+  sigaction(SIGPIPE, &usual, nullptr);
+  RecordProperty("done", done);
+  RecordProperty("undone", undone);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sources, InterruptedAlone,
+                         ::testing::Values(AloneCase{"SingleName", false}, AloneCase{"NamedPipeInAPattern", true}),
+                         [](const ::testing::TestParamInfo<AloneCase>& info) { return std::string(info.param.title); });
 
 }  // namespace

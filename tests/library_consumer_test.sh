@@ -13,12 +13,16 @@ cxx=$3
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 expected="$source/tests/fixtures/list_cheats_game.txt"
-for tool in pkg-config nm; do
+for tool in pkg-config nm "$cxx"; do
   if ! command -v "$tool" > /dev/null; then
     echo "SKIP: $tool is not installed"
     exit 77
   fi
 done
+# A step's output, shown only when it fails.
+quietly() {
+  "$@" > "$scratch/step.log" 2>&1 || { cat "$scratch/step.log"; echo "failed: $*"; return 1; }
+}
 
 cmake --install "$build" --prefix "$scratch/prefix" --component dev > /dev/null
 test -f "$scratch/prefix/include/chtconv/cheat_file.h"
@@ -31,7 +35,7 @@ test ! -e "$scratch/prefix/bin"
 # find_package(chtconv), from the prefix.
 cmake -S "$source/examples" -B "$scratch/with-cmake" -G Ninja -DCMAKE_CXX_COMPILER="$cxx" \
       -DCMAKE_PREFIX_PATH="$scratch/prefix" -DCMAKE_CXX_FLAGS="-Wall -Wextra -Wpedantic -Werror" > /dev/null
-cmake --build "$scratch/with-cmake" > /dev/null
+quietly cmake --build "$scratch/with-cmake"
 "$scratch/with-cmake/list_cheats" "$source/examples/game.cht" > "$scratch/with-cmake.txt"
 cmp "$scratch/with-cmake.txt" "$expected"
 
@@ -39,8 +43,8 @@ cmp "$scratch/with-cmake.txt" "$expected"
 pc_dir=$(dirname "$(find "$scratch/prefix" -name chtconv.pc)")
 flags=$(PKG_CONFIG_PATH="$pc_dir" pkg-config --cflags --libs chtconv)
 # shellcheck disable=SC2086 # the flags are words
-"$cxx" -std=c++20 -Wall -Wextra -Wpedantic -Werror "$source/examples/list_cheats.cc" $flags \
-       -o "$scratch/with-pkg-config"
+quietly "$cxx" -std=c++20 -Wall -Wextra -Wpedantic -Werror "$source/examples/list_cheats.cc" $flags \
+        -o "$scratch/with-pkg-config"
 "$scratch/with-pkg-config" "$source/examples/game.cht" > "$scratch/with-pkg-config.txt"
 cmp "$scratch/with-pkg-config.txt" "$expected"
 
@@ -48,7 +52,7 @@ cmp "$scratch/with-pkg-config.txt" "$expected"
 cmake -S "$source" -B "$scratch/shared-build" -G Ninja -DCMAKE_CXX_COMPILER="$cxx" -DBUILD_SHARED_LIBS=ON \
       -DCHTCONV_BUILD_TESTS=OFF -DCMAKE_BUILD_TYPE=Release > /dev/null
 # The library, and the texts its package carries.
-cmake --build "$scratch/shared-build" --target chtconv_formats chtconv_manual > /dev/null
+quietly cmake --build "$scratch/shared-build" --target chtconv_formats chtconv_manual
 cmake --install "$scratch/shared-build" --prefix "$scratch/shared" --component dev > /dev/null
 library=$(find "$scratch/shared" -name 'libchtconv.so.*.*')
 test -n "$library"
@@ -82,7 +86,7 @@ done
 
 cmake -S "$source/examples" -B "$scratch/with-shared" -G Ninja -DCMAKE_CXX_COMPILER="$cxx" \
       -DCMAKE_PREFIX_PATH="$scratch/shared" > /dev/null
-cmake --build "$scratch/with-shared" > /dev/null
+quietly cmake --build "$scratch/with-shared"
 readelf -d "$scratch/with-shared/list_cheats" | grep -q 'NEEDED.*libchtconv\.so\.1'
 "$scratch/with-shared/list_cheats" "$source/examples/game.cht" > "$scratch/with-shared.txt"
 cmp "$scratch/with-shared.txt" "$expected"

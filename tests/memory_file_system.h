@@ -6,7 +6,8 @@
 // a file's size can read as 0 as those of /proc do, and it tells
 // which names were given and made durable, in order.  A listing holds "."
 // and ".." as a system's does; names are told apart by case, as on Linux.  Conversions may run
-// in it side by side.
+// in it side by side, on threads of its own, as many as a run on a machine
+// of eight processors has.
 #pragma once
 
 #include <map>
@@ -16,12 +17,13 @@
 #include <vector>
 
 #include "platform/batch_file_system.h"
+#include "platform/executor.h"
 
 class MemoryFileSystem final : public BatchFileSystem {
  public:
   using Files = std::map<std::string, std::string>;
 
-  explicit MemoryFileSystem(Files files = {}) : files_(std::move(files)) {}
+  explicit MemoryFileSystem(Files files = {}) : files_(std::move(files)) { use_executor(&executor_); }
 
   // Makes the nth operation from now on fail with EIO (counted from 1); 0
   // fails none.  Also restarts the count.
@@ -125,4 +127,6 @@ class MemoryFileSystem final : public BatchFileSystem {
   bool refuse_buffers_ = false;
   long buffers_ = 0;
   long refuse_buffer_at_ = 0;
+  // Last, so that its threads end before what their tasks use.
+  Executor executor_{8};
 };

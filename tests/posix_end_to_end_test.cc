@@ -191,4 +191,42 @@ TEST(DriverConsole, ClosedConsoleDoesNotStopTheConversions) {
   EXPECT_EQ(directory_entries(scratch.path()).size(), 600u);
 }
 
+// A source that never ends (a text list or a work file that is a link to
+// /dev/zero), given alone or as the only name of a pattern, where it runs
+// alone as a device: its progress line, which comes before it reads,
+// reaches the console while it reads on.
+TEST(EndlessSource, ItsProgressLineReachesTheConsoleWhileItReads) {
+  if (access("/dev/zero", R_OK) != 0)
+    GTEST_SKIP() << "no /dev/zero to read here";
+  struct Case {
+    const char* name;
+    const char* given;
+    const char* line;
+  };
+  for (const Case& c : {Case{"z.txt", "z.txt", " 【txt2cht】z.TXT -> z.cht\n"},
+                        Case{"z.wrk", "*.wrk", " 【wrk2cht】z.WRK -> z.cht\n"}}) {
+    SCOPED_TRACE(c.given);
+    ScratchDirectory scratch;
+    ASSERT_EQ(symlink("/dev/zero", (scratch / c.name).c_str()), 0);
+    RunningChtconv running = start_chtconv(scratch.path(), {c.given});
+    const std::string expected = kBanner + cp932(c.line);
+    std::string out;
+    // However loaded the machine, a minute is far more than a line takes.
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (out.size() < expected.size() && std::chrono::steady_clock::now() < deadline) {
+      pollfd ready{running.out, POLLIN, 0};
+      if (poll(&ready, 1, 100) <= 0)
+        continue;
+      char block[256];
+      ssize_t got = read(running.out, block, sizeof block);
+      if (got <= 0)
+        break;
+      out.append(block, static_cast<std::size_t>(got));
+    }
+    kill(running.pid, SIGKILL);
+    finish_chtconv(running);
+    EXPECT_EQ(out, expected);
+  }
+}
+
 }  // namespace

@@ -5,23 +5,7 @@
 #include <new>
 
 #include "convert/messages.h"
-#include "platform/processors.h"
-#include "platform/worker_pool.h"
-
-namespace {
-
-// Kept for the run, so that a batch of imports does not start a thread for
-// each backup.  No more imports run at once than there are processors, and
-// the pool starts a thread only when every other is busy: no copy waits for
-// another's.
-constexpr std::size_t kMostCopiesPending = 64;
-
-WorkerPool& copying_pool() {
-  static WorkerPool pool(usable_processors(), kMostCopiesPending);
-  return pool;
-}
-
-}  // namespace
+#include "platform/executor.h"
 
 std::string backup_name(const std::string& target) { return target + ".bak"; }
 
@@ -69,7 +53,10 @@ bool Backup::begin(FileSystem& files, const std::string& target, const std::stri
   copy_done_ = done->get_future();
   state_ = State::kCopying;
   try {
-    copying_pool().run([this, done] {
+    // On a thread of the run's copies: no more imports run at once than the
+    // run has workers, and the pool starts a thread only when every other
+    // is busy, so no copy waits for another's.
+    hand_over(lane_of(files, &Executor::copies), [this, done] {
       copy();
       done->set_value();
     });

@@ -7,6 +7,7 @@
 #include "convert/findings.h"
 #include "convert/messages.h"
 #include "convert/warnings.h"
+#include "platform/executor.h"
 
 namespace {
 
@@ -50,7 +51,7 @@ int import_unguarded(FileSystem& files, const ImportNames& names, std::int32_t p
     return -1;
   }
   RecordsToCheatFile records(output, findings);
-  read_records(input, records);
+  read_records(input, records, lane_of(files, &Executor::parses));
   if (!backup.finish())
     return -1;
   // A source that fails part way is not taken for a short one: the target

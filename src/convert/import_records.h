@@ -12,6 +12,7 @@
 
 #include "convert/source_name.h"
 #include "platform/input_file.h"
+#include "platform/worker_pool.h"
 
 // The names an import reads and writes: its source, the cheat file it
 // replaces and that file's backup.
@@ -21,13 +22,14 @@ struct ImportNames {
   std::string backup;
 };
 
-// Reads the records of a source, handing each to the handler.
-using RecordReader = void (*)(InputFile& source, chtconv::RecordHandler& handler);
+// Reads the records of a source, handing each to the handler; a reader
+// that parses on threads takes those of `parses`, when there are any.
+using RecordReader = void (*)(InputFile& source, chtconv::RecordHandler& handler, WorkerPool* parses);
 
 // A RecordReader for either reader of the library: the source's bytes fed
 // as they are read.  Without the memory for the reader, std::bad_alloc.
 template <typename Reader>
-void feed_source(InputFile& source, chtconv::RecordHandler& handler) {
+void feed_source(InputFile& source, chtconv::RecordHandler& handler, WorkerPool* /*parses*/ = nullptr) {
   Reader reader(handler);
   for (std::span<char> chunk = source.buffered(); !chunk.empty(); chunk = source.buffered()) {
     if (reader.feed(chunk) != chtconv::ReadStatus::kReading)

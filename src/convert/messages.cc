@@ -4,6 +4,9 @@
 
 namespace {
 
+// A progress line reaches the console before its conversion reads on: a
+// source that is a pipe or a device may keep it waiting, or never end.
+// (Held back, in a batch's group, it waits for the group's naming.)
 void print_import_progress(std::string_view kind, std::string_view source, std::string_view target) {
   console_text(" 【");
   console_text(kind);
@@ -12,6 +15,7 @@ void print_import_progress(std::string_view kind, std::string_view source, std::
   console_text(" -> ");
   console_name(target);
   console_text("\n");
+  flush_console();
 }
 
 void print_backup_line(std::string_view note, std::string_view target, std::string_view backup) {
@@ -38,6 +42,7 @@ void print_export_progress(std::string_view tag, std::string_view input, std::st
   console_text("】 -> ");
   console_name(output);
   console_text("\n");
+  flush_console();
 }
 
 void print_work_import_progress(std::string_view source, std::string_view target) {

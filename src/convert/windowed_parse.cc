@@ -16,7 +16,6 @@
 #include <chtconv/work_file.h>
 
 #include "convert/import_records.h"
-#include "convert/parse_pool.h"
 
 namespace {
 
@@ -348,37 +347,41 @@ class WindowedRead {
 };
 
 template <typename Form>
-std::size_t read_in_windows(InputFile& source, chtconv::RecordHandler& handler, std::size_t window_bytes) {
-  WindowedRead<Form> read(source, handler, std::max<std::size_t>(window_bytes, 1), parse_pool());
+std::size_t read_in_windows(InputFile& source, chtconv::RecordHandler& handler, std::size_t window_bytes,
+                            WorkerPool& parses) {
+  WindowedRead<Form> read(source, handler, std::max<std::size_t>(window_bytes, 1), parses);
   return read.run();
 }
 
-// A source under two windows, or a machine of one processor, gains nothing
-// from threads.
-bool worth_windows(const InputFile& source) {
-  return source.regular_file_size() >= static_cast<long long>(kParseInWindowsFrom) && parse_pool().most_threads() > 1;
+// A source under two windows, or a run of one thread, gains nothing from
+// threads.
+bool worth_windows(const InputFile& source, const WorkerPool* parses) {
+  return source.regular_file_size() >= static_cast<long long>(kParseInWindowsFrom) && parses != nullptr &&
+         parses->most_threads() > 1;
 }
 
 }  // namespace
 
-void read_text_list_in_windows(InputFile& source, chtconv::RecordHandler& handler) {
-  if (worth_windows(source))
-    read_in_windows<TextListForm>(source, handler, kParseWindowBytes);
+void read_text_list_in_windows(InputFile& source, chtconv::RecordHandler& handler, WorkerPool* parses) {
+  if (worth_windows(source, parses))
+    read_in_windows<TextListForm>(source, handler, kParseWindowBytes, *parses);
   else
-    feed_source<chtconv::TextListReader>(source, handler);
+    feed_source<chtconv::TextListReader>(source, handler, parses);
 }
 
-void read_work_file_in_windows(InputFile& source, chtconv::RecordHandler& handler) {
-  if (worth_windows(source))
-    read_in_windows<WorkFileForm>(source, handler, kParseWindowBytes);
+void read_work_file_in_windows(InputFile& source, chtconv::RecordHandler& handler, WorkerPool* parses) {
+  if (worth_windows(source, parses))
+    read_in_windows<WorkFileForm>(source, handler, kParseWindowBytes, *parses);
   else
-    feed_source<chtconv::WorkFileReader>(source, handler);
+    feed_source<chtconv::WorkFileReader>(source, handler, parses);
 }
 
-std::size_t read_text_list_in_windows(InputFile& source, chtconv::RecordHandler& handler, std::size_t window_bytes) {
-  return read_in_windows<TextListForm>(source, handler, window_bytes);
+std::size_t read_text_list_in_windows(InputFile& source, chtconv::RecordHandler& handler, std::size_t window_bytes,
+                                      WorkerPool& parses) {
+  return read_in_windows<TextListForm>(source, handler, window_bytes, parses);
 }
 
-std::size_t read_work_file_in_windows(InputFile& source, chtconv::RecordHandler& handler, std::size_t window_bytes) {
-  return read_in_windows<WorkFileForm>(source, handler, window_bytes);
+std::size_t read_work_file_in_windows(InputFile& source, chtconv::RecordHandler& handler, std::size_t window_bytes,
+                                      WorkerPool& parses) {
+  return read_in_windows<WorkFileForm>(source, handler, window_bytes, parses);
 }

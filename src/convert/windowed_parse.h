@@ -19,6 +19,7 @@
 #include <chtconv/text_form.h>
 
 #include "platform/input_file.h"
+#include "platform/worker_pool.h"
 
 // About the size of a window: small, since a window's records take twice
 // its bytes or more until they are passed on, and a few windows per thread
@@ -27,12 +28,15 @@ inline constexpr std::size_t kParseWindowBytes = std::size_t{64} * 1024;
 // Sources smaller than this are read serially, with no thread involved.
 inline constexpr std::size_t kParseInWindowsFrom = std::size_t{1024} * 1024;
 
-// RecordReaders for import_records.
-void read_text_list_in_windows(InputFile& source, chtconv::RecordHandler& handler);
-void read_work_file_in_windows(InputFile& source, chtconv::RecordHandler& handler);
+// RecordReaders for import_records: windows parsed on the threads of
+// `parses`, or the source read serially when there are none.
+void read_text_list_in_windows(InputFile& source, chtconv::RecordHandler& handler, WorkerPool* parses);
+void read_work_file_in_windows(InputFile& source, chtconv::RecordHandler& handler, WorkerPool* parses);
 
 // The same with windows of a size of the caller's choosing, and a source of
 // any size read in them.  Returns how many parts it was read in: windows
 // parsed on their own, the rest read on from the window before.
-std::size_t read_text_list_in_windows(InputFile& source, chtconv::RecordHandler& handler, std::size_t window_bytes);
-std::size_t read_work_file_in_windows(InputFile& source, chtconv::RecordHandler& handler, std::size_t window_bytes);
+std::size_t read_text_list_in_windows(InputFile& source, chtconv::RecordHandler& handler, std::size_t window_bytes,
+                                      WorkerPool& parses);
+std::size_t read_work_file_in_windows(InputFile& source, chtconv::RecordHandler& handler, std::size_t window_bytes,
+                                      WorkerPool& parses);

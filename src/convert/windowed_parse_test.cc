@@ -19,6 +19,7 @@
 #include "convert/messages.h"
 #include "memory_file_system.h"
 #include "platform/console.h"
+#include "platform/executor.h"
 #include "platform/input_file.h"
 #include "refused_allocations.h"
 #include "test_support.h"
@@ -50,15 +51,18 @@ Read read_serially(Form form, const std::string& bytes) {
   return read;
 }
 
+// The threads of the file system's run that parse windows.
+WorkerPool& parses(const FileSystem& files) { return *lane_of(files, &Executor::parses); }
+
 Read read_in_windows(Form form, const std::string& bytes, std::size_t window_bytes) {
   MemoryFileSystem files({{"s", bytes}});
   InputFile source;
   EXPECT_TRUE(source.open(files, "s"));
   Read read;
   if (form == Form::kTextList)
-    read_text_list_in_windows(source, read, window_bytes);
+    read_text_list_in_windows(source, read, window_bytes, parses(files));
   else
-    read_work_file_in_windows(source, read, window_bytes);
+    read_work_file_in_windows(source, read, window_bytes, parses(files));
   return read;
 }
 
@@ -197,9 +201,9 @@ TEST_P(WindowedReadTest, MemoryRunningOutAnywhereEndsTheReadOrChangesNothing) {
     refuse_allocation_at(n);
     try {
       if (GetParam() == Form::kTextList)
-        read_text_list_in_windows(input, read, 64);
+        read_text_list_in_windows(input, read, 64, parses(files));
       else
-        read_work_file_in_windows(input, read, 64);
+        read_work_file_in_windows(input, read, 64, parses(files));
     } catch (const std::bad_alloc&) {
       ended = true;
     }
@@ -231,8 +235,8 @@ TEST(WindowedRead, ExportedSourcesAreReadOneWindowAPart) {
       InputFile input;
       ASSERT_TRUE(input.open(files, "s"));
       Read read;
-      std::size_t parts = source == &work ? read_work_file_in_windows(input, read, window_bytes)
-                                          : read_text_list_in_windows(input, read, window_bytes);
+      std::size_t parts = source == &work ? read_work_file_in_windows(input, read, window_bytes, parses(files))
+                                          : read_text_list_in_windows(input, read, window_bytes, parses(files));
       EXPECT_EQ(read.records.size(), 2000U);
       EXPECT_GE(parts, source->size() / window_bytes);
     }

@@ -13,9 +13,8 @@
 #include "driver/deferred_naming.h"
 #include "driver/dispatch_file.h"
 #include "platform/console.h"
+#include "platform/executor.h"
 #include "platform/held_interrupts.h"
-#include "platform/processors.h"
-#include "platform/worker_pool.h"
 
 namespace {
 
@@ -27,7 +26,6 @@ constexpr std::size_t kMostInGroup = 128;
 // flushes, so that a power cut or a SIGKILL while a group is named leaves
 // at most this many backups refreshed beside cheat files not yet replaced.
 constexpr std::size_t kMostInNamingRun = 16;
-constexpr unsigned kMostWorkers = 8;
 
 // One conversion of a group, with what it said held back until its names
 // are given.
@@ -130,14 +128,23 @@ Group plan_group(BatchFileSystem& files, const std::vector<std::string>& names, 
 
 // Runs work on up to `most` threads, this one and those of the pool, and
 // waits for them all; work takes its tasks itself, so fewer threads, or
-// none beside this one, do the same work.  The pools' threads are kept for
-// the whole run, instead of started for each group.
+// none beside this one (no pool), do the same work.  The pool's threads
+// are kept from group to group, instead of started for each.
 template <typename Work>
-void run_on_threads(WorkerPool& pool, std::size_t most, const Work& work) {
+void run_on_threads(WorkerPool* pool, std::size_t most, const Work& work) {
+  if (pool == nullptr) {
+    work();
+    return;
+  }
   for (std::size_t i = 1; i < most; ++i)
-    pool.run([&work] { work(); });
+    pool->run([&work] { work(); });
   work();
-  pool.wait_until_idle();
+  pool->wait_until_idle();
+}
+
+// How many conversions of a batch run side by side.
+std::size_t workers_of(const FileSystem& files) {
+  return files.executor() != nullptr ? files.executor()->workers() : 1;
 }
 
 void run_item(Item& item) {
@@ -152,17 +159,14 @@ void run_item(Item& item) {
   hold_console(before);
 }
 
-void run_side_by_side(std::deque<Item>& items) {
+void run_side_by_side(FileSystem& files, std::deque<Item>& items) {
   std::atomic<std::size_t> next = 0;
   auto work = [&] {
     for (std::size_t i = next++; i < items.size(); i = next++)
       run_item(items[i]);
   };
-  static WorkerPool workers(kMostWorkers - 1, kMostWorkers);
-  run_on_threads(workers, std::min<std::size_t>({kMostWorkers, usable_processors(), items.size()}), work);
+  run_on_threads(lane_of(files, &Executor::conversions), std::min(workers_of(files), items.size()), work);
 }
-
-constexpr unsigned kMostFlushers = 32;
 
 // A file's flush, which takes no memory of its own, so that it cannot fail
 // where the group's conversions have not; a file system that would need
@@ -178,7 +182,7 @@ bool flush_file(PendingFile& file) {
 // Flushes the data of every file the group holds, many at once, so that
 // the disk takes them together; a conversion whose file could not be
 // flushed must run alone.
-void flush_group(std::deque<Item>& items) {
+void flush_group(FileSystem& files, std::deque<Item>& items) {
   std::atomic<std::size_t> next = 0;
   auto work = [&] {
     for (std::size_t i = next++; i < items.size(); i = next++) {
@@ -191,8 +195,9 @@ void flush_group(std::deque<Item>& items) {
       }
     }
   };
-  static WorkerPool flushers(kMostFlushers - 1, kMostFlushers);
-  run_on_threads(flushers, std::min<std::size_t>(kMostFlushers, items.size()), work);
+  WorkerPool* flushers = lane_of(files, &Executor::flushes);
+  run_on_threads(flushers, std::min<std::size_t>(flushers != nullptr ? flushers->most_threads() + 1 : 1, items.size()),
+                 work);
 }
 
 template <typename Print>
@@ -243,7 +248,8 @@ bool name_run(FileSystem& files, std::deque<Item>& items, std::size_t begin, std
     if (item.stopped || run >= item.files->runs().size())
       continue;
     for (DeferredNaming::Held& held : item.files->runs()[run]) {
-      if (!held.file->give_name()) {
+      held.named = held.file->give_name();
+      if (!held.named) {
         say_naming_failed(item, held);
         if (item.stopped)
           break;
@@ -255,12 +261,19 @@ bool name_run(FileSystem& files, std::deque<Item>& items, std::size_t begin, std
   if (named.empty())
     return false;
   // A backup whose name is not durable is a failed backup; an output's is
-  // not said, as a conversion alone does not say it.
+  // a write error of that file, said after the conversion's other lines,
+  // as a conversion alone says it.
   if (!files.make_names_durable()) {
     for (Item* item : named) {
       const DeferredNaming::Run& given = item->files->runs()[run];
-      if (!given.empty() && is_backup(*item, given.front()))
+      if (!given.empty() && is_backup(*item, given.front())) {
         say_naming_failed(*item, given.front());
+        continue;
+      }
+      for (const DeferredNaming::Held& held : given) {
+        if (held.named)
+          item->console += said([&] { print_write_error(held.name); });
+      }
     }
   }
   return true;
@@ -283,19 +296,14 @@ void name_and_say(FileSystem& files, std::deque<Item>& items, std::size_t begin,
   flush_console();
 }
 
-// The conversion, run alone on the real file system, its lines given out
-// once it has ended.
+// The conversion, run alone on the real file system, as one by one runs
+// it: its lines said as it goes, interrupts held while it names.  Whatever
+// threads the batch started go first, with their stacks: alone means with
+// nothing of the batch beside it, under a limit of memory too.
 void run_alone(FileSystem& files, const ConversionPlan& plan) {
-  std::string console;
-  std::string warnings;
-  std::string* before = hold_console(&console);
-  std::string* warnings_before = hold_warnings(&warnings);
-  run_conversion(files, plan);
-  hold_warnings(warnings_before);
-  hold_console(before);
-  release_console(console);
-  release_warnings(warnings);
-  flush_console();
+  if (files.executor() != nullptr)
+    files.executor()->let_threads_go();
+  run_conversion_alone(files, plan);
 }
 
 // Puts the group's conversions in place in order, up to the first that
@@ -320,9 +328,9 @@ std::size_t commit_group(FileSystem& files, std::deque<Item>& items) {
   return end;
 }
 
-void convert_group(std::deque<Item>& items) {
-  run_side_by_side(items);
-  flush_group(items);
+void convert_group(FileSystem& files, std::deque<Item>& items) {
+  run_side_by_side(files, items);
+  flush_group(files, items);
 }
 
 // The group after a group whose every conversion will be named, planned
@@ -341,22 +349,19 @@ std::optional<Group> plan_next_group(BatchFileSystem& files, const std::vector<s
   return following;
 }
 
-// One thread beside this one, which names: the conversions of the next
+// On one thread beside this one, which names: the conversions of the next
 // group on the workers, then its flushes.  Its files have no names until
 // they are named after the group before, so an interrupt meanwhile leaves
-// nothing of it.
-WorkerPool& aside_pool() {
-  static WorkerPool pool(1, 1);
-  return pool;
+// nothing of it.  Nothing of it throws: each conversion's failures are its
+// own, and the flushes take no memory.
+void convert_aside(FileSystem& files, Group& group) {
+  hand_over(lane_of(files, &Executor::aside), [&files, &group] { convert_group(files, group.items); });
 }
 
-// Nothing of it throws: each conversion's failures are its own, and the
-// flushes take no memory.
-void convert_aside(Group& group) {
-  aside_pool().run([&group] { convert_group(group.items); });
+void wait_for_aside(FileSystem& files) {
+  if (WorkerPool* aside = lane_of(files, &Executor::aside))
+    aside->wait_until_idle();
 }
-
-void wait_for_aside() { aside_pool().wait_until_idle(); }
 
 }  // namespace
 
@@ -379,14 +384,14 @@ int convert_batch(BatchFileSystem& files, const std::vector<std::string>& names)
       continue;
     } else {
       group = plan_group(files, names, first, group_size);
-      convert_group(group.items);
+      convert_group(files, group.items);
     }
     converted = plan_next_group(files, names, first, group, group_size);
     if (converted.has_value())
-      convert_aside(*converted);
+      convert_aside(files, *converted);
     std::size_t done = commit_group(files, group.items);
     if (converted.has_value())
-      wait_for_aside();
+      wait_for_aside(files);
     // A group planned with one after it runs nothing alone, and is done
     // whole; were it not, what was converted after it would begin in the
     // wrong place, and is dropped, its files never named.
@@ -395,7 +400,7 @@ int convert_batch(BatchFileSystem& files, const std::vector<std::string>& names)
     recognised +=
         static_cast<int>(std::count_if(group.items.begin(), group.items.begin() + static_cast<std::ptrdiff_t>(done),
                                        [](const Item& item) { return item.plan.kind != Conversion::kNone; }));
-    group_size = done < group.items.size() ? std::max<std::size_t>(kMostWorkers, group_size / 2)
+    group_size = done < group.items.size() ? std::max(workers_of(files), group_size / 2)
                                            : std::min(kMostInGroup, group_size * 2);
     first += done;
   }

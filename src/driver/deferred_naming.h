@@ -22,7 +22,9 @@ class DeferredNaming final : public FileSystem {
  public:
   // console: what the conversion has said so far, held back; each file
   // remembers how much of it was said when its name was asked for.
-  DeferredNaming(FileSystem& files, const std::string& console) : files_(files), console_(console) {}
+  DeferredNaming(FileSystem& files, const std::string& console) : files_(files), console_(console) {
+    use_executor(files.executor());
+  }
 
   // A file complete, waiting for its flush and its name.
   struct Held {
@@ -31,6 +33,8 @@ class DeferredNaming final : public FileSystem {
     // The length of the conversion's console text when it asked for the
     // name: what it says after that, it said believing the name given.
     std::size_t said_before = 0;
+    // Whether the batch gave it its name.
+    bool named = false;
   };
   // The files held, in runs: the names of one run must be durable before
   // those of the next are given (a backup's before its target's).

@@ -3,21 +3,49 @@
 #include "convert/export_cheat_file.h"
 #include "convert/import_text_list.h"
 #include "convert/import_work_file.h"
+#include "convert/messages.h"
+#include "driver/given_names.h"
+#include "platform/console.h"
 
-void run_conversion(FileSystem& files, const ConversionPlan& plan) {
+namespace {
+
+void convert(FileSystem& files, const ConversionPlan& plan) {
   if (plan.kind == Conversion::kExport)
     export_cheat_file(files, plan.exported);
   else if (plan.kind == Conversion::kTextImport)
     import_text_list(files, plan.imported);
   else if (plan.kind == Conversion::kWorkImport)
     import_work_file(files, plan.imported);
-  // What the conversion named survives a power cut from here on; the
-  // folder of both outputs of an export is flushed once for the two.
-  files.make_names_durable();
+}
+
+// What the conversion named survives a power cut from here on; the folder
+// of both outputs of an export is flushed once for the two.  A name that
+// may not is a file not written, said after the conversion's other lines
+// (a backup's, made durable before its target is written, the import has
+// said itself).
+void make_durable(GivenNames& given) {
+  given.make_names_durable();
+  for (const std::string& name : given.not_durable())
+    print_write_error(name);
+}
+
+}  // namespace
+
+void run_conversion(FileSystem& files, const ConversionPlan& plan) {
+  GivenNames given(files, false);
+  convert(given, plan);
+  make_durable(given);
+}
+
+void run_conversion_alone(FileSystem& files, const ConversionPlan& plan) {
+  GivenNames given(files, true);
+  convert(given, plan);
+  make_durable(given);
+  flush_console();
 }
 
 bool dispatch_file(FileSystem& files, std::string_view name) {
   ConversionPlan plan = plan_conversion(name);
-  run_conversion(files, plan);
+  run_conversion_alone(files, plan);
   return plan.kind != Conversion::kNone;
 }

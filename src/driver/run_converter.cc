@@ -1,15 +1,42 @@
 #include "driver/run_converter.h"
 
+#include <algorithm>
 #include <new>
 
 #include "driver/help_and_version.h"
 #include "driver/messages.h"
 #include "driver/select_inputs.h"
 #include "platform/console.h"
+#include "platform/executor.h"
+#include "platform/processors.h"
 
 namespace {
+
 constexpr int kFatalStatus = -1;
-}
+// The most conversions of a pattern that run side by side, on as many
+// processors as the process may use.
+constexpr unsigned kMostWorkers = 8;
+
+// The run's threads, given to the file system for as long as the run
+// lasts: every step reaches them through it.  They end with the run.
+class RunThreads {
+ public:
+  explicit RunThreads(FileSystem& files) : files_(files), executor_(std::min(kMostWorkers, usable_processors())) {
+    files_.use_executor(&executor_);
+  }
+  ~RunThreads() {
+    executor_.let_threads_go();
+    files_.use_executor(nullptr);
+  }
+  RunThreads(const RunThreads&) = delete;
+  RunThreads& operator=(const RunThreads&) = delete;
+
+ private:
+  FileSystem& files_;
+  Executor executor_;
+};
+
+}  // namespace
 
 int run_converter(BatchFileSystem& files, int argc, const char* const* argv) {
   prepare_console();
@@ -26,6 +53,7 @@ int run_converter(BatchFileSystem& files, int argc, const char* const* argv) {
     print_usage();
     return 0;
   }
+  RunThreads threads(files);
   Selection selection;
   try {
     selection = select_inputs(files, argv[1]);

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <stdexcept>
 
 #include "chtconv/text_list.h"
 #include "chtconv/whole_file.h"
@@ -139,12 +140,15 @@ CheatFile cpp_file(const chtconv_cheat_file& file) {
 }
 
 // Runs the call, and gives its status: bad_alloc, the one exception the
-// library throws, is told as a status.
+// library throws, is told as a status, and so is a size beyond what a
+// container can hold.
 template <typename Call>
 int guarded(Call call) noexcept {
   try {
     return call();
   } catch (const std::bad_alloc&) {
+    return CHTCONV_OUT_OF_MEMORY;
+  } catch (const std::length_error&) {
     return CHTCONV_OUT_OF_MEMORY;
   }
 }

@@ -3,7 +3,61 @@
 
 #include "platform/file_system_posix.h"
 
-#include "platform/deferred_close.h"
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/executor.h"
+
+UnflushedFolders::~UnflushedFolders() {
+  for (const Held& folder : folders_)
+    ::close(folder.fd);
+}
+
+void UnflushedFolders::note(int* folder) {
+  struct stat info {};
+  if (*folder < 0 || fstat(*folder, &info) != 0) {
+    failed_ = true;
+    return;
+  }
+  for (const Held& held : folders_) {
+    if (held.device == info.st_dev && held.inode == info.st_ino)
+      return;
+  }
+  int flushable = *folder;
+#ifdef O_PATH
+  // A folder opened only to name files in it is opened for reading through
+  // that descriptor, itself and no other, as opening it by path would.
+  int flags = fcntl(*folder, F_GETFL);
+  if (flags < 0 || (flags & O_PATH) != 0) {
+    flushable = openat(*folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (flushable < 0) {
+      failed_ = true;
+      return;
+    }
+    folders_.push_back(Held{flushable, info.st_dev, info.st_ino});
+    return;
+  }
+#endif
+  folders_.push_back(Held{flushable, info.st_dev, info.st_ino});
+  *folder = -1;
+}
+
+// A file system that cannot flush a folder (EINVAL) keeps its names as it
+// keeps them; there is nothing more to ask of it.  A folder removed since
+// took its names with it, and flushes as any other.
+bool UnflushedFolders::flush_all() {
+  bool ok = !failed_;
+  failed_ = false;
+  for (const Held& folder : folders_) {
+    ok = (fsync(folder.fd) == 0 || errno == EINVAL) && ok;
+    ::close(folder.fd);
+  }
+  folders_.clear();
+  return ok;
+}
 
 namespace {
 
@@ -17,8 +71,8 @@ class PosixFileSystem final : public BatchFileSystem {
 
   std::unique_ptr<PendingFile> create_replacing(const std::string& final_name, const ReadableFile* model) override {
     // A model comes from this file system, as every file the program reads.
-    return create_posix_replacing(final_name, dynamic_cast<const PosixReadableFile*>(model), unnamed_files_,
-                                  unflushed_);
+    return create_posix_replacing(final_name, dynamic_cast<const PosixReadableFile*>(model), unnamed_files_, unflushed_,
+                                  lane_of(*this, &Executor::closes));
   }
 
   bool list_directory(const std::string& directory, const std::function<void(std::string_view)>& take) override {
@@ -29,7 +83,8 @@ class PosixFileSystem final : public BatchFileSystem {
   // finds their room free, as one conversion after another does (a full
   // disk).
   bool make_names_durable() override {
-    wait_for_closes();
+    if (WorkerPool* closes = lane_of(*this, &Executor::closes))
+      closes->wait_until_idle();
     return unflushed_.flush_all();
   }
 

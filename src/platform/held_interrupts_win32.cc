@@ -1,5 +1,6 @@
 #include "platform/held_interrupts.h"
 
+#include <thread>
 #include <utility>
 
 #include "platform/win32_interrupt.h"
@@ -15,4 +16,19 @@ HeldInterrupts::~HeldInterrupts() {
 
 // An interrupt stops the program at a safe point of any thread, and no
 // safe point stops while a hold lasts: a thread needs nothing more.
-std::thread start_thread_holding_interrupts(std::function<void()> body) { return std::thread(std::move(body)); }
+struct PoolThread::State {
+  std::thread thread;
+};
+
+PoolThread::PoolThread(std::function<void()> body) : state_(std::make_unique<State>()) {
+  state_->thread = std::thread(std::move(body));
+}
+
+PoolThread::~PoolThread() { join(); }
+
+PoolThread::PoolThread(PoolThread&& other) noexcept = default;
+
+void PoolThread::join() {
+  if (state_ != nullptr && state_->thread.joinable())
+    state_->thread.join();
+}

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <span>
 
+#include "platform/executor.h"
 #include "platform/input_file.h"
 
 namespace {
@@ -18,6 +19,7 @@ bool ReplacingFile::create(FileSystem& files, const std::string& final_name, con
   used_ = 0;
   buffer_ = files.allocate_buffer(kBufferSize);
   filling_ = buffer_.get();
+  writes_ = lane_of(files, &Executor::writes);
   file_ = files.create_replacing(final_name, model != nullptr ? model->file_.get() : nullptr);
   return file_ != nullptr;
 }
@@ -36,7 +38,7 @@ bool ReplacingFile::wait_behind() {
 bool ReplacingFile::flush_buffer(bool start_writeback) {
   if (used_ > 0 && start_writeback) {
     if (wait_behind()) {
-      behind_.start(*file_, filling_, used_);
+      behind_.start(*file_, filling_, used_, writes_);
       filling_ = filling_ == buffer_.get() ? buffer_.get() + kHalf : buffer_.get();
     }
   } else if (used_ > 0) {

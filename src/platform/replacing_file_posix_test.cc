@@ -15,6 +15,7 @@
 #include <pthread.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 #include <cerrno>
 #include <cstring>
@@ -22,7 +23,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/deferred_close.h"
+#include "platform/executor.h"
 #include "platform/file_system.h"
 #include "platform/file_system_posix.h"
 #include "platform/input_file.h"
@@ -247,13 +248,15 @@ TEST(ReplacingFileClosedInput, TheOldFileHeldForARenameThatReplacedItIsLetGo) {
   std::string name = scratch / "out";
   write_file(name, "old");
   std::unique_ptr<FileSystem> files = make_posix_file_system(false);
+  Executor executor(1);
+  files->use_executor(&executor);
   ReplacingFile file;
   ASSERT_TRUE(file.create(*files, name));
   file.write("written");
   int input = dup(0);
   close(0);
   bool committed = file.commit();
-  wait_for_closes();
+  executor.closes().wait_until_idle();
   bool held = fcntl(0, F_GETFD) >= 0;
   if (input >= 0) {
     dup2(input, 0);
@@ -320,32 +323,61 @@ INSTANTIATE_TEST_SUITE_P(Names, ReplacingFileLeftoverTest,
 struct FlushCase {
   const char* title;
   std::vector<std::string> folders;  // in the scratch folder, or a path from the root
-  bool flushed;
+  // What the scratch folder's "d" becomes once noted: nothing, gone, or
+  // a file put in its place.
+  enum class Then { kStays, kGone, kFileInItsPlace } then;
+  // How many descriptors the notes take: a folder noted twice is held once.
+  std::size_t taken;
 };
 
 class UnflushedFoldersTest : public ::testing::TestWithParam<FlushCase> {};
 
-// Every folder noted is flushed, whatever the others give: a folder gone
-// took its names with it, and one on a file system that cannot flush
-// folders (/proc: EINVAL) keeps them as it keeps them; a file where a
-// folder was is a failure.
-TEST_P(UnflushedFoldersTest, FlushesEveryFolderNoted) {
+// Every folder noted is flushed through the descriptor it was noted with,
+// never opened again by its path: whatever the path names since (a file,
+// nothing), the flush reaches the folder the names were given in and
+// succeeds; a folder on a file system that cannot flush folders (/proc:
+// EINVAL) keeps its names as it keeps them.  The flush lets every
+// descriptor taken go.
+TEST_P(UnflushedFoldersTest, FlushesEveryFolderNotedThroughItsDescriptor) {
   const FlushCase& c = GetParam();
   ScratchDirectory scratch;
   make_directory(scratch / "d");
-  write_file(scratch / "file", "");
   UnflushedFolders folders;
-  for (const std::string& folder : c.folders)
-    folders.note(folder.starts_with('/') ? folder : scratch / folder);
-  EXPECT_EQ(folders.flush_all(), c.flushed);
+  std::vector<int> taken;
+  for (const std::string& folder : c.folders) {
+    std::string path = folder.starts_with('/') ? folder : scratch / folder;
+    int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(fd, 0) << path;
+    int noted = fd;
+    folders.note(&noted);
+    if (noted < 0)
+      taken.push_back(fd);
+    else
+      close(noted);
+  }
+  EXPECT_EQ(taken.size(), c.taken);
+  if (c.then != FlushCase::Then::kStays) {
+    ASSERT_EQ(rename((scratch / "d").c_str(), (scratch / "was-d").c_str()), 0);
+  }
+  if (c.then == FlushCase::Then::kGone) {
+    ASSERT_EQ(rmdir((scratch / "was-d").c_str()), 0);
+  }
+  if (c.then == FlushCase::Then::kFileInItsPlace)
+    write_file(scratch / "d", "");
+  EXPECT_TRUE(folders.flush_all());
+  for (int fd : taken)
+    EXPECT_EQ(fcntl(fd, F_GETFD), -1) << "descriptor " << fd << " still open";
 }
 
-INSTANTIATE_TEST_SUITE_P(Folders, UnflushedFoldersTest,
-                         ::testing::Values(FlushCase{"Folder", {"d/"}, true}, FlushCase{"FolderGone", {"gone/"}, true},
-                                           FlushCase{"FolderThatCannotBeFlushed", {"/proc/"}, true},
-                                           FlushCase{"FileForAFolder", {"file/"}, false},
-                                           FlushCase{"FailureAmongFolders", {"d/", "file/", "gone/"}, false}),
-                         [](const ::testing::TestParamInfo<FlushCase>& info) { return std::string(info.param.title); });
+INSTANTIATE_TEST_SUITE_P(
+    Folders, UnflushedFoldersTest,
+    ::testing::Values(FlushCase{"Folder", {"d"}, FlushCase::Then::kStays, 1},
+                      FlushCase{"FolderNotedTwice", {"d", "d/."}, FlushCase::Then::kStays, 1},
+                      FlushCase{"FolderGone", {"d"}, FlushCase::Then::kGone, 1},
+                      FlushCase{"FileWhereTheFolderWas", {"d"}, FlushCase::Then::kFileInItsPlace, 1},
+                      FlushCase{"FolderThatCannotBeFlushed", {"/proc/"}, FlushCase::Then::kStays, 1},
+                      FlushCase{"Folders", {"d", "/proc/", "."}, FlushCase::Then::kStays, 3}),
+    [](const ::testing::TestParamInfo<FlushCase>& info) { return std::string(info.param.title); });
 
 struct IdentityCase {
   const char* title;
@@ -661,5 +693,94 @@ TEST(ReplacingFileTest, OldFilesReplacedAreAllLetGo) {
   EXPECT_EQ(files_held_without_a_name(), before);
   EXPECT_EQ(read_file(scratch / "f7"), "new");
 }
+
+// A folder deeper than a path can name (longer than PATH_MAX), made and
+// left through descriptors; the open folder at its end, and its path.
+struct DeepFolder {
+  int fd = -1;
+  std::string path;
+};
+
+DeepFolder make_deep_folder(const std::string& top) {
+  DeepFolder deep{open(top.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC), top};
+  const std::string part(200, 'd');
+  while (deep.fd >= 0 && deep.path.size() <= 4096 + part.size()) {
+    if (mkdirat(deep.fd, part.c_str(), 0755) != 0)
+      return {};
+    int next = openat(deep.fd, part.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    close(deep.fd);
+    deep.fd = next;
+    deep.path += "/" + part;
+  }
+  return deep;
+}
+
+std::string attribute_of(int fd, const char* name) {
+  char value[256];
+  ssize_t length = fgetxattr(fd, name, value, sizeof value);
+  return length < 0 ? "<none>" : std::string(value, static_cast<std::size_t>(length));
+}
+
+// An access ACL as the system stores it: the owner may read and write, the
+// user 65534 and the mask only read, the group and others nothing.
+const std::string kReadOnlyForOneUserAcl = hex_bytes(
+    "02000000 0100 0600 ffffffff 0200 0400 feff0000 0400 0000 ffffffff 1000 0400 ffffffff 2000 0000 ffffffff");
+
+struct HeldAttributeCase {
+  const char* title;
+  const char* attribute;
+  std::string value;
+  bool unnamed;
+};
+
+class HeldAttributeTest : public ::testing::TestWithParam<HeldAttributeCase> {
+ protected:
+  // Removed by a program that walks through descriptors, as it must here.
+  void TearDown() override { run_shell("rm -rf \"$1\"", {scratch / std::string(200, 'd')}); }
+
+  ScratchDirectory scratch;
+};
+
+// The attributes of the file replaced are read from the file that was
+// judged and is held, not from a path to it, which may since lead elsewhere
+// or, as here, name nothing at all: the file is deeper than a path can name.
+TEST_P(HeldAttributeTest, ComeFromTheFileReplacedNotFromAPath) {
+  if (CHTCONV_KEEPS_EXTENDED_ATTRIBUTES == 0)
+    GTEST_SKIP() << "this build keeps no extended attributes";
+  const HeldAttributeCase& c = GetParam();
+  DeepFolder deep = make_deep_folder(scratch.path());
+  ASSERT_GE(deep.fd, 0) << std::strerror(errno);
+  int old = openat(deep.fd, "kept", O_WRONLY | O_CREAT | O_CLOEXEC, 0640);
+  ASSERT_GE(old, 0);
+  ASSERT_EQ(write(old, "old", 3), 3);
+  bool set = fsetxattr(old, c.attribute, c.value.data(), c.value.size(), 0) == 0;
+  int error = errno;
+  close(old);
+  if (!set) {
+    close(deep.fd);
+    GTEST_SKIP() << "the file system refuses " << c.attribute << ": " << std::strerror(error);
+  }
+  {
+    std::unique_ptr<FileSystem> files = make_posix_file_system(c.unnamed);
+    ReplacingFile file;
+    ASSERT_TRUE(file.create(*files, deep.path + "/kept")) << std::strerror(errno);
+    file.write("new");
+    EXPECT_TRUE(file.commit());
+  }
+  int now = openat(deep.fd, "kept", O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(now, 0);
+  char bytes[8];
+  EXPECT_EQ(std::string(bytes, static_cast<std::size_t>(std::max<ssize_t>(read(now, bytes, sizeof bytes), 0))), "new");
+  EXPECT_EQ(attribute_of(now, c.attribute), c.value);
+  close(now);
+  close(deep.fd);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Attributes, HeldAttributeTest,
+    ::testing::Values(HeldAttributeCase{"UserAttribute", "user.note", "set by the user", true},
+                      HeldAttributeCase{"UserAttributeByRename", "user.note", "set by the user", false},
+                      HeldAttributeCase{"AccessAcl", "system.posix_acl_access", kReadOnlyForOneUserAcl, true}),
+    [](const ::testing::TestParamInfo<HeldAttributeCase>& info) { return std::string(info.param.title); });
 
 }  // namespace

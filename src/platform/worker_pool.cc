@@ -12,15 +12,20 @@ WorkerPool::WorkerPool(unsigned most_threads, std::size_t most_pending)
   threads_.reserve(most_threads);
 }
 
-WorkerPool::~WorkerPool() {
+WorkerPool::~WorkerPool() { end_threads(); }
+
+void WorkerPool::end_threads() {
   {
     std::lock_guard lock(mutex_);
     stopping_ = true;
   }
   task_ready_.notify_all();
   // Each thread leaves only once the queue is empty.
-  for (std::thread& thread : threads_)
+  for (PoolThread& thread : threads_)
     thread.join();
+  std::lock_guard lock(mutex_);
+  threads_.clear();
+  stopping_ = false;
 }
 
 // Each task queued is taken by a thread that waits for one or is being
@@ -30,7 +35,7 @@ void WorkerPool::start_thread_if_all_busy() {
     return;
   try {
     // Its thread outlives every hold of the interrupts: it never takes one.
-    threads_.push_back(start_thread_holding_interrupts([this] { work(); }));
+    threads_.emplace_back([this] { work(); });
     ++starting_;
   } catch (const std::system_error&) {
     // The threads there are do the work; with none, the caller does.

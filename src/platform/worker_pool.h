@@ -10,8 +10,9 @@
 #include <deque>
 #include <functional>
 #include <mutex>
-#include <thread>
 #include <vector>
+
+#include "platform/held_interrupts.h"
 
 class WorkerPool {
  public:
@@ -31,6 +32,11 @@ class WorkerPool {
   // Waits until every task handed over so far has ended.
   void wait_until_idle();
 
+  // Waits until every task handed over so far has ended, then ends the
+  // threads: their stacks and whatever else they hold are let go.  Tasks
+  // handed over afterwards start threads again.  Called from one thread.
+  void end_threads();
+
   // The most threads it starts.
   unsigned most_threads() const { return most_threads_; }
 
@@ -44,7 +50,7 @@ class WorkerPool {
   std::condition_variable task_ready_;
   std::condition_variable task_ended_;
   std::deque<std::function<void()>> queue_;
-  std::vector<std::thread> threads_;
+  std::vector<PoolThread> threads_;
   std::size_t pending_ = 0;
   // Threads waiting for a task, and threads started that have not yet
   // begun to wait.

@@ -2,31 +2,17 @@
 
 #include <new>
 
-#include "platform/worker_pool.h"
-
-namespace {
-
-// As many as a batch's conversions that may write a large file at once; a
-// thread starts only when those there are all write.
-constexpr unsigned kWritingThreads = 8;
-constexpr std::size_t kMostPendingWrites = 16;
-
-WorkerPool& writing_pool() {
-  static WorkerPool pool(kWritingThreads, kMostPendingWrites);
-  return pool;
-}
-
-}  // namespace
+#include "platform/executor.h"
 
 WriteBehind::~WriteBehind() { wait(); }
 
-void WriteBehind::start(PendingFile& file, const char* data, std::size_t size) {
+void WriteBehind::start(PendingFile& file, const char* data, std::size_t size, WorkerPool* pool) {
   {
     std::lock_guard lock(mutex_);
     busy_ = true;
   }
   try {
-    writing_pool().run([this, &file, data, size] { write(file, data, size); });
+    hand_over(pool, [this, &file, data, size] { write(file, data, size); });
   } catch (const std::bad_alloc&) {
     // No room to hand it over: written here.
     write(file, data, size);

@@ -10,6 +10,7 @@
 #include <mutex>
 
 #include "platform/file_system.h"
+#include "platform/worker_pool.h"
 
 class WriteBehind {
  public:
@@ -20,10 +21,10 @@ class WriteBehind {
   WriteBehind& operator=(const WriteBehind&) = delete;
 
   // Hands over the write of size bytes at data to file, then the start of
-  // its write-back; the bytes and the file are left alone until wait().
-  // The write before must have been waited for.  Done on this thread when
-  // no other can be had.
-  void start(PendingFile& file, const char* data, std::size_t size);
+  // its write-back, on a thread of the pool; the bytes and the file are
+  // left alone until wait().  The write before must have been waited for.
+  // Done on this thread when there is no pool, or no thread can be had.
+  void start(PendingFile& file, const char* data, std::size_t size, WorkerPool* pool);
 
   // Waits for the write handed over, if any; false when it failed.
   bool wait();

@@ -30,8 +30,9 @@ TEST_P(WriteBehindTest, WaitTellsHowTheWriteEnded) {
   if (GetParam().failure == Failure::kNoMemory)
     files.refuse_memory_at(1);
   const std::string bytes = "bytes written behind";
+  WorkerPool pool(1, 1);
   WriteBehind behind;
-  behind.start(*file, bytes.data(), bytes.size());
+  behind.start(*file, bytes.data(), bytes.size(), &pool);
   EXPECT_EQ(behind.wait(), GetParam().written);
   // A failure stays told.
   EXPECT_EQ(behind.wait(), GetParam().written);

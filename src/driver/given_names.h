@@ -1,0 +1,51 @@
+// A file system that passes everything to another and remembers the final
+// names of the files given through it since their names were last made
+// durable: when that fails, a conversion says it of each of them, as it
+// says any other failure to write them.  Made for a conversion run alone,
+// it holds interrupts back from the first name it gives to its end, as a
+// batch holds them while it names a run: an interrupt then comes before
+// the conversion names anything, or once it is done and said.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/file_system.h"
+#include "platform/held_interrupts.h"
+
+class GivenNames final : public FileSystem {
+ public:
+  // hold_interrupts: on the main thread, over a file system that names
+  // files at once.
+  GivenNames(FileSystem& files, bool hold_interrupts) : files_(files), hold_interrupts_(hold_interrupts) {
+    use_executor(files.executor());
+  }
+
+  std::unique_ptr<ReadableFile> open_for_reading(const std::string& path) override {
+    return files_.open_for_reading(path);
+  }
+  std::unique_ptr<PendingFile> create_replacing(const std::string& final_name, const ReadableFile* model) override;
+  bool list_directory(const std::string& directory, const std::function<void(std::string_view)>& take) override {
+    return files_.list_directory(directory, take);
+  }
+  // Makes the names durable; those that may not be are left in
+  // not_durable(), in the order they were given, until the next call.
+  bool make_names_durable() override;
+  std::unique_ptr<char[]> allocate_buffer(std::size_t size) override { return files_.allocate_buffer(size); }
+  void note_memory_refused() override { files_.note_memory_refused(); }
+
+  const std::vector<std::string>& not_durable() const { return not_durable_; }
+
+  // For the files written through this one, before a name is given and
+  // once it is.  Called from one thread.
+  void naming();
+  void given(const std::string& final_name);
+
+ private:
+  FileSystem& files_;
+  bool hold_interrupts_;
+  std::optional<HeldInterrupts> held_;
+  std::vector<std::string> given_;
+  std::vector<std::string> not_durable_;
+};
