@@ -23,8 +23,8 @@ static_assert(sizeof(chtconv_record_v1) == sizeof(CheatRecordV1) && sizeof(chtco
 
 void* allocate(std::size_t size) {
   // One byte at least: malloc(0) may give null.
-  void* memory =
-      std::malloc(size == 0 ? 1 : size);  // NOLINT(cppcoreguidelines-no-malloc,cppcoreguidelines-owning-memory)
+  // NOLINTNEXTLINE(cppcoreguidelines-no-malloc,cppcoreguidelines-owning-memory): released by chtconv_free
+  void* memory = std::malloc(size == 0 ? 1 : size);
   if (memory == nullptr)
     throw std::bad_alloc();
   return memory;
