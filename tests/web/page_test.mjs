@@ -10,6 +10,7 @@
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
+import { createServer } from 'node:http';
 import { copyFileSync, existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
@@ -45,23 +46,23 @@ after(async () => {
 
 // A page of its own, every request but the page's own file refused and
 // kept: each test ends with none.
-async function openPage(locale = 'en-US') {
+async function openPage(locale = 'en-US', url = pageUrl) {
   const context = await browser.newContext({ locale, acceptDownloads: true, viewport: { width: 1100, height: 640 } });
   const requests = [];
   await context.route('**/*', (route) => {
-    const url = route.request().url();
-    if (url === pageUrl) return route.continue();
-    requests.push(url);
+    const requested = route.request().url();
+    if (requested === url) return route.continue();
+    requests.push(requested);
     return route.abort();
   });
   const page = await context.newPage();
   const errors = [];
   page.on('pageerror', (error) => errors.push(error.message));
   page.on('request', (request) => {
-    const url = request.url();
-    if (url !== pageUrl && !url.startsWith('blob:') && !url.startsWith('data:')) requests.push(url);
+    const requested = request.url();
+    if (requested !== url && !requested.startsWith('blob:') && !requested.startsWith('data:')) requests.push(requested);
   });
-  await page.goto(pageUrl);
+  await page.goto(url);
   await page.waitForSelector('body[data-ready=true]');
   return {
     page,
@@ -137,8 +138,9 @@ describe('the page', { skip }, () => {
     await close();
   });
 
-  test('a file dropped on the page opens', async () => {
+  test('a file dropped on the page opens, read by its worker', async () => {
     const { page, close } = await openPage();
+    assert.equal(await page.getAttribute('body', 'data-worker'), 'true');
     const bytes = [...example('game.cht')];
     await page.evaluate((data) => {
       const transfer = new DataTransfer();
@@ -148,6 +150,24 @@ describe('the page', { skip }, () => {
     await page.waitForSelector('.row[data-row="2"]');
     assert.equal(await cell(page, 2, 1), 'HP-MAX');
     await close();
+  });
+
+  test('served by a web server, the page works the same', async () => {
+    const server = createServer((request, response) => {
+      response.writeHead(200, { 'Content-Type': 'text/html; charset=utf-8' });
+      response.end(readFileSync(env.CHTCONV_PAGE));
+    });
+    await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+    try {
+      const { page, close } = await openPage('en-US', `http://127.0.0.1:${server.address().port}/chtconv.html`);
+      assert.equal(await page.getAttribute('body', 'data-worker'), 'true');
+      await openFile(page, join(examples, 'game.cht'));
+      assert.equal(await cell(page, 2, 1), 'HP-MAX');
+      assert.ok((await saved(page, 'txt')).bytes.equals(example('game__1.txt')));
+      await close();
+    } finally {
+      server.close();
+    }
   });
 
   test("saving gives the program's outputs byte for byte", async () => {
