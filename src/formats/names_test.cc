@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "chtconv/chtconv.h"
+
 namespace chtconv {
 namespace {
 
@@ -120,6 +122,43 @@ TEST(SetName, FillsTheRoomAndCutsOrRefusesAtACharacterBoundary) {
   EXPECT_EQ(set_name(v0, std::string(16, 'b')), (NameSetting{NameStatus::kSet, 16}));
   EXPECT_EQ(std::string(v0.name.data(), 16), std::string(16, 'b'));
   EXPECT_EQ(name_text(v0).text, std::string(16, 'b'));
+}
+
+// The C interface gives what the C++ one gives, and leaves a record it
+// refuses a name for as it was.
+TEST(NamesFromC, ConvertAndSetAsTheLibraryDoes) {
+  chtconv_name_text text{};
+  ASSERT_EQ(chtconv_utf8_from_cp932("a\x83", 2, &text), CHTCONV_OK);
+  EXPECT_EQ(std::string(text.text, text.size), "a\xef\xbf\xbd");
+  ASSERT_EQ(text.lacking_count, 1U);
+  EXPECT_EQ(text.lacking[0], 1U);
+  chtconv_free(text.text);
+  chtconv_free(text.lacking);
+  ASSERT_EQ(chtconv_cp932_from_utf8("\xe3\x82\xb2", 3, &text), CHTCONV_OK);
+  EXPECT_EQ(std::string(text.text, text.size), "\x83Q");
+  EXPECT_EQ(text.lacking_count, 0U);
+  chtconv_free(text.text);
+  chtconv_free(text.lacking);
+
+  chtconv_record_v1 record{};
+  record.name[0] = 'x';
+  int status = -1;
+  std::size_t at = 0;
+  const std::string long_name(35, 'a');
+  ASSERT_EQ(chtconv_set_name_v1(&record, long_name.data(), long_name.size(), CHTCONV_LONG_NAME_REFUSE, &status, &at),
+            CHTCONV_OK);
+  EXPECT_EQ(status, CHTCONV_NAME_TOO_LONG);
+  EXPECT_EQ(at, 34U);
+  EXPECT_EQ(record.name[0], 'x');
+  ASSERT_EQ(chtconv_set_name_v1(&record, long_name.data(), long_name.size(), CHTCONV_LONG_NAME_CUT, &status, &at),
+            CHTCONV_OK);
+  EXPECT_EQ(status, CHTCONV_NAME_CUT);
+  EXPECT_EQ(std::string(record.name, 34), std::string(34, 'a'));
+  chtconv_record_v0 old{};
+  ASSERT_EQ(chtconv_set_name_v0(&old, "\xef\xbd\xb1", 3, CHTCONV_LONG_NAME_REFUSE, &status, &at), CHTCONV_OK);
+  EXPECT_EQ(status, CHTCONV_NAME_SET);
+  EXPECT_EQ(old.name[0], '\xb1');
+  EXPECT_EQ(chtconv_set_name_v1(&record, "a", 1, 7, &status, &at), CHTCONV_INVALID_ARGUMENT);
 }
 
 }  // namespace
