@@ -252,6 +252,33 @@ describe('the page', { skip }, () => {
     });
   }
 
+  test('the keys move, edit, undo and redo as in a spreadsheet', async () => {
+    const { page, close } = await openPage();
+    await openFile(page, join(examples, 'game.cht'));
+    await page.click('.row[data-row="0"] .cell[data-column="1"]');
+    await page.keyboard.press('ArrowRight');
+    await page.keyboard.press('ArrowDown');
+    await page.keyboard.type('abc');  // typing starts an edit of the cell
+    await page.keyboard.press('Tab');  // takes it and moves right
+    assert.equal(await cell(page, 1, 2), '00000ABC');
+    await page.keyboard.press('ArrowDown');
+    await page.keyboard.press('F2');
+    await page.keyboard.press('Escape');  // drops the edit
+    assert.equal(await cell(page, 2, 3), '0x03E7');
+    await page.keyboard.press('Control+z');
+    assert.equal(await cell(page, 1, 2), '00001000');
+    await page.keyboard.press('Control+y');
+    assert.equal(await cell(page, 1, 2), '00000ABC');
+    // The edited row duplicated below it, the copy moved up above it.
+    await page.keyboard.press('Control+d');
+    await page.keyboard.press('Alt+ArrowUp');
+    assert.equal(await rowCount(page), 4);
+    assert.equal(await page.getAttribute('.row.selected', 'data-row'), '1');
+    assert.deepEqual([await cell(page, 1, 1), await cell(page, 2, 1), await cell(page, 3, 1)], ['Money', 'Money', 'HP-MAX']);
+    assert.equal(await cell(page, 1, 2), '00000ABC');
+    await close();
+  });
+
   test('a character CP932 lacks, or a name too long, is refused at its cell', async () => {
     for (const [locale, lacking, tooLong] of [['en-US', /“é”.*no code/, /too long.*“c”/],
                                               ['ja-JP', /「é」/, /長すぎます.*「c」/]]) {
