@@ -35,3 +35,10 @@ if(CHTCONV_BUILD_TESTS)
   target_link_options(chtconv_c_api_test PRIVATE -sNODERAWFS=1 -sENVIRONMENT=node -sALLOW_MEMORY_GROWTH=1)
   add_test(NAME BrowserCApi COMMAND chtconv_c_api_test ${PROJECT_SOURCE_DIR})
 endif()
+
+# The page, chtconv.html (the web preset): the library as a WebAssembly
+# module, and the page that edits cheat files with it, in one HTML file.
+option(CHTCONV_WEB_PAGE "Build the page chtconv.html" OFF)
+if(CHTCONV_WEB_PAGE)
+  include(${CMAKE_CURRENT_LIST_DIR}/web-page.cmake)
+endif()

@@ -8,12 +8,20 @@ set(CHTCONV_FORMATS_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/../src/formats/version.cc
   ${CMAKE_CURRENT_LIST_DIR}/../src/formats/whole_file.cc
   ${CMAKE_CURRENT_LIST_DIR}/../src/formats/c_api.cc
-  # Whether a name is UTF-8; the program takes it from here too.
-  ${CMAKE_CURRENT_LIST_DIR}/../src/platform/utf8.cc
+  ${CMAKE_CURRENT_LIST_DIR}/../src/formats/c_api_names.cc
+  ${CMAKE_CURRENT_LIST_DIR}/../src/formats/cp932.cc
+  ${CMAKE_CURRENT_LIST_DIR}/../src/formats/cp932_table.cc
+  ${CMAKE_CURRENT_LIST_DIR}/../src/formats/finding_text.cc
+  ${CMAKE_CURRENT_LIST_DIR}/../src/formats/names.cc
+  ${CMAKE_CURRENT_LIST_DIR}/../src/formats/utf8.cc
 )
 # The unit tests that need the library alone.
 set(CHTCONV_FORMATS_ALONE_TESTS
   ${CMAKE_CURRENT_LIST_DIR}/../src/formats/line_splitter_test.cc
   ${CMAKE_CURRENT_LIST_DIR}/../src/formats/number_reading_test.cc
   ${CMAKE_CURRENT_LIST_DIR}/../src/formats/whole_file_test.cc
+  ${CMAKE_CURRENT_LIST_DIR}/../src/formats/cp932_test.cc
+  ${CMAKE_CURRENT_LIST_DIR}/../src/formats/utf8_test.cc
+  ${CMAKE_CURRENT_LIST_DIR}/../src/formats/names_test.cc
+  ${CMAKE_CURRENT_LIST_DIR}/../src/formats/finding_text_test.cc
 )

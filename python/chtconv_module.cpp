@@ -149,6 +149,8 @@ void bind_findings(py::module_& m) {
       {"MISSING_FIELDS", chtconv::FindingKind::kMissingFields},
       {"BYTE_COUNT_OUT_OF_RANGE", chtconv::FindingKind::kByteCountOutOfRange},
       {"VALUE_TOO_WIDE", chtconv::FindingKind::kValueTooWide},
+      {"NAME_UTF8", chtconv::FindingKind::kNameUtf8},
+      {"ADDRESS_IN_HEXADECIMAL", chtconv::FindingKind::kAddressInHexadecimal},
   };
   for (const auto& [name, value] : kinds)
     kind.value(name, value);

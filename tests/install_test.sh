@@ -70,7 +70,9 @@ examples=$(cd "$source/examples" && ls -- *.cht *.wrk *__[0-9].txt)
 listing=$(files_of "$program_package")
 # shellcheck disable=SC2086 # the names are words
 want=$({ printf '%s\n' ./usr/bin/chtconv ./usr/share/doc/chtconv/copyright ./usr/share/man/man1/chtconv.1.gz
-         printf './usr/share/doc/chtconv/examples/%s\n' $examples; } | sort | tr '\n' ' ')
+         printf './usr/share/doc/chtconv/examples/%s\n' $examples
+         # The page, where the build made it (with emscripten).
+         if [ -f "$build/web/chtconv.html" ]; then echo ./usr/share/chtconv/chtconv.html; fi; } | sort | tr '\n' ' ')
 [ "$listing" = "$want" ] || fail "chtconv holds: $listing"
 dpkg-deb -x "$program_package" "$scratch/root"
 cmp "$scratch/root/usr/share/doc/chtconv/copyright" "$copyright" || fail "the package's copyright file differs"

@@ -65,9 +65,11 @@ interface+='|render_work_block|render_text_line|width_code_to_byte_count|byte_co
 interface+='|WorkFileReader::(WorkFileReader|~WorkFileReader|feed|finish|ends_between_blocks)'
 interface+='|TextListReader::(TextListReader|~TextListReader|feed|finish)'
 interface+='|library_version|decode_cheat_file|cheat_file_of|encode_cheat_file|encoded_size|as_exported|append_work_file'
-interface+='|append_text_list|read_work_file|read_text_list)(\[abi:cxx11\])?\('
+interface+='|append_text_list|read_work_file|read_text_list|utf8_from_cp932|cp932_from_utf8|name_text|set_name'
+interface+='|finding_sentence|left_out_sentence)(\[abi:cxx11\])?\('
 interface+='|chtconv_(version|free|decode_cheat_file|encode_cheat_file|render_work_file|render_text_list|read_work_file'
-interface+='|read_text_list|reader_new|reader_feed|reader_finish|reader_free)$)'
+interface+='|read_text_list|reader_new|reader_feed|reader_finish|reader_free|finding_sentence|utf8_from_cp932'
+interface+='|cp932_from_utf8|set_name_v0|set_name_v1|left_out_sentence)$)'
 nm -D --defined-only -C "$library" | awk '$2 != "A" { $1 = ""; $2 = ""; sub(/^  /, ""); print }' \
   | sed 's/@@*CHTCONV_1$//' > "$scratch/symbols"
 if grep -Ev "$interface" "$scratch/symbols"; then

@@ -2,7 +2,8 @@
 # The Windows zip: made by cpack in the build folder, it holds one folder
 # with the program stripped, with its manifest, version and copyright; doc\
 # with a README for Windows users, their manual and the licence, all with
-# CR LF line ends; and the shipped examples that a Windows user converts
+# CR LF line ends; the page chtconv.html where the build made it; and the
+# shipped examples that a Windows user converts
 # (the cheat files and their text forms), which chtconv *.* run among them
 # converts as they are meant to be.  Its documentation is out of reach of
 # chtconv *.* run beside the program, it gives the status that cmd shows
@@ -30,6 +31,8 @@ for example in "$source"/examples/*.cht "$source"/examples/*.wrk "$source"/examp
 done
 wanted=("$top/chtconv.exe" "$top/doc/LICENSE.txt" "$top/doc/MANUAL.txt" "$top/doc/README.txt")
 for example in "${examples[@]}"; do wanted+=("$top/examples/$example"); done
+# The page beside the program, where the build made it (with emscripten).
+if [ -f "$build/web/chtconv.html" ]; then wanted+=("$top/chtconv.html"); fi
 want=$(printf '%s\n' "${wanted[@]}" | sort | tr '\n' ' ')
 listing=$(unzip -Z1 "$zip" | grep -v '/$' | sort | tr '\n' ' ')
 [ "$listing" = "$want" ] || fail "zip holds: $listing"

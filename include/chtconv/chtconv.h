@@ -64,7 +64,9 @@ enum {
   CHTCONV_FINDING_CYCLE_SHIFTED = 10,
   CHTCONV_FINDING_MISSING_FIELDS = 11,
   CHTCONV_FINDING_BYTE_COUNT_OUT_OF_RANGE = 12,
-  CHTCONV_FINDING_VALUE_TOO_WIDE = 13
+  CHTCONV_FINDING_VALUE_TOO_WIDE = 13,
+  CHTCONV_FINDING_NAME_UTF8 = 14,
+  CHTCONV_FINDING_ADDRESS_IN_HEXADECIMAL = 15
 };
 
 /* The two text forms, for the streaming reader. */
@@ -170,6 +172,46 @@ CHTCONV_API int chtconv_render_text_list(const chtconv_cheat_file* file, int lin
    released with chtconv_free. */
 CHTCONV_API int chtconv_read_work_file(const unsigned char* bytes, size_t size, chtconv_text_read* read);
 CHTCONV_API int chtconv_read_text_list(const unsigned char* bytes, size_t size, chtconv_text_read* read);
+
+/* The languages of the findings' sentences. */
+enum { CHTCONV_JAPANESE = 0, CHTCONV_ENGLISH = 1 };
+
+/* The sentence of a finding's kind in the language, in UTF-8 with a zero
+   byte after it, held by the library; "" for a number that names no kind
+   or language. */
+CHTCONV_API const char* chtconv_finding_sentence(int kind, int language);
+/* What stands in place of `count` findings left out from a line on, in a
+   buffer of *size bytes at *text (a zero byte after it, not counted). */
+CHTCONV_API int chtconv_left_out_sentence(uint64_t count, int language, char** text, size_t* size);
+
+/* What a name's setting gave (chtconv_set_name_v0/v1). */
+enum { CHTCONV_NAME_SET = 0, CHTCONV_NAME_CUT = 1, CHTCONV_NAME_TOO_LONG = 2, CHTCONV_NAME_LACKING = 3 };
+/* What a name longer than its record's room gets. */
+enum { CHTCONV_LONG_NAME_REFUSE = 0, CHTCONV_LONG_NAME_CUT = 1 };
+
+/* A conversion of a name between CP932 and UTF-8, as Windows converts code
+   page 932: its text (a zero byte after it, not counted), and the byte
+   offsets in the input of the characters the output lacks, written as '?'
+   in CP932 and U+FFFD in UTF-8.  Both arrays are released with
+   chtconv_free. */
+typedef struct chtconv_name_text {
+  char* text;
+  size_t size;
+  size_t* lacking;
+  size_t lacking_count;
+} chtconv_name_text;
+
+CHTCONV_API int chtconv_utf8_from_cp932(const char* cp932, size_t size, chtconv_name_text* out);
+CHTCONV_API int chtconv_cp932_from_utf8(const char* utf8, size_t size, chtconv_name_text* out);
+
+/* Sets the record's name from utf8[0, size), encoded in CP932, the rest of
+   the field zeroed; *status is CHTCONV_NAME_..., and *at the byte offset in
+   utf8 of the first character beyond the room (cut or too long) or lacking
+   in CP932.  The record changes only where the name is set or cut. */
+CHTCONV_API int chtconv_set_name_v0(chtconv_record_v0* record, const char* utf8, size_t size, int long_name,
+                                    int* status, size_t* at);
+CHTCONV_API int chtconv_set_name_v1(chtconv_record_v1* record, const char* utf8, size_t size, int long_name,
+                                    int* status, size_t* at);
 
 /* What a streaming reader calls, each with the caller's pointer.  `size`
    is sizeof(chtconv_callbacks) as the caller was compiled with: callbacks

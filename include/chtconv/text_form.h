@@ -64,7 +64,7 @@ enum class FindingKind {
   kByteCountOutOfRange,  // a byte count other than 1 to 4
   kValueTooWide,         // a value that does not fit its byte count
   // Either form.
-  kNameUtf8,  // a name that is not CP932, which the game reads, but is UTF-8: it shows garbled
+  kNameUtf8,  // a name written in UTF-8 where the game reads CP932: it shows garbled
   // The work file.
   kAddressInHexadecimal,  // an address line beginning "0x": the address is decimal, read as 0
 };

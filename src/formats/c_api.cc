@@ -40,6 +40,8 @@ static_assert(static_cast<int>(FindingKind::kCycleShifted) == CHTCONV_FINDING_CY
 static_assert(static_cast<int>(FindingKind::kMissingFields) == CHTCONV_FINDING_MISSING_FIELDS);
 static_assert(static_cast<int>(FindingKind::kByteCountOutOfRange) == CHTCONV_FINDING_BYTE_COUNT_OUT_OF_RANGE);
 static_assert(static_cast<int>(FindingKind::kValueTooWide) == CHTCONV_FINDING_VALUE_TOO_WIDE);
+static_assert(static_cast<int>(FindingKind::kNameUtf8) == CHTCONV_FINDING_NAME_UTF8);
+static_assert(static_cast<int>(FindingKind::kAddressInHexadecimal) == CHTCONV_FINDING_ADDRESS_IN_HEXADECIMAL);
 
 chtconv_record_v1 to_c(const CheatRecordV1& record) {
   chtconv_record_v1 out{};

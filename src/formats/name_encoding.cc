@@ -1,6 +1,6 @@
 #include "formats/name_encoding.h"
 
-#include "platform/utf8.h"
+#include "formats/utf8.h"
 
 namespace chtconv {
 

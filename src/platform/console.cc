@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "formats/cp932.h"
 #include "platform/console_output.h"
-#include "platform/cp932.h"
 #include "platform/recorded_name.h"
 
 namespace {
@@ -47,7 +47,7 @@ void write_text(const Stream& stream, std::string* held, std::string_view utf8) 
     // Never cut a character: back up to the start of one.
     while (slice < utf8.size() && slice > 1 && (static_cast<unsigned char>(utf8[slice]) & 0xc0) == 0x80)
       --slice;
-    char* end = write_cp932(encoded, utf8.substr(0, slice));
+    char* end = chtconv::write_cp932(encoded, utf8.substr(0, slice));
     write_out(stream, held, {encoded, static_cast<std::size_t>(end - encoded)});
     utf8.remove_prefix(slice);
   }

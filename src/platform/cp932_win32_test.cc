@@ -1,4 +1,4 @@
-#include "platform/cp932.h"
+#include "formats/cp932.h"
 
 #include <string>
 
@@ -16,7 +16,7 @@ TEST(Cp932OfWindows, EveryCharacterOfTheBasicPlaneConvertsAsTheSystemConvertsIt)
     std::wstring wide(1, static_cast<wchar_t>(code));
     std::string utf8 = utf8_from_wide(wide);
     std::string ours(utf8.size(), '\0');
-    ours.resize(static_cast<std::size_t>(write_cp932(ours.data(), utf8) - ours.data()));
+    ours.resize(static_cast<std::size_t>(chtconv::write_cp932(ours.data(), utf8) - ours.data()));
     std::string system = cp932_from_wide(wide);
     if (ours != system && ++differences <= 20)
       ADD_FAILURE() << "U+" << std::hex << code;

@@ -1,4 +1,7 @@
-#include "platform/utf8.h"
+#include "formats/utf8.h"
+
+namespace chtconv {
+inline namespace v1 {
 
 namespace {
 
@@ -59,3 +62,6 @@ bool is_well_formed_utf8(std::string_view text) {
   }
   return true;
 }
+
+}  // namespace v1
+}  // namespace chtconv

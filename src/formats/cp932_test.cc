@@ -1,9 +1,10 @@
-#include "platform/cp932.h"
+#include "formats/cp932.h"
 
 #include <string>
 
 #include <gtest/gtest.h>
 
+namespace chtconv {
 namespace {
 
 std::string cp932_of(std::string_view utf8) {
@@ -58,3 +59,4 @@ TEST(Cp932, ConvertsAsWindowsDoesWithoutBestFit) {
 }
 
 }  // namespace
+}  // namespace chtconv

@@ -6,6 +6,9 @@
 #include <cstdint>
 #include <string_view>
 
+namespace chtconv {
+inline namespace v1 {
+
 struct Utf8Character {
   // The code point, or kNotUtf8 for a byte that begins no well-formed
   // character (an overlong form, a surrogate and a code beyond U+10FFFF
@@ -20,3 +23,6 @@ inline constexpr std::uint32_t kNotUtf8 = 0xffffffff;
 Utf8Character first_utf8_character(std::string_view text);
 
 bool is_well_formed_utf8(std::string_view text);
+
+}  // namespace v1
+}  // namespace chtconv

@@ -1,7 +1,8 @@
-#include "platform/utf8.h"
+#include "formats/utf8.h"
 
 #include <gtest/gtest.h>
 
+namespace chtconv {
 namespace {
 
 struct Utf8Case {
@@ -70,3 +71,4 @@ TEST(Utf8, WellFormedOnlyWhenEveryCharacterIs) {
 }
 
 }  // namespace
+}  // namespace chtconv
