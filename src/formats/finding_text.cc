@@ -55,11 +55,12 @@ constexpr std::array kFindingSentences = {
     FindingSentences{FindingKind::kValueTooWide, "値がバイト数の幅に収まりません。幅に切り詰めずに取り込みました。",
                      "The value does not fit in the width of its byte count. It was taken in without being cut to "
                      "the width."},
-    FindingSentences{FindingKind::kNameUtf8,
-                     "名前が UTF-8 で書かれています。ゲームは CP932 (Shift-JIS) で読むため文字化けしますが、そのまま取り"
-                     "込みました。ファイルを CP932 で保存し直してください (Vim なら :set fenc=cp932 の後に :w)。",
-                     "The name is written in UTF-8. The game reads CP932 (Shift-JIS) and shows it garbled; it was taken "
-                     "in as it is. Save the file again as CP932 (in Vim, :set fenc=cp932 and then :w)."},
+    FindingSentences{
+        FindingKind::kNameUtf8,
+        "名前が UTF-8 で書かれています。ゲームは CP932 (Shift-JIS) で読むため文字化けしますが、そのまま取り"
+        "込みました。ファイルを CP932 で保存し直してください (Vim なら :set fenc=cp932 の後に :w)。",
+        "The name is written in UTF-8. The game reads CP932 (Shift-JIS) and shows it garbled; it was taken "
+        "in as it is. Save the file again as CP932 (in Vim, :set fenc=cp932 and then :w)."},
     FindingSentences{FindingKind::kAddressInHexadecimal,
                      "アドレスに 16 進数の「0x」があります。アドレスは 10 進数で書くため、0 として読みました。",
                      "The address holds a hexadecimal \"0x\". Addresses are written in decimal, so it was read as 0."},
