@@ -13,15 +13,19 @@ endif()
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
-set(CHTCONV_FORMATS_SOURCES
-  src/formats/cheat_file.cc
-  src/formats/number_reading.cc
-  src/formats/text_list.cc
-  src/formats/work_file.cc
-)
-# Raised with every change to the interface that breaks programs linked
-# against the shared library.
-set(CHTCONV_FORMATS_SOVERSION 1)
+include(${CMAKE_CURRENT_LIST_DIR}/formats-sources.cmake)
+# The library's version is its own, apart from the program's, and lives in
+# include/chtconv/version.h alone.  Its major version is raised with every
+# change to the interface that breaks programs linked against the shared
+# library, and so is the SOVERSION.
+file(STRINGS include/chtconv/version.h CHTCONV_VERSION_LINES REGEX "^#define CHTCONV_VERSION_(MAJOR|MINOR|PATCH) ")
+foreach(part MAJOR MINOR PATCH)
+  string(REGEX REPLACE ".*#define CHTCONV_VERSION_${part} ([0-9]+).*" "\\1" CHTCONV_FORMATS_VERSION_${part}
+                       "${CHTCONV_VERSION_LINES}")
+endforeach()
+set(CHTCONV_FORMATS_VERSION
+    ${CHTCONV_FORMATS_VERSION_MAJOR}.${CHTCONV_FORMATS_VERSION_MINOR}.${CHTCONV_FORMATS_VERSION_PATCH})
+set(CHTCONV_FORMATS_SOVERSION ${CHTCONV_FORMATS_VERSION_MAJOR})
 
 function(chtconv_formats_target name type)
   add_library(${name} ${type} ${CHTCONV_FORMATS_SOURCES})
@@ -37,8 +41,14 @@ endfunction()
 chtconv_formats_target(chtconv_formats "")
 add_library(chtconv::formats ALIAS chtconv_formats)
 set_target_properties(chtconv_formats PROPERTIES
-  OUTPUT_NAME chtconv EXPORT_NAME formats VERSION ${PROJECT_VERSION} SOVERSION ${CHTCONV_FORMATS_SOVERSION})
+  OUTPUT_NAME chtconv EXPORT_NAME formats VERSION ${CHTCONV_FORMATS_VERSION} SOVERSION ${CHTCONV_FORMATS_SOVERSION})
 get_target_property(CHTCONV_FORMATS_TYPE chtconv_formats TYPE)
+# The installed static library is machine code alone, which any compiler's
+# linker takes: link-time optimisation would leave bytecode that only the
+# same compiler, of the same version, can link.
+if(CHTCONV_FORMATS_TYPE STREQUAL "STATIC_LIBRARY")
+  set_target_properties(chtconv_formats PROPERTIES INTERPROCEDURAL_OPTIMIZATION OFF)
+endif()
 if(CHTCONV_FORMATS_TYPE STREQUAL "SHARED_LIBRARY")
   target_compile_definitions(chtconv_formats PRIVATE CHTCONV_BUILDING_SHARED INTERFACE CHTCONV_SHARED)
   if(NOT WIN32 AND NOT APPLE)
@@ -68,7 +78,8 @@ if(NOT WIN32)
   install(EXPORT chtconvTargets NAMESPACE chtconv:: DESTINATION ${CHTCONV_CMAKE_DIR} COMPONENT dev)
   configure_package_config_file(cmake/chtconvConfig.cmake.in ${PROJECT_BINARY_DIR}/chtconvConfig.cmake
     INSTALL_DESTINATION ${CHTCONV_CMAKE_DIR})
-  write_basic_package_version_file(${PROJECT_BINARY_DIR}/chtconvConfigVersion.cmake COMPATIBILITY SameMinorVersion)
+  write_basic_package_version_file(${PROJECT_BINARY_DIR}/chtconvConfigVersion.cmake VERSION ${CHTCONV_FORMATS_VERSION}
+    COMPATIBILITY SameMajorVersion)
   install(FILES ${PROJECT_BINARY_DIR}/chtconvConfig.cmake ${PROJECT_BINARY_DIR}/chtconvConfigVersion.cmake
     DESTINATION ${CHTCONV_CMAKE_DIR} COMPONENT dev)
   # The .pc finds the prefix from where it lies, so that the installed tree
@@ -76,4 +87,11 @@ if(NOT WIN32)
   file(RELATIVE_PATH CHTCONV_PC_TO_PREFIX /prefix/${CMAKE_INSTALL_LIBDIR}/pkgconfig /prefix)
   configure_file(cmake/chtconv.pc.in ${PROJECT_BINARY_DIR}/chtconv.pc @ONLY)
   install(FILES ${PROJECT_BINARY_DIR}/chtconv.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig COMPONENT dev)
+endif()
+
+# The speed of the whole-file calls, beside the Python module's
+# (python/benchmark.py).  Built when asked for, never by default.
+if(NOT WIN32)
+  add_executable(whole_file_speed EXCLUDE_FROM_ALL bench/whole_file_speed.cc)
+  target_link_libraries(whole_file_speed PRIVATE chtconv::formats chtconv_warnings)
 endif()

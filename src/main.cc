@@ -3,8 +3,10 @@
 #include "driver/run_converter.h"
 
 #include "platform/batch_file_system.h"
+#include "platform/standard_descriptors.h"
 
 int main(int argc, char** argv) {
+  open_missing_standard_descriptors();
   // A file that grows past the user's size limit (ulimit -f) is that
   // write's failure (EFBIG), reported as every other one, not the end of
   // the program and of the conversions after it.

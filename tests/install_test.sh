@@ -63,11 +63,19 @@ field_is "$dev_package" Section libdevel
 dpkg-deb -f "$program_package" Depends | grep -q libc6
 
 files_of() { dpkg-deb -c "$1" | awk '$1 !~ /^d/ { print $6 }' | sort | tr '\n' ' '; }
+# The examples a user converts: the cheat files and their text forms.
+examples=$(cd "$source/examples" && ls -- *.cht *.wrk *__[0-9].txt)
 listing=$(files_of "$program_package")
-[ "$listing" = "./usr/bin/chtconv ./usr/share/doc/chtconv/copyright ./usr/share/man/man1/chtconv.1.gz " ] ||
-  fail "chtconv holds: $listing"
+# shellcheck disable=SC2086 # the names are words
+want=$({ printf '%s\n' ./usr/bin/chtconv ./usr/share/doc/chtconv/copyright ./usr/share/man/man1/chtconv.1.gz
+         printf './usr/share/doc/chtconv/examples/%s\n' $examples; } | sort | tr '\n' ' ')
+[ "$listing" = "$want" ] || fail "chtconv holds: $listing"
 dpkg-deb -x "$program_package" "$scratch/root"
 cmp "$scratch/root/usr/share/doc/chtconv/copyright" "$copyright" || fail "the package's copyright file differs"
+for example in $examples; do
+  cmp "$source/examples/$example" "$scratch/root/usr/share/doc/chtconv/examples/$example" ||
+    fail "the packaged example $example differs"
+done
 sections=$(readelf -S -W "$scratch/root/usr/bin/chtconv" | grep -c -e ' \.symtab ' -e ' \.debug_' || true)
 [ "$sections" = 0 ] || fail "the packaged program is not stripped: $sections symbol or debug sections"
 
@@ -83,6 +91,38 @@ if [ -d "$source/include/chtconv" ]; then
 else
   [ "$listing" = "./usr/share/doc/libchtconv-dev/copyright " ] || fail "libchtconv-dev holds: $listing"
 fi
+
+# Each package has a summary of its own, and the library's description
+# names what the package holds: the static library, or the shared one only
+# where the package holds it.
+summary_program=$(dpkg-deb -f "$program_package" Description | head -1)
+summary_dev=$(dpkg-deb -f "$dev_package" Description | head -1)
+[ "$summary_program" != "$summary_dev" ] || fail "both packages have the summary: $summary_dev"
+description_dev=$(dpkg-deb -f "$dev_package" Description | tr '\n' ' ')
+description_said() { grep -q -i -e "$1" <<< "$description_dev" || fail "libchtconv-dev's description does not say: $1"; }
+description_said headers
+description_said 'CMake package'
+description_said pkg-config
+if grep -q '/libchtconv\.so' <<< "$listing"; then
+  description_said 'shared library'
+else
+  grep -q -i shared <<< "$description_dev" && fail "libchtconv-dev's description speaks of a shared library"
+fi
+if grep -q '/libchtconv\.a ' <<< "$listing "; then description_said 'static library'; fi
+description_said 'example program'
+for example in CMakeLists.txt list_cheats.cc; do
+  grep -q "\./usr/share/doc/libchtconv-dev/examples/$example " <<< "$listing " ||
+    fail "libchtconv-dev lacks the example program's $example"
+done
+# The static library is machine code alone: link-time bytecode would link
+# only with the compiler, of the version, that made it.
+dpkg-deb -x "$dev_package" "$scratch/dev-root"
+while IFS= read -r archive; do
+  without_code=$(size "$archive" | awk 'NR > 1 && $1 == 0 { print $6 }')
+  [ -z "$without_code" ] || fail "${archive#"$scratch/dev-root"} holds no machine code in: $without_code"
+  bytecode=$(readelf -S -W "$archive" | grep -c ' \.gnu\.lto_\| \.llvm\.lto\|\.llvmbc' || true)
+  [ "$bytecode" = 0 ] || fail "${archive#"$scratch/dev-root"} holds $bytecode sections of link-time bytecode"
+done < <(find "$scratch/dev-root" -name '*.a')
 
 # lintian, where it is installed, finds no error or warning beyond these:
 #  - no-changelog: the project's history is its version control; it keeps

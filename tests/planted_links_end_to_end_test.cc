@@ -1,9 +1,12 @@
 // In a folder that is sticky and writable by everyone, as /tmp is, a
-// symbolic link of a name the program writes is followed only when its
-// owner is the user running the program or the folder's owner: a link that
-// another user planted there never sends what the program writes to a file
-// or a device of their choosing.  Run as root, with the links given to the
-// unprivileged user "nobody".
+// symbolic link of a name the program writes or reads is followed only when
+// its owner is the user running the program or the folder's owner, and
+// another user's regular file or named pipe there is not written: what
+// another user planted there never sends what the program writes to a file,
+// a device or a reader of their choosing, nor makes the program copy a file
+// of their choosing where they can read it.  Run as root, with what is
+// planted given to the unprivileged user "nobody"; whatever the system's
+// fs.protected_* settings are, the program applies the rule itself.
 
 #include <fcntl.h>
 #include <pwd.h>
@@ -12,6 +15,7 @@
 #include <unistd.h>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -70,9 +74,68 @@ std::string make_device(const std::string& path) {
   return "";
 }
 
+// A scratch folder that others may enter (0755), holding "shared", sticky
+// and writable by everyone, and "priv", which only its owner may enter; the
+// test is skipped where there is no other user to plant things as.
+class SharedFolder : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string why = other_user(&nobody_);
+    if (!why.empty())
+      GTEST_SKIP() << why;
+    ASSERT_EQ(chmod(scratch_.path().c_str(), 0755), 0);
+    shared_ = scratch_ / "shared";
+    make_shared(0, 01777);
+    make_directory(scratch_ / "priv");
+    ASSERT_EQ(chmod((scratch_ / "priv").c_str(), 0700), 0);
+  }
+
+  // The shared folder again, owned by owner with the mode given.
+  void make_shared(uid_t owner, mode_t mode) {
+    if (!file_exists(shared_))
+      make_directory(shared_);
+    ASSERT_EQ(chmod(shared_.c_str(), mode), 0);
+    ASSERT_EQ(chown(shared_.c_str(), owner, static_cast<gid_t>(-1)), 0);
+  }
+
+  std::string in_shared(const std::string& name) const { return shared_ + "/" + name; }
+
+  // A link of nobody's; false, the test skipped, where it cannot be made.
+  bool plant_link(const std::string& target, const std::string& name) {
+    return plant_link_as(target, name, nobody_.uid);
+  }
+  bool plant_link_as(const std::string& target, const std::string& name, uid_t owner) {
+    std::string why = make_link(target, name, owner, owner == 0 ? 0 : nobody_.gid);
+    if (why.empty())
+      return true;
+    skip_why_ = why;
+    return false;
+  }
+
+  OtherUser nobody_;
+  ScratchDirectory scratch_;
+  std::string shared_;
+  std::string skip_why_;
+};
+
+// What a run left in a folder: every name, and the bytes of each regular
+// file, so that a refused run is seen to have changed nothing.
+std::vector<std::pair<std::string, std::string>> contents_of(const std::string& folder) {
+  std::vector<std::pair<std::string, std::string>> contents;
+  for (const std::string& name : directory_entries(folder)) {
+    struct stat info {};
+    std::string path = folder;
+    path.append("/").append(name);
+    bool regular = lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+    contents.emplace_back(name, regular ? read_file(path) : "<not a regular file>");
+  }
+  return contents;
+}
+
 // Each name a run writes, the run that writes it, and what it prints when
 // that name cannot be written.  An import's backup reads its target as any
-// source is read, through the link, before the target is refused.
+// source is read: a link planted as the target is refused there first, and
+// the import stops before it would refuse the target.
 struct WrittenCase {
   const char* title;
   const char* source;  // the source's name; its bytes follow from its extension
@@ -80,6 +143,10 @@ struct WrittenCase {
   const char* refused;            // the console after the banner, the link refused
   std::vector<const char*> kept;  // names of the folder that keep their bytes when refused
 };
+
+const char* const kBackupFailed =
+    " 【wrk2cht】g.WRK -> g.cht\n"
+    "　　※バックアップ作成失敗 (g.cht -> g.cht.bak)\n";
 
 const WrittenCase kWrittenCases[] = {
     {"WorkFile",
@@ -96,26 +163,14 @@ const WrittenCase kWrittenCases[] = {
      " 【cht2txt g.CHT】 -> g__1.txt\n"
      " 【書き込みエラー】ファイル [g__1.txt] を書き込めませんでした。\n",
      {"g.cht"}},
-    {"CheatFileOfAWorkFileImport",
-     "g.wrk",
-     "g.cht",
-     " 【wrk2cht】g.WRK -> g.cht\n"
-     "　　※バックアップ作成 (g.cht -> g.cht.bak)\n"
-     " 【書き込みエラー】ファイル [g.cht] を書き込めませんでした。\n",
-     {"g.wrk"}},
+    {"CheatFileOfAWorkFileImport", "g.wrk", "g.cht", kBackupFailed, {"g.wrk"}},
     {"CheatFileOfATextListImport",
      "g.txt",
      "g.cht",
      " 【txt2cht】g.TXT -> g.cht\n"
-     "　　※バックアップ作成 (g.cht -> g.cht.bak)\n"
-     " 【書き込みエラー】ファイル [g.cht] を書き込めませんでした。\n",
-     {"g.txt"}},
-    {"BackupStopsTheImport",
-     "g.wrk",
-     "g.cht.bak",
-     " 【wrk2cht】g.WRK -> g.cht\n"
      "　　※バックアップ作成失敗 (g.cht -> g.cht.bak)\n",
-     {"g.wrk", "g.cht"}},
+     {"g.txt"}},
+    {"BackupStopsTheImport", "g.wrk", "g.cht.bak", kBackupFailed, {"g.wrk", "g.cht"}},
 };
 
 std::string source_bytes(const std::string& source) {
@@ -126,12 +181,9 @@ std::string source_bytes(const std::string& source) {
   return example_cheat_file();
 }
 
-// The shared folder: sticky and writable by everyone, owned by owner, with
-// the source of the case (and, for the backup, the cheat file it copies).
-void fill_shared_folder(const std::string& shared, const WrittenCase& c, uid_t owner, mode_t mode = 01777) {
-  make_directory(shared);
-  ASSERT_EQ(chmod(shared.c_str(), mode), 0);
-  ASSERT_EQ(chown(shared.c_str(), owner, static_cast<gid_t>(-1)), 0);
+// The source of the case in the shared folder (and, for the backup, the
+// cheat file it copies).
+void fill_shared_folder(const std::string& shared, const WrittenCase& c) {
   write_file(shared + "/" + c.source, source_bytes(c.source));
   if (std::string(c.written) == "g.cht.bak")
     write_file(shared + "/g.cht", example_cheat_file());
@@ -144,36 +196,29 @@ struct PlantedCase {
   Target target;
 };
 
-class PlantedLinkTest : public ::testing::TestWithParam<PlantedCase> {};
+class PlantedLinkTest : public SharedFolder, public ::testing::WithParamInterface<PlantedCase> {};
 
 TEST_P(PlantedLinkTest, IsRefusedAndWhatItNamesKeepsItsBytes) {
   const WrittenCase& c = *GetParam().written;
-  OtherUser nobody;
-  std::string why = other_user(&nobody);
-  if (!why.empty())
-    GTEST_SKIP() << why;
-  ScratchDirectory scratch;
-  std::string shared = scratch / "shared";
-  fill_shared_folder(shared, c, 0);
-  std::string target = scratch / "precious";
+  fill_shared_folder(shared_, c);
+  std::string target = scratch_ / "precious";
   if (GetParam().target == Target::kDevice) {
-    why = make_device(target);
+    std::string why = make_device(target);
     if (!why.empty())
       GTEST_SKIP() << why;
   } else {
     write_file(target, kPrecious);
   }
-  why = make_link(target, shared + "/" + c.written, nobody.uid, nobody.gid);
-  if (!why.empty())
-    GTEST_SKIP() << why;
+  if (!plant_link(target, in_shared(c.written)))
+    GTEST_SKIP() << skip_why_;
   std::vector<std::pair<std::string, std::string>> before;
   for (const char* name : c.kept)
-    before.emplace_back(name, read_file(std::string(shared).append("/").append(name)));
+    before.emplace_back(name, read_file(in_shared(name)));
 
-  RunResult result = run_chtconv(shared, {c.source});
+  RunResult result = run_chtconv(shared_, {c.source});
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.out, kBanner + cp932(c.refused));
-  EXPECT_EQ(link_target(shared + "/" + c.written), target);
+  EXPECT_EQ(link_target(in_shared(c.written)), target);
   struct stat info {};
   ASSERT_EQ(lstat(target.c_str(), &info), 0);
   if (GetParam().target == Target::kDevice)
@@ -181,8 +226,8 @@ TEST_P(PlantedLinkTest, IsRefusedAndWhatItNamesKeepsItsBytes) {
   else
     EXPECT_EQ(read_file(target), kPrecious);
   for (const auto& [name, bytes] : before)
-    EXPECT_EQ(read_file(std::string(shared).append("/").append(name)), bytes) << name;
-  for (const std::string& name : directory_entries(shared))
+    EXPECT_EQ(read_file(in_shared(name)), bytes) << name;
+  for (const std::string& name : directory_entries(shared_))
     EXPECT_FALSE(name.starts_with(".")) << "temporary file left: " << name;
 }
 
@@ -200,59 +245,46 @@ INSTANTIATE_TEST_SUITE_P(Names, PlantedLinkTest, ::testing::ValuesIn(planted_cas
                                   (info.param.target == Target::kDevice ? "ToADevice" : "ToAFile");
                          });
 
-// A link in the folder part of the name is judged as the last one is.
-TEST(PlantedLinkEndToEnd, LinkInTheFolderPartIsRefused) {
-  OtherUser nobody;
-  std::string why = other_user(&nobody);
-  if (!why.empty())
-    GTEST_SKIP() << why;
-  ScratchDirectory scratch;
-  std::string shared = scratch / "shared";
-  make_directory(shared);
-  ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
-  make_directory(scratch / "elsewhere");
-  write_file(scratch / "elsewhere/g.cht", kPrecious);
-  why = make_link(scratch / "elsewhere", shared + "/d", nobody.uid, nobody.gid);
-  if (!why.empty())
-    GTEST_SKIP() << why;
-  write_file(scratch / "g.wrk", kWork);
+using PlantedLinkEndToEnd = SharedFolder;
+
+// A link in the folder part of the name is judged as the last one is, by
+// the backup's read first.
+TEST_F(PlantedLinkEndToEnd, LinkInTheFolderPartIsRefused) {
+  make_directory(scratch_ / "elsewhere");
+  write_file(scratch_ / "elsewhere/g.cht", kPrecious);
+  if (!plant_link(scratch_ / "elsewhere", in_shared("d")))
+    GTEST_SKIP() << skip_why_;
+  write_file(scratch_ / "g.wrk", kWork);
   // The import's target is reached through a link of the running user's
   // own, in a folder that is not shared, and then the planted one.
-  ASSERT_EQ(symlink("shared/d/g.cht", (scratch / "g.cht").c_str()), 0);
+  ASSERT_EQ(symlink("shared/d/g.cht", (scratch_ / "g.cht").c_str()), 0);
 
-  RunResult result = run_chtconv(scratch.path(), {"g.wrk"});
+  RunResult result = run_chtconv(scratch_.path(), {"g.wrk"});
   EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(result.out, kBanner + cp932(" 【wrk2cht】g.WRK -> g.cht\n"
-                                        "　　※バックアップ作成 (g.cht -> g.cht.bak)\n"
-                                        " 【書き込みエラー】ファイル [g.cht] を書き込めませんでした。\n"));
-  EXPECT_EQ(read_file(scratch / "elsewhere/g.cht"), kPrecious);
-  EXPECT_EQ(directory_entries(scratch / "elsewhere"), std::vector<std::string>{"g.cht"});
+  EXPECT_EQ(result.out, kBanner + cp932(kBackupFailed));
+  EXPECT_EQ(read_file(scratch_ / "elsewhere/g.cht"), kPrecious);
+  EXPECT_EQ(directory_entries(scratch_ / "elsewhere"), std::vector<std::string>{"g.cht"});
+  EXPECT_FALSE(file_exists(scratch_ / "g.cht.bak"));
 }
 
 // A chain of links is judged at every link, not only at the first.
-TEST(PlantedLinkEndToEnd, PlantedLinkFurtherOnAChainIsRefused) {
-  OtherUser nobody;
-  std::string why = other_user(&nobody);
-  if (!why.empty())
-    GTEST_SKIP() << why;
-  ScratchDirectory scratch;
-  std::string shared = scratch / "shared";
-  fill_shared_folder(shared, kWrittenCases[1], 0);
-  write_file(scratch / "precious", kPrecious);
-  ASSERT_EQ(symlink("hop", (shared + "/g__1.txt").c_str()), 0);
-  why = make_link(scratch / "precious", shared + "/hop", nobody.uid, nobody.gid);
-  if (!why.empty())
-    GTEST_SKIP() << why;
+TEST_F(PlantedLinkEndToEnd, PlantedLinkFurtherOnAChainIsRefused) {
+  fill_shared_folder(shared_, kWrittenCases[1]);
+  write_file(scratch_ / "precious", kPrecious);
+  ASSERT_EQ(symlink("hop", in_shared("g__1.txt").c_str()), 0);
+  if (!plant_link(scratch_ / "precious", in_shared("hop")))
+    GTEST_SKIP() << skip_why_;
 
-  RunResult result = run_chtconv(shared, {"g.cht"});
+  RunResult result = run_chtconv(shared_, {"g.cht"});
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.out, kBanner + cp932(kWrittenCases[1].refused));
-  EXPECT_EQ(read_file(scratch / "precious"), kPrecious);
-  EXPECT_EQ(link_target(shared + "/g__1.txt"), "hop");
+  EXPECT_EQ(read_file(scratch_ / "precious"), kPrecious);
+  EXPECT_EQ(link_target(in_shared("g__1.txt")), "hop");
 }
 
 // Who made the link, and who owns the folder it is in, such that the link
-// is followed as before: the replace keeps the link and writes its file.
+// is followed as before, for reading and for writing: the backup copies
+// the link's file, and the replace keeps the link and writes its file.
 struct TrustedCase {
   const char* title;
   bool folder_of_nobody;
@@ -260,32 +292,24 @@ struct TrustedCase {
   mode_t folder_mode;
 };
 
-class TrustedLinkTest : public ::testing::TestWithParam<TrustedCase> {};
+class TrustedLinkTest : public SharedFolder, public ::testing::WithParamInterface<TrustedCase> {};
 
 TEST_P(TrustedLinkTest, IsFollowed) {
   const TrustedCase& c = GetParam();
-  OtherUser nobody;
-  std::string why = other_user(&nobody);
-  if (!why.empty())
-    GTEST_SKIP() << why;
-  ScratchDirectory scratch;
-  std::string shared = scratch / "shared";
-  const WrittenCase& import = kWrittenCases[2];
-  fill_shared_folder(shared, import, c.folder_of_nobody ? nobody.uid : 0, c.folder_mode);
-  std::string target = scratch / "store.cht";
+  make_shared(c.folder_of_nobody ? nobody_.uid : 0, c.folder_mode);
+  fill_shared_folder(shared_, kWrittenCases[2]);
+  std::string target = scratch_ / "store.cht";
   write_file(target, kPrecious);
-  uid_t link_owner = c.link_of_nobody ? nobody.uid : 0;
-  why = make_link(target, shared + "/g.cht", link_owner, c.link_of_nobody ? nobody.gid : 0);
-  if (!why.empty())
-    GTEST_SKIP() << why;
+  if (!plant_link_as(target, in_shared("g.cht"), c.link_of_nobody ? nobody_.uid : 0))
+    GTEST_SKIP() << skip_why_;
 
-  RunResult result = run_chtconv(shared, {"g.wrk"});
+  RunResult result = run_chtconv(shared_, {"g.wrk"});
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.out, kBanner + cp932(" 【wrk2cht】g.WRK -> g.cht\n"
                                         "　　※バックアップ作成 (g.cht -> g.cht.bak)\n"));
-  EXPECT_EQ(link_target(shared + "/g.cht"), target);
+  EXPECT_EQ(link_target(in_shared("g.cht")), target);
   EXPECT_EQ(read_file(target), kImported);
-  EXPECT_EQ(read_file(shared + "/g.cht.bak"), kPrecious);
+  EXPECT_EQ(read_file(in_shared("g.cht.bak")), kPrecious);
 }
 
 INSTANTIATE_TEST_SUITE_P(Owners, TrustedLinkTest,
@@ -294,6 +318,160 @@ INSTANTIATE_TEST_SUITE_P(Owners, TrustedLinkTest,
                                            TrustedCase{"InAFolderNotWritableByOthers", false, true, 01755},
                                            TrustedCase{"InAFolderThatIsNotSticky", false, true, 0777}),
                          [](const ::testing::TestParamInfo<TrustedCase>& info) {
+                           return std::string(info.param.title);
+                         });
+
+// Each name a run reads through a link planted in the shared folder, to a
+// private file of the running user's that another user wants a copy of:
+// the source of an import, the cheat file an import's backup copies, the
+// source of an export.  The link is not followed: the name is one that
+// cannot be read, said as for any other (an import's read error; an
+// export's source that cannot be opened is passed over in silence; a
+// single name that cannot be opened is not found), and no file is written
+// from it.
+struct ReadCase {
+  const char* title;
+  const char* link;    // planted in the shared folder, to ../priv/secret
+  std::string secret;  // the private file's bytes
+  const char* other;   // another file of the run in the shared folder, or ""
+  const char* argument;
+  int status;
+  const char* console;  // after the banner
+};
+
+const ReadCase kReadCases[] = {
+    {"SourceOfAnImportInAPattern", "s.wrk", crlf("#VER1\nsecret\n1\n0x01\n010\n"), "", "*", 0,
+     " 【wrk2cht】s.WRK -> s.cht\n 【読み込みエラー】ファイル [s.WRK] を開けません。\n"},
+    {"SourceOfATextListImportInAPattern", "s.txt", "secret line\n", "", "s*", 0,
+     " 【txt2cht】s.TXT -> s.cht\n 【読み込みエラー】ファイル [s.TXT] を開けません。\n"},
+    {"CheatFileTheBackupCopies", "g.cht", "secret line\n", "g.wrk", "g.wrk", 0, kBackupFailed},
+    {"SourceOfAnExportInAPattern", "loot.cht", example_cheat_file(), "", "*.cht", 0, ""},
+    {"SourceOfAnExportGivenAlone", "loot.cht", example_cheat_file(), "", "loot.cht", 255,
+     " 【指定のファイルは存在しません】\n"},
+};
+
+class PlantedReadTest : public SharedFolder, public ::testing::WithParamInterface<ReadCase> {};
+
+TEST_P(PlantedReadTest, IsARefusedReadAndCopiesNothing) {
+  const ReadCase& c = GetParam();
+  std::string secret = scratch_ / "priv/secret";
+  write_file(secret, c.secret);
+  ASSERT_EQ(chmod(secret.c_str(), 0600), 0);
+  if (*c.other != '\0')
+    write_file(in_shared(c.other), source_bytes(c.other));
+  if (!plant_link("../priv/secret", in_shared(c.link)))
+    GTEST_SKIP() << skip_why_;
+  std::vector<std::pair<std::string, std::string>> before = contents_of(shared_);
+
+  RunResult result = run_chtconv(shared_, {c.argument});
+  EXPECT_EQ(result.status, c.status);
+  EXPECT_EQ(result.out, kBanner + cp932(c.console));
+  EXPECT_EQ(contents_of(shared_), before) << "a file was written from what the link names";
+  EXPECT_EQ(read_file(secret), c.secret);
+}
+
+INSTANTIATE_TEST_SUITE_P(Reads, PlantedReadTest, ::testing::ValuesIn(kReadCases),
+                         [](const ::testing::TestParamInfo<ReadCase>& info) { return std::string(info.param.title); });
+
+// A regular file or a named pipe that another user made in the shared
+// folder under a name the program writes: it is neither written nor
+// replaced, and a copy of it is not made for a backup, since the cheat file
+// it stands for will not be replaced.  The running user's cheat file is
+// private; the planted file is open to everyone, and a planted pipe has
+// its reader waiting.
+enum class Planted { kFile, kPipe };
+
+struct PlantedOutputCase {
+  const char* title;
+  const char* source;
+  const char* planted;
+  Planted kind;
+  const char* console;       // after the banner
+  const char* also_written;  // the other name the run writes, or ""
+};
+
+const PlantedOutputCase kPlantedOutputs[] = {
+    {"WorkFileOfAnExport", "g.cht", "g__1.wrk", Planted::kFile, kWrittenCases[0].refused, "g__1.txt"},
+    {"TextListOfAnExport", "g.cht", "g__1.txt", Planted::kFile, kWrittenCases[1].refused, "g__1.wrk"},
+    {"PipeAsTheTextList", "g.cht", "g__1.txt", Planted::kPipe, kWrittenCases[1].refused, "g__1.wrk"},
+    {"PipeAsTheWorkFile", "g.cht", "g__1.wrk", Planted::kPipe, kWrittenCases[0].refused, "g__1.txt"},
+    {"CheatFileOfAnImport", "g.wrk", "g.cht", Planted::kFile, kBackupFailed, ""},
+    {"BackupOfAnImport", "g.wrk", "g.cht.bak", Planted::kFile, kBackupFailed, ""},
+};
+
+class PlantedOutputTest : public SharedFolder, public ::testing::WithParamInterface<PlantedOutputCase> {};
+
+TEST_P(PlantedOutputTest, IsNeitherWrittenNorReplaced) {
+  const PlantedOutputCase& c = GetParam();
+  write_file(in_shared(c.source), source_bytes(c.source));
+  ASSERT_EQ(chmod(in_shared(c.source).c_str(), 0600), 0);
+  if (std::string(c.planted) == "g.cht.bak")
+    write_file(in_shared("g.cht"), example_cheat_file());
+  std::string planted = in_shared(c.planted);
+  int reader = -1;
+  if (c.kind == Planted::kPipe) {
+    ASSERT_EQ(mkfifo(planted.c_str(), 0666), 0);
+    reader = open(planted.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+  } else {
+    write_file(planted, kPrecious);
+  }
+  ASSERT_EQ(chown(planted.c_str(), nobody_.uid, nobody_.gid), 0);
+  ASSERT_EQ(chmod(planted.c_str(), 0666), 0);
+  std::vector<std::pair<std::string, std::string>> before = contents_of(shared_);
+
+  RunResult result = run_chtconv(shared_, {c.source});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.out, kBanner + cp932(c.console));
+  struct stat info {};
+  ASSERT_EQ(lstat(planted.c_str(), &info), 0);
+  EXPECT_EQ(info.st_uid, nobody_.uid) << "the planted file was replaced";
+  if (c.kind == Planted::kPipe) {
+    char got[64];
+    ssize_t length = read(reader, got, sizeof got);
+    close(reader);
+    EXPECT_LE(length, 0) << "the planted pipe's reader got what was written";
+  }
+  std::vector<std::pair<std::string, std::string>> after = contents_of(shared_);
+  std::erase_if(after, [&](const auto& entry) { return entry.first == c.also_written; });
+  EXPECT_EQ(after, before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Outputs, PlantedOutputTest, ::testing::ValuesIn(kPlantedOutputs),
+                         [](const ::testing::TestParamInfo<PlantedOutputCase>& info) {
+                           return std::string(info.param.title);
+                         });
+
+// Another user's file is written where the rule trusts it: the folder is
+// that user's, or it is not both sticky and writable by others.
+struct TrustedFileCase {
+  const char* title;
+  bool folder_of_nobody;
+  mode_t folder_mode;
+};
+
+class TrustedFileTest : public SharedFolder, public ::testing::WithParamInterface<TrustedFileCase> {};
+
+TEST_P(TrustedFileTest, IsReplaced) {
+  const TrustedFileCase& c = GetParam();
+  make_shared(c.folder_of_nobody ? nobody_.uid : 0, c.folder_mode);
+  write_file(in_shared("g.wrk"), kWork);
+  write_file(in_shared("g.cht"), kPrecious);
+  ASSERT_EQ(chown(in_shared("g.cht").c_str(), nobody_.uid, nobody_.gid), 0);
+
+  RunResult result = run_chtconv(shared_, {"g.wrk"});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.out, kBanner + cp932(" 【wrk2cht】g.WRK -> g.cht\n"
+                                        "　　※バックアップ作成 (g.cht -> g.cht.bak)\n"));
+  EXPECT_EQ(read_file(in_shared("g.cht")), kImported);
+  EXPECT_EQ(read_file(in_shared("g.cht.bak")), kPrecious);
+}
+
+INSTANTIATE_TEST_SUITE_P(Owners, TrustedFileTest,
+                         ::testing::Values(TrustedFileCase{"InTheFoldersOwnersFolder", true, 01777},
+                                           TrustedFileCase{"InAFolderNotWritableByOthers", false, 01755},
+                                           TrustedFileCase{"InAFolderThatIsNotSticky", false, 0777}),
+                         [](const ::testing::TestParamInfo<TrustedFileCase>& info) {
                            return std::string(info.param.title);
                          });
 

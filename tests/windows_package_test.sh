@@ -2,9 +2,12 @@
 # The Windows zip: made by cpack in the build folder, it holds one folder
 # with the program stripped, with its manifest, version and copyright; doc\
 # with a README for Windows users, their manual and the licence, all with
-# CR LF line ends; and the shipped examples.  Its documentation is out of
-# reach of chtconv *.* run beside the program, and the program needs no DLL
-# beyond those Windows ships (with either C runtime, msvcrt or UCRT).
+# CR LF line ends; and the shipped examples that a Windows user converts
+# (the cheat files and their text forms), which chtconv *.* run among them
+# converts as they are meant to be.  Its documentation is out of reach of
+# chtconv *.* run beside the program, it gives the status that cmd shows
+# after a missing file, and the program needs no DLL beyond those Windows
+# ships (with either C runtime, msvcrt or UCRT).
 #   windows_package_test.sh BUILD_DIR CPACK VERSION SOURCE_DIR WINE_RUN
 set -euo pipefail
 build=$1
@@ -21,15 +24,19 @@ trap 'rm -rf "$unpacked"' EXIT
 failures=0
 fail() { echo "$1"; failures=$((failures + 1)); }
 
+examples=()
+for example in "$source"/examples/*.cht "$source"/examples/*.wrk "$source"/examples/*__[0-9].txt; do
+  examples+=("${example##*/}")
+done
 wanted=("$top/chtconv.exe" "$top/doc/LICENSE.txt" "$top/doc/MANUAL.txt" "$top/doc/README.txt")
-for example in "$source"/examples/*; do wanted+=("$top/examples/${example##*/}"); done
+for example in "${examples[@]}"; do wanted+=("$top/examples/$example"); done
 want=$(printf '%s\n' "${wanted[@]}" | sort | tr '\n' ' ')
 listing=$(unzip -Z1 "$zip" | grep -v '/$' | sort | tr '\n' ' ')
 [ "$listing" = "$want" ] || fail "zip holds: $listing"
 unzip -q "$zip" -d "$unpacked"
 folder=$unpacked/$top
-for example in "$source"/examples/*; do
-  cmp "$example" "$folder/examples/${example##*/}" || fail "examples/${example##*/} differs from the source's"
+for example in "${examples[@]}"; do
+  cmp "$source/examples/$example" "$folder/examples/$example" || fail "examples/$example differs from the source's"
 done
 
 # Every line of the texts ends in CR LF.
@@ -56,6 +63,30 @@ before=$(cd "$folder" && find . | sort)
 (cd "$folder" && "$wine_run" ./chtconv.exe '*.*' > /dev/null 2>&1) || fail "chtconv *.* failed"
 after=$(cd "$folder" && find . | sort)
 [ "$before" = "$after" ] || fail "chtconv *.* in the zip's folder wrote: $(comm -13 <(echo "$before") <(echo "$after"))"
+
+# chtconv *.* among the examples imports only the text forms of their cheat
+# files: it writes nothing but the cheat files named after those (game__1.cht
+# of game.cht's game__1.wrk) and their backups, and warns of nothing.
+examples_before=$(cd "$folder/examples" && find . | sort)
+(cd "$folder/examples" && "$wine_run" ../chtconv.exe '*.*' > /dev/null 2> "$unpacked/examples.err") ||
+  fail "chtconv *.* among the examples failed"
+[ -s "$unpacked/examples.err" ] && fail "chtconv *.* among the examples warned: $(cat "$unpacked/examples.err")"
+while IFS= read -r made; do
+  stem=${made#./}
+  stem=${stem%.bak}
+  stem=${stem%.cht}
+  [[ $stem =~ ^(.+)__[0-9]$ ]] && [ -e "$folder/examples/${BASH_REMATCH[1]}.cht" ] ||
+    fail "chtconv *.* among the examples wrote ${made#./}, of no text form of a cheat file"
+done < <(comm -13 <(echo "$examples_before") <(cd "$folder/examples" && find . | sort))
+
+# What cmd shows after a missing file is what the manuals say.
+errorlevel=$(cd "$unpacked" && "$wine_run" cmd /c 'chtconv-'"$version"'-windows-x64\chtconv.exe missing.cht > nul & echo %ERRORLEVEL%' |
+             tr -d '\r' || true)
+[ -n "$errorlevel" ] || fail "cmd showed no %ERRORLEVEL%"
+grep -q -F "%ERRORLEVEL% is $errorlevel in cmd" "$folder/doc/MANUAL.txt" ||
+  fail "MANUAL.txt does not say that %ERRORLEVEL% is $errorlevel in cmd after a missing file"
+grep -q -F "%ERRORLEVEL% at $errorlevel" "$folder/doc/README.txt" ||
+  fail "README.txt does not say that a missing file leaves %ERRORLEVEL% at $errorlevel"
 
 exe=$folder/chtconv.exe
 symbols=$(x86_64-w64-mingw32-objdump -t "$exe" | grep -c '^\[' || true)

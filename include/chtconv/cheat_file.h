@@ -25,6 +25,7 @@
 #include "chtconv/api.h"
 
 namespace chtconv {
+inline namespace v1 {
 
 inline constexpr std::size_t kHeaderSize = 16;
 inline constexpr std::size_t kRecordV0Size = 24;
@@ -37,6 +38,8 @@ struct CheatHeader {
   std::int32_t count = 0;    // zero or negative: no records
   std::uint32_t reserved1 = 0;
   std::uint32_t reserved2 = 0;
+
+  bool operator==(const CheatHeader&) const = default;
 };
 
 // A name is the bytes of its field up to the first zero byte, or the whole
@@ -109,4 +112,5 @@ CHTCONV_API std::string_view record_name(const CheatRecordV1& record);
 CHTCONV_API void trim_name_tail(CheatRecordV0& record);
 CHTCONV_API void trim_name_tail(CheatRecordV1& record);
 
+}  // namespace v1
 }  // namespace chtconv

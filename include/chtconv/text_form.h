@@ -32,6 +32,7 @@
 #include "chtconv/cheat_file.h"
 
 namespace chtconv {
+inline namespace v1 {
 
 // How the renderers end a line, and each line feed inside a name.  Stored
 // files have CR LF.
@@ -89,4 +90,5 @@ class RecordHandler {
   RecordHandler& operator=(RecordHandler&&) = default;
 };
 
+}  // namespace v1
 }  // namespace chtconv

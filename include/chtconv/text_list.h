@@ -20,6 +20,7 @@
 #include "chtconv/text_form.h"
 
 namespace chtconv {
+inline namespace v1 {
 
 // Bytes of a line the reader takes as one piece.
 inline constexpr std::size_t kTextListPieceLimit = 511;
@@ -74,4 +75,5 @@ class CHTCONV_API TextListReader {
   State* state_;
 };
 
+}  // namespace v1
 }  // namespace chtconv

@@ -25,6 +25,7 @@
 #include "chtconv/text_form.h"
 
 namespace chtconv {
+inline namespace v1 {
 
 // Bytes of a line the reader takes as one piece.
 inline constexpr std::size_t kWorkFilePieceLimit = 79;
@@ -125,4 +126,5 @@ class CHTCONV_API WorkFileReader {
 // WorkFileReader::ends_between_blocks).
 CHTCONV_API bool begins_with_plain_separator(std::span<const char> bytes);
 
+}  // namespace v1
 }  // namespace chtconv

@@ -6,6 +6,7 @@
 #include "formats/cheat_name.h"
 
 namespace chtconv {
+inline namespace v1 {
 
 namespace {
 
@@ -110,4 +111,5 @@ std::string_view record_name(const CheatRecordV1& record) { return name_in_field
 void trim_name_tail(CheatRecordV0& record) { trim_name_tail(record.name); }
 void trim_name_tail(CheatRecordV1& record) { trim_name_tail(record.name); }
 
+}  // namespace v1
 }  // namespace chtconv

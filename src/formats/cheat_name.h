@@ -8,6 +8,7 @@
 #include <string_view>
 
 namespace chtconv {
+inline namespace v1 {
 
 template <std::size_t kSize>
 std::string_view name_in_field(const std::array<char, kSize>& field) {
@@ -37,4 +38,5 @@ inline std::string_view without_final_line_feed(std::string_view name) {
   return name;
 }
 
+}  // namespace v1
 }  // namespace chtconv

@@ -19,6 +19,7 @@
 #include <string_view>
 
 namespace chtconv {
+inline namespace v1 {
 
 // One piece of a line.  The bytes a line-reading call reads are its text
 // followed, when it ends its line, by a line feed.
@@ -208,4 +209,5 @@ class LineSplitter {
   std::array<char, 2 * (kLimit + 1)> carried_{};
 };
 
+}  // namespace v1
 }  // namespace chtconv

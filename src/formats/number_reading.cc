@@ -5,6 +5,7 @@
 #include <cstddef>
 
 namespace chtconv {
+inline namespace v1 {
 
 namespace {
 
@@ -91,4 +92,5 @@ NumberScan scan_decimal(std::string_view text) { return scan_number<10>(text); }
 
 NumberScan scan_hexadecimal(std::string_view text) { return scan_number<16>(text); }
 
+}  // namespace v1
 }  // namespace chtconv

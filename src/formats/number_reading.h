@@ -11,6 +11,7 @@
 #include <string_view>
 
 namespace chtconv {
+inline namespace v1 {
 
 // A number as read, with what the findings need to know of it.
 struct NumberScan {
@@ -35,4 +36,5 @@ inline std::optional<std::uint32_t> read_hexadecimal(std::string_view text) {
   return scan.found ? std::optional(scan.value) : std::nullopt;
 }
 
+}  // namespace v1
 }  // namespace chtconv

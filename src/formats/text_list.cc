@@ -11,6 +11,7 @@
 #include "formats/text_writing.h"
 
 namespace chtconv {
+inline namespace v1 {
 
 namespace {
 
@@ -223,4 +224,5 @@ ReadStatus TextListReader::finish() {
   return ReadStatus::kReading;
 }
 
+}  // namespace v1
 }  // namespace chtconv

@@ -13,6 +13,7 @@
 #include <string_view>
 
 namespace chtconv {
+inline namespace v1 {
 
 inline char* write_bytes(char* out, std::string_view bytes) {
   std::memcpy(out, bytes.data(), bytes.size());
@@ -117,4 +118,5 @@ char* write_field_text(char* out, const std::array<char, kSize>& field, std::str
   return out + text.size();
 }
 
+}  // namespace v1
 }  // namespace chtconv

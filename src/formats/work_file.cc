@@ -10,6 +10,7 @@
 #include "formats/text_writing.h"
 
 namespace chtconv {
+inline namespace v1 {
 
 namespace {
 
@@ -82,7 +83,7 @@ std::size_t render_work_file_head(std::int32_t version, std::string_view cheat_f
   std::string_view end = line_end_text(line_end);
   std::string_view version_line = version == 0 ? "#VER0" : "#VER1";
   constexpr std::string_view kSourceTag = "#cht=";
-  auto line_feeds = static_cast<std::size_t>(std::ranges::count(cheat_file_name, '\n'));
+  auto line_feeds = static_cast<std::size_t>(std::count(cheat_file_name.begin(), cheat_file_name.end(), '\n'));
   std::size_t size =
       version_line.size() + kSourceTag.size() + cheat_file_name.size() + (line_feeds + 2) * end.size() - line_feeds;
   if (out.size() < size)
@@ -152,7 +153,7 @@ namespace {
 bool is_separator(std::string_view line) { return line.starts_with("#-"); }
 
 bool only_white_space(std::string_view text) {
-  return std::ranges::all_of(text, [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); });
+  return std::all_of(text.begin(), text.end(), [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); });
 }
 
 // Findings that follow from a block read out of step, and so go unsaid when
@@ -282,7 +283,7 @@ struct WorkFileReader::State {
     std::string_view flags = piece.text;
     if (flags.size() != 3)
       hold(FindingKind::kFlagsNotThreeCharacters, line);
-    else if (!std::ranges::all_of(flags, is_digit))
+    else if (!std::all_of(flags.begin(), flags.end(), is_digit))
       hold(FindingKind::kFlagsNotDigits, line);
   }
 
@@ -406,4 +407,5 @@ ReadStatus WorkFileReader::finish() {
   return ReadStatus::kReading;
 }
 
+}  // namespace v1
 }  // namespace chtconv

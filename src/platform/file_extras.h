@@ -41,9 +41,11 @@ void start_writeback(int fd);
 // descriptor is closed; -1 when it cannot be held.
 int open_to_hold(int folder, const std::string& name);
 
-// Copies the extended attributes of `from` (an open file) or, when from is
-// -1, of the file named `from_name`, to the open file `to`; the access ACL
-// is one of them.  What the file system or this process may not set is
-// left out.  False only when an access ACL could not be copied: the new
-// file's permission bits would then not say who may use it.
-bool copy_extended_attributes(int from, const std::string& from_name, int to);
+// Copies the extended attributes of `from`, an open file (one open_to_hold
+// gave too), to the open file `to`; the access ACL is one of them.  From -1
+// nothing is copied, and `to` keeps no access ACL.  Never by a name: what
+// is copied is what the caller holds.  What the file system or this
+// process may not set is left out.  False only when an access ACL could
+// not be copied: the new file's permission bits would then not say who may
+// use it.
+bool copy_extended_attributes(int from, int to);

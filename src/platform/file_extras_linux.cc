@@ -21,15 +21,34 @@ bool can_link_unnamed_files() {
   return available;
 }
 
-std::vector<char> attribute_names(int from, const std::string& from_name) {
+// The attributes of a file held open for reading come through its
+// descriptor; those of one held by O_PATH, which the f*xattr calls do not
+// take on every kernel (EBADF), through its entry in /proc/self/fd, which
+// leads to the file held and to no other.
+std::string held_file_path(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
+
+ssize_t list_names(int from, char* names, std::size_t size) {
+  ssize_t got = flistxattr(from, names, size);
+  if (got < 0 && errno == EBADF)
+    got = listxattr(held_file_path(from).c_str(), names, size);
+  return got;
+}
+
+ssize_t get_value(int from, const char* name, void* value, std::size_t size) {
+  ssize_t got = fgetxattr(from, name, value, size);
+  if (got < 0 && errno == EBADF)
+    got = getxattr(held_file_path(from).c_str(), name, value, size);
+  return got;
+}
+
+std::vector<char> attribute_names(int from) {
   std::vector<char> names;
-  for (int tries = 0; tries < 4; ++tries) {
-    ssize_t size = from >= 0 ? flistxattr(from, nullptr, 0) : listxattr(from_name.c_str(), nullptr, 0);
+  for (int tries = 0; from >= 0 && tries < 4; ++tries) {
+    ssize_t size = list_names(from, nullptr, 0);
     if (size <= 0)
       return {};
     names.resize(static_cast<std::size_t>(size));
-    size = from >= 0 ? flistxattr(from, names.data(), names.size())
-                     : listxattr(from_name.c_str(), names.data(), names.size());
+    size = list_names(from, names.data(), names.size());
     if (size >= 0) {
       names.resize(static_cast<std::size_t>(size));
       return names;
@@ -40,14 +59,13 @@ std::vector<char> attribute_names(int from, const std::string& from_name) {
   return {};
 }
 
-bool attribute_value(int from, const std::string& from_name, const char* name, std::vector<char>& value) {
+bool attribute_value(int from, const char* name, std::vector<char>& value) {
   for (int tries = 0; tries < 4; ++tries) {
-    ssize_t size = from >= 0 ? fgetxattr(from, name, nullptr, 0) : getxattr(from_name.c_str(), name, nullptr, 0);
+    ssize_t size = get_value(from, name, nullptr, 0);
     if (size < 0)
       return false;
     value.resize(static_cast<std::size_t>(size));
-    size = from >= 0 ? fgetxattr(from, name, value.data(), value.size())
-                     : getxattr(from_name.c_str(), name, value.data(), value.size());
+    size = get_value(from, name, value.data(), value.size());
     if (size >= 0) {
       value.resize(static_cast<std::size_t>(size));
       return true;
@@ -107,15 +125,15 @@ int open_to_hold(int folder, const std::string& name) {
 
 void start_writeback(int fd) { (void)sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE); }
 
-bool copy_extended_attributes(int from, const std::string& from_name, int to) {
-  std::vector<char> names = attribute_names(from, from_name);
+bool copy_extended_attributes(int from, int to) {
+  std::vector<char> names = attribute_names(from);
   std::vector<char> value;
   bool had_acl = false;
   bool acl_kept = true;
   for (std::size_t at = 0; at < names.size(); at += std::strlen(names.data() + at) + 1) {
     const char* name = names.data() + at;
     bool is_acl = std::string_view(name) == kAccessAcl;
-    bool set = attribute_value(from, from_name, name, value) && fsetxattr(to, name, value.data(), value.size(), 0) == 0;
+    bool set = attribute_value(from, name, value) && fsetxattr(to, name, value.data(), value.size(), 0) == 0;
     had_acl = had_acl || is_acl;
     if (is_acl && !set)
       acl_kept = false;

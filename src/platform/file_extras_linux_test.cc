@@ -115,7 +115,7 @@ TEST_P(GrowingAttributeTest, IsAskedForAgainUpToFourTimesAndLeftOutWhenRemoved) 
   g_list_growths = GetParam().list_growths;
   g_value_growths = GetParam().value_growths;
   g_removal = GetParam().removal;
-  EXPECT_TRUE(copy_extended_attributes(from, "", to));
+  EXPECT_TRUE(copy_extended_attributes(from, to));
   g_list_growths = g_value_growths = 0;
   g_removal = Removal::kNever;
   close(from);
@@ -177,7 +177,7 @@ TEST_P(AccessAclTest, DecidesTheResultAndGoesWhereTheOriginalHasNone) {
   ASSERT_GE(to, 0);
 
   g_refused = c.refused;
-  EXPECT_EQ(copy_extended_attributes(from, "", to), c.result);
+  EXPECT_EQ(copy_extended_attributes(from, to), c.result);
   g_refused = nullptr;
   close(from);
   close(to);

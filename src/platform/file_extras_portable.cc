@@ -32,4 +32,4 @@ int open_to_hold(int folder, const std::string& name) {
   return openat(folder, name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC);
 }
 
-bool copy_extended_attributes(int /*from*/, const std::string& /*from_name*/, int /*to*/) { return true; }
+bool copy_extended_attributes(int /*from*/, int /*to*/) { return true; }

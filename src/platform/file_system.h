@@ -78,13 +78,16 @@ class FileSystem {
   void use_executor(Executor* executor) { executor_ = executor; }
 
   // nullptr, with errno set, when the file cannot be opened; a directory
-  // cannot (EISDIR): it is not a file to convert.
+  // cannot (EISDIR): it is not a file to convert.  A name is read through
+  // the symbolic links that a name written goes through, and no other
+  // (replacing_file.h).
   virtual std::unique_ptr<ReadableFile> open_for_reading(const std::string& path) = 0;
 
   // Starts a file that will replace what final_name names.  It takes the
   // attributes of that file, or of `model` when given (a copy takes those
   // of its original, and stays writable by its owner); a new file those of
-  // the user's defaults.  nullptr, with errno set, on a failure.
+  // the user's defaults.  nullptr, with errno set, on a failure; a copy of
+  // a model that this file system would refuse to replace is refused too.
   virtual std::unique_ptr<PendingFile> create_replacing(const std::string& final_name, const ReadableFile* model) = 0;
 
   // Calls take with the bare name of every entry of the directory ("" for

@@ -8,6 +8,7 @@
 
 #include "platform/batch_file_system.h"
 #include "platform/worker_pool.h"
+#include "platform/written_name_posix.h"
 
 // A file system of this system; unnamed_files false writes every temporary
 // file under a hidden name, as on a file system that has no unnamed files.
@@ -19,10 +20,14 @@ std::unique_ptr<BatchFileSystem> make_posix_file_system(bool unnamed_files = tru
 // let a waiting writer in, and closed again, make that writer fail.
 class PosixReadableFile final : public ReadableFile {
  public:
-  // nullptr, errno set, when the file cannot be opened or is a directory.
+  // nullptr, errno set, when the file cannot be opened or is a directory,
+  // or when a link on the way is another user's in a shared folder
+  // (EACCES), as for a name written.
   static std::unique_ptr<PosixReadableFile> open(const std::string& path);
-  PosixReadableFile(int fd, long long size) : fd_(fd), size_(size) {}
-  explicit PosixReadableFile(std::string pipe) : fd_(-1), size_(-1), pipe_(std::move(pipe)) {}
+  PosixReadableFile(int fd, long long size, bool refused_as_output)
+      : fd_(fd), size_(size), refused_as_output_(refused_as_output) {}
+  PosixReadableFile(WrittenName pipe, bool refused_as_output)
+      : fd_(-1), size_(-1), pipe_(std::move(pipe)), refused_as_output_(refused_as_output) {}
   ~PosixReadableFile() override;
   PosixReadableFile(const PosixReadableFile&) = delete;
   PosixReadableFile& operator=(const PosixReadableFile&) = delete;
@@ -31,12 +36,18 @@ class PosixReadableFile final : public ReadableFile {
   long long regular_file_size() const override { return size_; }
   // -1, errno set, when a pipe could not be opened.
   int descriptor() const;
+  // Another user's file or pipe in a shared folder, which this system
+  // would not write there: a copy of it is not made either, since the file
+  // it stands in for will not be replaced.
+  bool refused_as_output() const { return refused_as_output_; }
 
  private:
   mutable int fd_;
   long long size_;
-  // The name of a named pipe not yet opened; empty once it is.
-  mutable std::string pipe_;
+  // The folder and name of a named pipe not yet opened; its folder -1 once
+  // it is.
+  mutable WrittenName pipe_;
+  bool refused_as_output_;
 };
 
 // The folders in which files were named and not yet flushed, each held

@@ -37,9 +37,11 @@ TEST(InputFilePosix, ReadThatFailsIsAFailure) {
 
 enum class Source { kFile, kPipe };
 
-// With standard input closed, the file read gets descriptor 0: it is read
-// and closed as any other.  A pipe is opened when first read, and the
-// errno left by a call before (here EINTR) does not make it open again.
+// With standard input closed, descriptor 0 is the first one free (the
+// folder the name is walked from, or the file read): the file is read and
+// closed as any other, and nothing is left in descriptor 0.  A pipe is
+// opened when first read, and the errno left by a call before (here EINTR)
+// does not make it open again.
 TEST(InputFilePosix, DescriptorZeroIsReadAndClosedAsAnyOther) {
   for (Source source : {Source::kFile, Source::kPipe}) {
     SCOPED_TRACE(source == Source::kFile ? "a file" : "a pipe");
@@ -65,16 +67,13 @@ TEST(InputFilePosix, DescriptorZeroIsReadAndClosedAsAnyOther) {
         std::span<char> read = input.buffered();
         if (std::string(read.data(), read.size()) != "bytes")
           _exit(4);
-        if (fcntl(0, F_GETFD) < 0)
-          _exit(5);
       }
       _exit(fcntl(0, F_GETFD) >= 0 ? 6 : 0);
     }
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
-    // 2: no writer, 3: not opened, 4: not read, 5: not in descriptor 0,
-    // 6: not closed.
+    // 2: no writer, 3: not opened, 4: not read, 6: not closed.
     EXPECT_EQ(WEXITSTATUS(status), 0);
   }
 }

@@ -13,7 +13,8 @@
 // permission bits, owner where this process may set that, extended
 // attributes and access ACL, and a symbolic link of the final name, whose
 // file is the one replaced (on POSIX systems, not a link that another user
-// planted in a shared folder: see written_name_posix.h).  A final name whose file this process may not
+// planted in a shared folder, nor a file or a pipe they made there: see
+// written_name_posix.h).  A final name whose file this process may not
 // write is a failure like any other.  A final name that is a device or a
 // named pipe is written as it is, never replaced.
 #pragma once

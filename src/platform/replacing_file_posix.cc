@@ -233,24 +233,45 @@ bool link_to_temporary_name(int fd, const WrittenName& beside, std::string* name
                                    [&](const char* leaf) { return link_unnamed_file(fd, beside.folder, leaf); });
 }
 
-// The attributes of `like`, the file replaced or the original of a copy:
-// owner and group where this process may set them, extended attributes,
-// and permission bits, never wider than the file had.  The set-id bits,
-// which writing clears, are kept in *mode_after_writes, to be set again
-// once the data is written (-1: nothing to set then).
-bool take_attributes(int fd, const struct stat& like, int like_fd, const std::string& like_name,
-                     int* mode_after_writes) {
-  bool owner_kept = fchown(fd, like.st_uid, like.st_gid) == 0;
-  if (!copy_extended_attributes(like_fd, like_name, fd))
+// What a new file takes its attributes from: the file replaced or the
+// original of a copy, held open (-1 when it could not be held: then no
+// extended attribute is taken), and what it is.
+struct Likeness {
+  int fd = -1;
+  struct stat info {};
+  bool copy = false;
+};
+
+// The attributes of `like`: owner and group where this process may set
+// them, extended attributes, and permission bits, never wider than the
+// file had.  The set-id bits, which writing clears, are kept in
+// *mode_after_writes, to be set again once the data is written (-1:
+// nothing to set then).
+bool take_attributes(int fd, const Likeness& like, int* mode_after_writes) {
+  bool owner_kept = fchown(fd, like.info.st_uid, like.info.st_gid) == 0;
+  if (!copy_extended_attributes(like.fd, fd))
     return false;
-  mode_t mode = like.st_mode & 0777;
+  mode_t mode = like.info.st_mode & 0777;
   // A backup stays writable by its owner, so that the next import can
   // replace it even when the cheat file it copies was read-only.
-  if (like_fd >= 0)
+  if (like.copy)
     mode |= S_IWUSR;
-  mode_t special = like.st_mode & (kSetIdBits | S_ISVTX);
+  mode_t special = like.info.st_mode & (kSetIdBits | S_ISVTX);
   *mode_after_writes = owner_kept && special != 0 ? static_cast<int>(mode | special) : -1;
   return fchmod(fd, mode) == 0;
+}
+
+// Another user's regular file or named pipe in a shared folder, as the
+// system's protected_regular=2 and protected_fifos=2 refuse to open them
+// for writing: whatever it is set to, such a file is neither written nor
+// replaced (EACCES), so that no one gets what is written by putting a file
+// of theirs, or a pipe they read, under the name.
+bool planted_output(const WrittenName& name, const struct stat& info) {
+  if ((S_ISREG(info.st_mode) || S_ISFIFO(info.st_mode)) && !trusted_in_folder(name.folder, info)) {
+    errno = EACCES;
+    return true;
+  }
+  return false;
 }
 
 int open_in_place(const WrittenName& name) {
@@ -260,12 +281,36 @@ int open_in_place(const WrittenName& name) {
   int fd = openat(name.folder, name.leaf.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
   if (fd < 0)
     return -1;
+  // What was opened is judged again: a pipe another user put there since.
+  struct stat info {};
+  if (fstat(fd, &info) != 0 || planted_output(name, info)) {
+    int error = errno;
+    ::close(fd);
+    errno = error;
+    return -1;
+  }
   int flags = fcntl(fd, F_GETFL);
   if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) < 0) {
     ::close(fd);
     return -1;
   }
   return fd;
+}
+
+// The file that was replaced, held so that its attributes are read from
+// what was judged and not from a name that may since lead elsewhere.
+bool hold_replaced(const WrittenName& name, Likeness* like) {
+  like->fd = open_to_hold(name.folder, name.leaf);
+  // Where it cannot be held (a file this process may write but not read,
+  // on a system that holds files only for reading) it is taken as looked at.
+  if (like->fd < 0)
+    return true;
+  if (fstat(like->fd, &like->info) == 0 && S_ISREG(like->info.st_mode))
+    return true;
+  // Changed since it was looked at: not the file that was judged.
+  ::close(std::exchange(like->fd, -1));
+  errno = EAGAIN;
+  return false;
 }
 
 class PosixPendingFile final : public PendingFile {
@@ -290,7 +335,9 @@ class PosixPendingFile final : public PendingFile {
   bool give_name() override;
 
  private:
+  bool may_replace(const struct stat& replaced, const PosixReadableFile* model) const;
   bool open_replacement(bool unnamed_files);
+  bool take_attributes_of(const struct stat& replaced, const PosixReadableFile* model);
   bool give_final_name(bool unnamed);
   void discard();
 
@@ -300,8 +347,6 @@ class PosixPendingFile final : public PendingFile {
   // The file actually replaced: final name with its symbolic links followed,
   // as the folder holding it and its name there.
   WrittenName name_;
-  // The same as a path, for what only reads it.
-  std::string final_name_;
   // The temporary file's name; empty while it has none.
   std::string temp_name_;
   // Its slot in the signal handler's table, -1 for none.
@@ -324,19 +369,49 @@ bool PosixPendingFile::open_replacement(bool unnamed_files) {
   return fd_ >= 0;
 }
 
-bool PosixPendingFile::open(const std::string& final_name, const PosixReadableFile* model, bool unnamed_files) {
-  install_interrupt_cleanup();
-  if (!find_written_name(final_name, &name_))
-    return false;
-  final_name_ = name_.folder_path + name_.leaf;
-  struct stat replaced {};
-  final_exists_ = fstatat(name_.folder, name_.leaf.c_str(), &replaced, AT_SYMLINK_NOFOLLOW) == 0;
+// Whether the file of the final name, looked at as `replaced`, may be
+// replaced, and a copy of `model` made; false with errno set.
+bool PosixPendingFile::may_replace(const struct stat& replaced, const PosixReadableFile* model) const {
   if (final_exists_ && S_ISDIR(replaced.st_mode)) {
     errno = EISDIR;
     return false;
   }
+  if (final_exists_ && planted_output(name_, replaced))
+    return false;
+  // The copy of a file that will not be replaced is not made either.
+  if (model != nullptr && model->refused_as_output()) {
+    errno = EACCES;
+    return false;
+  }
   // What the user may not write is not replaced behind their back.
-  if (final_exists_ && faccessat(name_.folder, name_.leaf.c_str(), W_OK, AT_EACCESS) != 0)
+  return !final_exists_ || faccessat(name_.folder, name_.leaf.c_str(), W_OK, AT_EACCESS) == 0;
+}
+
+// The new file takes the attributes of the model, or of the file replaced.
+bool PosixPendingFile::take_attributes_of(const struct stat& replaced, const PosixReadableFile* model) {
+  Likeness like;
+  like.info = replaced;
+  int model_fd = model != nullptr ? model->descriptor() : -1;
+  like.copy = model_fd >= 0 && fstat(model_fd, &like.info) == 0;
+  if (like.copy)
+    like.fd = model_fd;
+  else if (!final_exists_)
+    return true;
+  else if (!hold_replaced(name_, &like))
+    return false;
+  bool taken = take_attributes(fd_, like, &mode_after_writes_);
+  if (!like.copy && like.fd >= 0)
+    ::close(like.fd);
+  return taken;
+}
+
+bool PosixPendingFile::open(const std::string& final_name, const PosixReadableFile* model, bool unnamed_files) {
+  install_interrupt_cleanup();
+  if (!find_written_name(final_name, &name_))
+    return false;
+  struct stat replaced {};
+  final_exists_ = fstatat(name_.folder, name_.leaf.c_str(), &replaced, AT_SYMLINK_NOFOLLOW) == 0;
+  if (!may_replace(replaced, model))
     return false;
   // A device or a named pipe is written as it is, never replaced by a file.
   if (final_exists_ && !S_ISREG(replaced.st_mode)) {
@@ -344,13 +419,7 @@ bool PosixPendingFile::open(const std::string& final_name, const PosixReadableFi
     fd_ = open_in_place(name_);
     return fd_ >= 0;
   }
-  if (!open_replacement(unnamed_files))
-    return false;
-  int model_fd = model != nullptr ? model->descriptor() : -1;
-  struct stat like = replaced;
-  bool have_model = model_fd >= 0 && fstat(model_fd, &like) == 0;
-  return !(have_model || final_exists_) ||
-         take_attributes(fd_, like, have_model ? model_fd : -1, final_name_, &mode_after_writes_);
+  return open_replacement(unnamed_files) && take_attributes_of(replaced, model);
 }
 
 bool PosixPendingFile::write(const char* data, std::size_t size) {

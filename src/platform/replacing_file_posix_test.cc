@@ -15,6 +15,7 @@
 #include <pthread.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 #include <cerrno>
 #include <cstring>
@@ -692,5 +693,94 @@ TEST(ReplacingFileTest, OldFilesReplacedAreAllLetGo) {
   EXPECT_EQ(files_held_without_a_name(), before);
   EXPECT_EQ(read_file(scratch / "f7"), "new");
 }
+
+// A folder deeper than a path can name (longer than PATH_MAX), made and
+// left through descriptors; the open folder at its end, and its path.
+struct DeepFolder {
+  int fd = -1;
+  std::string path;
+};
+
+DeepFolder make_deep_folder(const std::string& top) {
+  DeepFolder deep{open(top.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC), top};
+  const std::string part(200, 'd');
+  while (deep.fd >= 0 && deep.path.size() <= 4096 + part.size()) {
+    if (mkdirat(deep.fd, part.c_str(), 0755) != 0)
+      return {};
+    int next = openat(deep.fd, part.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    close(deep.fd);
+    deep.fd = next;
+    deep.path += "/" + part;
+  }
+  return deep;
+}
+
+std::string attribute_of(int fd, const char* name) {
+  char value[256];
+  ssize_t length = fgetxattr(fd, name, value, sizeof value);
+  return length < 0 ? "<none>" : std::string(value, static_cast<std::size_t>(length));
+}
+
+// An access ACL as the system stores it: the owner may read and write, the
+// user 65534 and the mask only read, the group and others nothing.
+const std::string kReadOnlyForOneUserAcl = hex_bytes(
+    "02000000 0100 0600 ffffffff 0200 0400 feff0000 0400 0000 ffffffff 1000 0400 ffffffff 2000 0000 ffffffff");
+
+struct HeldAttributeCase {
+  const char* title;
+  const char* attribute;
+  std::string value;
+  bool unnamed;
+};
+
+class HeldAttributeTest : public ::testing::TestWithParam<HeldAttributeCase> {
+ protected:
+  // Removed by a program that walks through descriptors, as it must here.
+  void TearDown() override { run_shell("rm -rf \"$1\"", {scratch / std::string(200, 'd')}); }
+
+  ScratchDirectory scratch;
+};
+
+// The attributes of the file replaced are read from the file that was
+// judged and is held, not from a path to it, which may since lead elsewhere
+// or, as here, name nothing at all: the file is deeper than a path can name.
+TEST_P(HeldAttributeTest, ComeFromTheFileReplacedNotFromAPath) {
+  if (CHTCONV_KEEPS_EXTENDED_ATTRIBUTES == 0)
+    GTEST_SKIP() << "this build keeps no extended attributes";
+  const HeldAttributeCase& c = GetParam();
+  DeepFolder deep = make_deep_folder(scratch.path());
+  ASSERT_GE(deep.fd, 0) << std::strerror(errno);
+  int old = openat(deep.fd, "kept", O_WRONLY | O_CREAT | O_CLOEXEC, 0640);
+  ASSERT_GE(old, 0);
+  ASSERT_EQ(write(old, "old", 3), 3);
+  bool set = fsetxattr(old, c.attribute, c.value.data(), c.value.size(), 0) == 0;
+  int error = errno;
+  close(old);
+  if (!set) {
+    close(deep.fd);
+    GTEST_SKIP() << "the file system refuses " << c.attribute << ": " << std::strerror(error);
+  }
+  {
+    std::unique_ptr<FileSystem> files = make_posix_file_system(c.unnamed);
+    ReplacingFile file;
+    ASSERT_TRUE(file.create(*files, deep.path + "/kept")) << std::strerror(errno);
+    file.write("new");
+    EXPECT_TRUE(file.commit());
+  }
+  int now = openat(deep.fd, "kept", O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(now, 0);
+  char bytes[8];
+  EXPECT_EQ(std::string(bytes, static_cast<std::size_t>(std::max<ssize_t>(read(now, bytes, sizeof bytes), 0))), "new");
+  EXPECT_EQ(attribute_of(now, c.attribute), c.value);
+  close(now);
+  close(deep.fd);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Attributes, HeldAttributeTest,
+    ::testing::Values(HeldAttributeCase{"UserAttribute", "user.note", "set by the user", true},
+                      HeldAttributeCase{"UserAttributeByRename", "user.note", "set by the user", false},
+                      HeldAttributeCase{"AccessAcl", "system.posix_acl_access", kReadOnlyForOneUserAcl, true}),
+    [](const ::testing::TestParamInfo<HeldAttributeCase>& info) { return std::string(info.param.title); });
 
 }  // namespace

@@ -1,6 +1,7 @@
-// Walks a written name one component at a time from a folder held open, so
-// that what was judged is what is used: each folder is opened without
-// following a link, and each link is judged before its target is read.  In
+// Walks a name written or read one component at a time from a folder held
+// open, so that what was judged is what is used: each folder is opened
+// without following a link, and each link is judged before its target is
+// read.  In
 // a sticky folder only a link's owner or the folder's owner can replace the
 // link, and the rule trusts both, so the judged link is the one read.
 
@@ -53,16 +54,6 @@ bool start_from(std::string_view path, int* folder, std::string* folder_path) {
   return true;
 }
 
-// The system's protected-links rule, checked here for systems and
-// containers that have it switched off.
-bool link_may_be_followed(int folder, const struct stat& link) {
-  struct stat info {};
-  if (fstat(folder, &info) != 0)
-    return false;
-  bool shared = (info.st_mode & (S_ISVTX | S_IWOTH)) == (S_ISVTX | S_IWOTH);
-  return !shared || link.st_uid == geteuid() || link.st_uid == info.st_uid;
-}
-
 bool read_link(int folder, const std::string& name, const struct stat& link, std::string* target) {
   // Some links (those of /proc) give no size: room for any path then.
   target->assign(static_cast<std::size_t>(link.st_size > 0 ? link.st_size : 4096) + 1, '\0');
@@ -87,6 +78,13 @@ struct Walk {
   int links = 0;
 };
 
+// What the system gives as the text of a link to an open file that has no
+// path: "pipe:[4026]", "socket:[17]", "anon_inode:[eventfd]".
+bool names_an_open_file(const std::string& target) {
+  std::size_t colon = target.find(":[");
+  return colon != std::string::npos && colon > 0 && target.find('/') == std::string::npos && target.ends_with(']');
+}
+
 // Takes the target of the link `part` of the walk's folder in its place,
 // when the rule allows it.
 bool follow_link(Walk& walk, const std::string& part, const struct stat& link) {
@@ -94,7 +92,7 @@ bool follow_link(Walk& walk, const std::string& part, const struct stat& link) {
     errno = ELOOP;
     return false;
   }
-  if (!link_may_be_followed(walk.folder, link)) {
+  if (!trusted_in_folder(walk.folder, link)) {
     errno = EACCES;
     return false;
   }
@@ -107,9 +105,22 @@ bool follow_link(Walk& walk, const std::string& part, const struct stat& link) {
   return true;
 }
 
-}  // namespace
+// Whether the link `part`, the last of a name read, leads to an open file
+// with no path; if so, and the rule allows the link, *read is that link.
+bool leads_to_open_file(Walk& walk, const std::string& part, const struct stat& link, WrittenName* read) {
+  std::string target;
+  if (!read_link(walk.folder, part, link, &target) || !names_an_open_file(target) ||
+      !trusted_in_folder(walk.folder, link))
+    return false;
+  // A name of the folder that only looks like one is walked to as any other.
+  struct stat entry {};
+  if (fstatat(walk.folder, target.c_str(), &entry, AT_SYMLINK_NOFOLLOW) == 0 || errno != ENOENT)
+    return false;
+  *read = WrittenName{walk.folder, walk.folder_path, part, true};
+  return true;
+}
 
-bool find_written_name(const std::string& name, WrittenName* written) {
+bool find_name(const std::string& name, bool reading, WrittenName* written) {
   Walk walk;
   if (!start_from(name, &walk.folder, &walk.folder_path))
     return false;
@@ -125,6 +136,8 @@ bool find_written_name(const std::string& name, WrittenName* written) {
     struct stat info {};
     bool exists = fstatat(walk.folder, part.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0;
     if (exists && S_ISLNK(info.st_mode)) {
+      if (reading && last && leads_to_open_file(walk, part, info, written))
+        return true;
       if (!follow_link(walk, part, info))
         break;
       continue;
@@ -145,3 +158,17 @@ bool find_written_name(const std::string& name, WrittenName* written) {
   errno = error;
   return false;
 }
+
+}  // namespace
+
+bool trusted_in_folder(int folder, const struct stat& entry) {
+  struct stat info {};
+  if (fstat(folder, &info) != 0)
+    return false;
+  bool shared = (info.st_mode & (S_ISVTX | S_IWOTH)) == (S_ISVTX | S_IWOTH);
+  return !shared || entry.st_uid == geteuid() || entry.st_uid == info.st_uid;
+}
+
+bool find_written_name(const std::string& name, WrittenName* written) { return find_name(name, false, written); }
+
+bool find_read_name(const std::string& name, WrittenName* read) { return find_name(name, true, read); }

@@ -222,4 +222,48 @@ TEST(WrittenNameAbsolute, LinkWithoutASizeIsRead) {
   EXPECT_EQ(written.leaf, "x");
 }
 
+// A name read may lead to an open file that has no path (what /dev/stdin
+// is when standard input is a pipe): the walk ends at the link of /proc,
+// which is opened as it is.  A link whose text only looks like one, beside
+// an entry of that name, is walked to the entry as any other.
+struct OpenFileCase {
+  const char* title;
+  bool through_proc;  // else the scratch folder's look-alike
+};
+
+class ReadNameOpenFileTest : public ::testing::TestWithParam<OpenFileCase> {};
+
+TEST_P(ReadNameOpenFileTest, EndsAtALinkToAPipeAlone) {
+  const OpenFileCase& c = GetParam();
+  ScratchDirectory scratch;
+  WorkingDirectory inside(scratch.path());
+  int ends[2];
+  ASSERT_EQ(pipe(ends), 0);
+  std::string number = std::to_string(ends[0]);
+  std::string proc = "/proc/self/fd/" + number;
+  char text[64];
+  ssize_t length = readlink(proc.c_str(), text, sizeof text);
+  if (length <= 0 || std::string(text, static_cast<std::size_t>(length)).find(":[") == std::string::npos) {
+    close(ends[0]);
+    close(ends[1]);
+    GTEST_SKIP() << "this system has no /proc/self/fd whose links name pipes";
+  }
+  std::string look_alike(text, static_cast<std::size_t>(length));
+  write_file(scratch / look_alike, "a file of that name");
+  ASSERT_EQ(symlink(look_alike.c_str(), "look"), 0);
+  WrittenName read;
+  ASSERT_TRUE(find_read_name(c.through_proc ? proc : "look", &read)) << errno;
+  close(read.folder);
+  close(ends[0]);
+  close(ends[1]);
+  EXPECT_EQ(read.leads_to_open_file, c.through_proc);
+  EXPECT_EQ(read.leaf, c.through_proc ? number : look_alike);
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, ReadNameOpenFileTest,
+                         ::testing::Values(OpenFileCase{"OfProc", true}, OpenFileCase{"ThatOnlyLooksLikeOne", false}),
+                         [](const ::testing::TestParamInfo<OpenFileCase>& info) {
+                           return std::string(info.param.title);
+                         });
+
 }  // namespace
