@@ -75,6 +75,7 @@ CheatReadResult open_cheat_file(FileSystem& files, const std::string& path, Chea
     return CheatReadResult::kReadFailed;
   chtconv::HeaderDecoding decoding = chtconv::decode_header(std::span(header_bytes).first(got));
   reader.header = decoding.header;
+  reader.header_short = got < header_bytes.size();
   if (decoding.error == chtconv::CheatFileError::kUnknownVersion)
     return CheatReadResult::kUnknownVersion;
   return count_records(reader) ? CheatReadResult::kRead : CheatReadResult::kReadFailed;

@@ -12,6 +12,8 @@
 struct CheatFileReader {
   InputFile input;
   chtconv::CheatHeader header;
+  // Fewer than the header's 16 bytes: not a cheat file, read all the same.
+  bool header_short = false;
   // Whole records to read: at most `count`, and no more than the file
   // holds.  A source whose size is not known ahead (a pipe) is held to
   // count them, up to the bytes of `count` records and no further.

@@ -8,48 +8,6 @@
 
 namespace {
 
-using chtconv::FindingKind;
-
-struct WarningText {
-  FindingKind kind;
-  // What was found, and what the import made of it.
-  const char* utf8;
-};
-
-constexpr std::array kWarningTexts = {
-    WarningText{FindingKind::kUtf16,
-                "UTF-16 で書かれています。そのままバイトとして読んだため、中身は正しく読めていません。"},
-    WarningText{FindingKind::kLineTooLong, "行が長すぎます。途中で区切り、残りを次の行として読みました。"},
-    WarningText{FindingKind::kNoNumber, "数値がありません。0 として読みました。"},
-    WarningText{FindingKind::kTextAfterNumber, "数値の後に余分な文字があります。数値だけを読み、残りは無視しました。"},
-    WarningText{FindingKind::kNumberTooLarge, "数値が 32 ビットに収まりません。下位 32 ビットだけを読みました。"},
-    WarningText{FindingKind::kNameCut, "名前が 34 バイトを超えています。34 バイトで切りました。"},
-    WarningText{FindingKind::kFlagsNotThreeCharacters,
-                "フラグの行が 3 文字ではありません。行の先頭 3 バイトをフラグとして読みました。"},
-    WarningText{FindingKind::kFlagsNotDigits,
-                "フラグに数字でない文字があります。その文字コードから '0' を引いた値として読みました。"},
-    WarningText{FindingKind::kFieldLinesLeftOver,
-                "フラグの行がないまま終わっています。この行からの項目はチートになりませんでした。"},
-    WarningText{FindingKind::kZeroByte,
-                "行にゼロのバイトがあります。ゼロのバイトのある行は、その手前までを読みました。"},
-    WarningText{FindingKind::kCycleShifted,
-                "名前・アドレス・値・フラグの 4 行がそろっていません。ここから行がずれたまま読みました。"},
-    WarningText{
-        FindingKind::kMissingFields,
-        "「-」で区切られた 4 つの項目がそろっていません。ない項目はバイト数 1、値 0、名前なしとして読みました。"},
-    WarningText{FindingKind::kByteCountOutOfRange,
-                "バイト数が 1 から 4 ではありません。幅はその数を 256 で割った余りから決めました。"},
-    WarningText{FindingKind::kValueTooWide, "値がバイト数の幅に収まりません。幅に切り詰めずに取り込みました。"},
-};
-
-const char* text_of(FindingKind kind) {
-  for (const WarningText& text : kWarningTexts) {
-    if (text.kind == kind)
-      return text.utf8;
-  }
-  return "";
-}
-
 void print_number(std::uint64_t number) {
   std::array<char, 24> digits{};
   char* end = std::to_chars(digits.data(), digits.data() + digits.size(), number).ptr;
@@ -63,18 +21,24 @@ void print_warning_head(std::string_view source, std::uint64_t line) {
   warning_text(": ");
 }
 
+void print_note_head(std::string_view name) {
+  warning_name(name);
+  warning_text(": ");
+}
+
 void print_all(std::string_view source, const Findings& findings) {
   for (const chtconv::Finding& finding : findings.kept()) {
     print_warning_head(source, finding.line);
-    warning_text(text_of(finding.kind));
+    warning_text(finding_text_in(console_language(), finding.kind).value_or(""));
     warning_text("\n");
   }
   if (findings.left_out() == 0)
     return;
   print_warning_head(source, findings.first_left_out_line());
-  warning_text("警告が多いため、この行からの ");
+  warning_text(text(TextId::kLeftOutHead));
   print_number(findings.left_out());
-  warning_text(" 件は省きました。\n");
+  warning_text(text(TextId::kLeftOutTail));
+  warning_text("\n");
 }
 
 }  // namespace
@@ -87,5 +51,29 @@ bool print_warnings(std::string_view source, const Findings& findings) {
     // The warnings change nothing of the conversion: without memory for
     // them, they go unsaid.
     return false;
+  }
+}
+
+void print_note(std::string_view name, TextId id) {
+  try {
+    print_note_head(name);
+    warning_text(text(id));
+    warning_text("\n");
+  } catch (const std::bad_alloc&) {
+    // Held by a batch without the memory to hold it: unsaid, as a
+    // warning would be.
+  }
+}
+
+void print_fewer_records(std::string_view name, std::uint64_t held, std::uint64_t counted) {
+  try {
+    print_note_head(name);
+    warning_text(text(TextId::kFewerRecordsHead));
+    print_number(held);
+    warning_text(text(TextId::kFewerRecordsMiddle));
+    print_number(counted);
+    warning_text(text(TextId::kFewerRecordsTail));
+    warning_text("\n");
+  } catch (const std::bad_alloc&) {
   }
 }

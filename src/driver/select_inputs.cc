@@ -1,5 +1,6 @@
 #include "driver/select_inputs.h"
 
+#include "convert/warnings.h"
 #include "driver/batch.h"
 #include "driver/dispatch_file.h"
 #include "driver/file_name.h"
@@ -14,6 +15,10 @@ Selection select_single_name(FileSystem& files, const std::string& argument) {
   InputFile probe;
   if (!probe.open(files, argument)) {
     print_file_not_found();
+    // A folder is no file to open: said, so that it is not taken for a
+    // name mistyped.
+    if (!argument.empty() && files.list_directory(argument, [](std::string_view) {}))
+      print_note(argument, TextId::kFolder);
     selection.fatal_error = true;
     return selection;
   }
@@ -35,6 +40,8 @@ Selection select_by_pattern(BatchFileSystem& files, const std::string& pattern) 
     if (!last_component_begins_with_dot(entry))
       names.push_back(listing.directory + entry);
   }
+  if (names.empty())
+    print_note(pattern, TextId::kNoMatch);
   selection.recognised_count = convert_batch(files, names);
   return selection;
 }

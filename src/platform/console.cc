@@ -23,6 +23,7 @@ void write_warnings_out(std::string_view bytes) {
   write_standard_error(bytes);
 }
 
+Language g_language = Language::kJapanese;
 Stream g_output{false, write_standard_output};
 Stream g_warnings{false, write_warnings_out};
 thread_local std::string* t_held_output = nullptr;
@@ -63,9 +64,12 @@ void write_name(const Stream& stream, std::string* held, std::string_view name) 
 }  // namespace
 
 void prepare_console() {
+  g_language = messages_language();
   g_output.texts_in_utf8 = prepare_standard_output() == OutputForm::kUtf8Terminal;
   g_warnings.texts_in_utf8 = prepare_standard_error() == OutputForm::kUtf8Terminal;
 }
+
+Language console_language() { return g_language; }
 
 void console_text(std::string_view utf8) { write_text(g_output, t_held_output, utf8); }
 
