@@ -166,40 +166,6 @@ struct AloneCase {
 
 void PrintTo(const AloneCase& c, std::ostream* out) { *out << c.title; }
 
-// Writes bytes into the named pipe once the program opens it, until it is
-// read whole or the program has ended.
-class PipeWriter {
- public:
-  PipeWriter(std::string path, const std::string& bytes)
-      : thread_([this, path = std::move(path), &bytes] { feed(path, bytes); }) {}
-  ~PipeWriter() {
-    ended_ = true;
-    thread_.join();
-  }
-  PipeWriter(const PipeWriter&) = delete;
-  PipeWriter& operator=(const PipeWriter&) = delete;
-
- private:
-  void feed(const std::string& path, const std::string& bytes) {
-    int fd = -1;
-    while (!ended_ && (fd = open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC)) < 0)
-      std::this_thread::sleep_for(std::chrono::microseconds(200));
-    if (fd < 0)
-      return;
-    fcntl(fd, F_SETFL, 0);
-    for (std::size_t at = 0; at < bytes.size();) {
-      ssize_t wrote = write(fd, bytes.data() + at, bytes.size() - at);
-      if (wrote <= 0)
-        break;
-      at += static_cast<std::size_t>(wrote);
-    }
-    close(fd);
-  }
-
-  std::atomic<bool> ended_ = false;
-  std::thread thread_;
-};
-
 class InterruptedAlone : public ::testing::TestWithParam<AloneCase> {};
 
 // An import run alone over a cheat file with an older backup, interrupted
@@ -236,7 +202,7 @@ TEST_P(InterruptedAlone, IsDoneAndSaidOrLeavesTheFilesAsTheyWere) {
     reset();
     std::optional<PipeWriter> writer;
     if (c.through_a_pipe)
-      writer.emplace(scratch / "g.txt", list);
+      writer.emplace(scratch / "g.txt", [&list] { return std::string(list); });
     RunningChtconv running = start_chtconv(scratch.path(), arguments);
     if (delay.count() >= 0) {
       std::this_thread::sleep_for(delay);

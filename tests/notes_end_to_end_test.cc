@@ -81,8 +81,9 @@ TEST_P(NoteTest, SaysWhatDidNotHappenOnStandardErrorAlone) {
     std::vector<std::string> tree = c.directories;
     for (const auto& [name, bytes] : c.files) {
       tree.push_back(name);
-      if (std::find(c.replaced.begin(), c.replaced.end(), name) == c.replaced.end())
+      if (std::find(c.replaced.begin(), c.replaced.end(), name) == c.replaced.end()) {
         EXPECT_EQ(read_file(scratch / name), bytes) << name;
+      }
     }
     tree.insert(tree.end(), c.new_files.begin(), c.new_files.end());
     std::sort(tree.begin(), tree.end());

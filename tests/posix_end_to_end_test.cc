@@ -172,9 +172,9 @@ TEST(SpecialFilesEndToEnd, PipeIsHeldOnlyForTheRecordsItsHeaderCounts) {
   ASSERT_EQ(poll(&ready, 1, 10000), 1);
   {
     CheatFileReader reader;
-    EXPECT_EQ(open_cheat_file(system_file_system(), fifo, reader), CheatReadResult::kRead);
-    EXPECT_EQ(reader.records, 2);
-    EXPECT_EQ(reader.held.size(), 2 * kRecordV1Size);
+    EXPECT_EQ(reader.open(system_file_system(), fifo), CheatReadResult::kRead);
+    EXPECT_EQ(reader.records(), 2);
+    EXPECT_EQ(reader.held_bytes(), 2 * kRecordV1Size);
   }
   close(holder);
   writer.join();
@@ -227,6 +227,44 @@ TEST(EndlessSource, ItsProgressLineReachesTheConsoleWhileItReads) {
     finish_chtconv(running);
     EXPECT_EQ(out, expected);
   }
+}
+
+// A named pipe in a pattern is read only once every conversion before it
+// is done and named, as one by one reads it: its writer here copies into
+// it the cheat file that the import just before it writes, and the pipe's
+// export gives that new cheat file's records, never the old file's.  (The
+// import is the whole group before the pipe, planned while the export
+// before it is named, so that the pipe comes where the next group could
+// begin.)
+TEST(NamedPipeSource, IsReadOnlyOnceTheConversionsBeforeItAreNamed) {
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  struct sigaction usual {};
+  sigaction(SIGPIPE, &ignore, &usual);
+  auto run = [](const std::string& directory, const std::vector<std::string>& givens) {
+    write_file(directory + "/a.cht", example_cheat_file());
+    write_file(directory + "/a.txt", crlf("0800-1-63-New\n"));
+    EXPECT_EQ(mkfifo((directory + "/b.cht").c_str(), 0600), 0);
+    std::string console;
+    for (const std::string& given : givens) {
+      PipeWriter writer(directory + "/b.cht", [&directory] { return read_file(directory + "/a.cht"); });
+      RunResult result = run_chtconv(directory, {given});
+      EXPECT_EQ(result.status, 0);
+      console += result.out;
+    }
+    return console;
+  };
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    ScratchDirectory batch;
+    ScratchDirectory alone;
+    run(batch.path(), {"*"});
+    run(alone.path(), {"a.cht", "a.txt", "b.cht"});
+    EXPECT_EQ(read_file(batch / "b__1.txt"), read_file(alone / "b__1.txt"));
+    EXPECT_EQ(read_file(alone / "b__1.txt"), crlf("0800-1-63-New\n"));
+    if (HasFailure())
+      break;
+  }
+  sigaction(SIGPIPE, &usual, nullptr);
 }
 
 }  // namespace

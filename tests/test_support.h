@@ -2,9 +2,12 @@
 // writing, running the real program, and the console encoding.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -126,6 +129,25 @@ RunResult finish_chtconv(RunningChtconv& running);
 // Runs the converter with its standard output on a pipe whose read end is
 // closed before it starts; only the status is kept.
 RunResult run_chtconv_with_closed_console(const std::string& directory, const std::vector<std::string>& arguments);
+
+// The writer of a named pipe, on a thread of its own: once a reader opens
+// the pipe, it writes what `bytes` gives then (read whole, or until the
+// reader has gone), and closes it.  POSIX systems only; SIGPIPE must be
+// ignored meanwhile.
+class PipeWriter {
+ public:
+  PipeWriter(std::string path, std::function<std::string()> bytes);
+  // Gives up waiting for a reader, and ends the thread.
+  ~PipeWriter();
+  PipeWriter(const PipeWriter&) = delete;
+  PipeWriter& operator=(const PipeWriter&) = delete;
+
+ private:
+  void feed(const std::string& path, const std::function<std::string()>& bytes);
+
+  std::atomic<bool> ended_ = false;
+  std::thread thread_;
+};
 
 // Runs a shell script with the arguments as "$1", "$2"..., so that no path
 // is ever quoted into the script; the status as run_chtconv gives it.

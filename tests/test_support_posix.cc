@@ -12,6 +12,7 @@
 #include <unistd.h>
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -379,4 +380,29 @@ std::string cp932(std::string_view utf8) {
     throw std::runtime_error("text not convertible to CP932");
   output.resize(output.size() - out_left);
   return output;
+}
+
+PipeWriter::PipeWriter(std::string path, std::function<std::string()> bytes)
+    : thread_([this, path = std::move(path), bytes = std::move(bytes)] { feed(path, bytes); }) {}
+
+PipeWriter::~PipeWriter() {
+  ended_ = true;
+  thread_.join();
+}
+
+void PipeWriter::feed(const std::string& path, const std::function<std::string()>& bytes) {
+  int fd = -1;
+  while (!ended_ && (fd = open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC)) < 0)
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  if (fd < 0)
+    return;
+  fcntl(fd, F_SETFL, 0);
+  const std::string written = bytes();
+  for (std::size_t at = 0; at < written.size();) {
+    ssize_t wrote = write(fd, written.data() + at, written.size() - at);
+    if (wrote <= 0)
+      break;
+    at += static_cast<std::size_t>(wrote);
+  }
+  close(fd);
 }

@@ -60,17 +60,17 @@ void chtconv::PrintTo(const Finding& finding, std::ostream* out) {
 CheatReadResult read_cheat_file(FileSystem& files, const std::string& path, CheatFile* file) {
   *file = CheatFile();
   CheatFileReader reader;
-  CheatReadResult result = open_cheat_file(files, path, reader);
-  file->header = reader.header;
+  CheatReadResult result = reader.open(files, path);
+  file->header = reader.header();
   if (result != CheatReadResult::kRead)
     return result;
   CheatRecordV0 v0;
-  while (reader.header.version == 0 && next_record(reader, v0))
+  while (reader.header().version == 0 && reader.next(v0))
     file->records_v0.push_back(v0);
   CheatRecordV1 v1;
-  while (reader.header.version == 1 && next_record(reader, v1))
+  while (reader.header().version == 1 && reader.next(v1))
     file->records_v1.push_back(v1);
-  return reader.input.failed() ? CheatReadResult::kReadFailed : CheatReadResult::kRead;
+  return reader.failed() ? CheatReadResult::kReadFailed : CheatReadResult::kRead;
 }
 
 CheatRecordV0 decode_record_v0(const RecordV0Bytes& bytes) {

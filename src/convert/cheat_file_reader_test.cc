@@ -15,8 +15,8 @@ long operations_to_open(const std::string& bytes, bool size_told) {
   if (!size_told)
     files.hide_size_of("g.cht");
   CheatFileReader reader;
-  EXPECT_EQ(open_cheat_file(files, "g.cht", reader), CheatReadResult::kRead);
-  EXPECT_EQ(reader.records, 0);
+  EXPECT_EQ(reader.open(files, "g.cht"), CheatReadResult::kRead);
+  EXPECT_EQ(reader.records(), 0);
   return files.operations_counted();
 }
 

@@ -75,9 +75,9 @@ std::size_t render_record(char* out, const Record& record, const chtconv::BlockI
 // is held.  An output that fails is left behind; its commit says so.
 template <typename Record>
 void render_records(CheatFileReader& reader, ExportOutput* outputs, std::size_t count) {
-  chtconv::BlockIndex index(1, reader.records);
+  chtconv::BlockIndex index(1, reader.records());
   Record record;
-  while (next_record(reader, record)) {
+  while (reader.next(record)) {
     prepare_record(record);
     for (std::size_t i = 0; i < count; ++i) {
       char* out = outputs[i].file.writable(kRecordRoom);
@@ -133,23 +133,23 @@ void say_rest_not_written(const ExportNames& names, const LinesSaid& said) {
 // A source that is not whole was exported as far as it goes: said after
 // the export's lines.
 void say_what_was_missing(const CheatFileReader& reader, std::string_view name) {
-  if (reader.header_short)
+  if (reader.header_short())
     print_note(name, TextId::kNotACheatFile);
-  else if (!reader.input.failed() && reader.records < reader.header.count)
-    print_fewer_records(name, static_cast<std::uint64_t>(reader.records),
-                        static_cast<std::uint64_t>(reader.header.count));
+  else if (!reader.failed() && reader.records() < reader.header().count)
+    print_fewer_records(name, static_cast<std::uint64_t>(reader.records()),
+                        static_cast<std::uint64_t>(reader.header().count));
 }
 
 void export_both(FileSystem& files, const ExportNames& names, LinesSaid& said) {
   const SourceName& source = names.source;
   CheatFileReader reader;
-  CheatReadResult opened = open_cheat_file(files, source.opened, reader);
+  CheatReadResult opened = reader.open(files, source.opened);
   if (opened == CheatReadResult::kUnknownVersion)
-    print_note(source.opened, reader.header_short ? TextId::kNotACheatFile : TextId::kUnknownVersion);
+    print_note(source.opened, reader.header_short() ? TextId::kNotACheatFile : TextId::kUnknownVersion);
   if (opened != CheatReadResult::kRead)
     return;
   said.source_opened = true;
-  std::int32_t version = reader.header.version;
+  std::int32_t version = reader.header().version;
   said.version = version;
   ExportOutput outputs[] = {{kTargets[0], output_name(names, version, kTargets[0])},
                             {kTargets[1], output_name(names, version, kTargets[1])}};
@@ -164,7 +164,7 @@ void export_both(FileSystem& files, const ExportNames& names, LinesSaid& said) {
   if (outputs[0].created)
     store_text(outputs[0].file, work_file_tail());
   for (ExportOutput& output : outputs)
-    finish_output(output, source, reader.input.failed(), said);
+    finish_output(output, source, reader.failed(), said);
   say_what_was_missing(reader, source.opened);
 }
 
