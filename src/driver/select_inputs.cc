@@ -5,12 +5,13 @@
 #include "driver/dispatch_file.h"
 #include "driver/file_name.h"
 #include "driver/messages.h"
+#include "platform/console.h"
 #include "platform/directory_listing.h"
 #include "platform/input_file.h"
 
 namespace {
 
-Selection select_single_name(FileSystem& files, const std::string& argument) {
+Selection select_single_name(FileSystem& files, const std::string& argument, bool quiet) {
   Selection selection;
   InputFile probe;
   if (!probe.open(files, argument)) {
@@ -28,11 +29,13 @@ Selection select_single_name(FileSystem& files, const std::string& argument) {
     selection.fatal_error = true;
     return selection;
   }
+  if (quiet)
+    quiet_standard_output();
   selection.recognised_count = dispatch_file(files, argument) ? 1 : 0;
   return selection;
 }
 
-Selection select_by_pattern(BatchFileSystem& files, const std::string& pattern) {
+Selection select_by_pattern(BatchFileSystem& files, const std::string& pattern, bool quiet) {
   Selection selection;
   PatternListing listing = list_matching_entries(files, pattern);
   std::vector<std::string> names;
@@ -40,6 +43,8 @@ Selection select_by_pattern(BatchFileSystem& files, const std::string& pattern) 
     if (!last_component_begins_with_dot(entry))
       names.push_back(listing.directory + entry);
   }
+  if (quiet)
+    quiet_standard_output();
   if (names.empty())
     print_note(pattern, TextId::kNoMatch);
   selection.recognised_count = convert_batch(files, names);
@@ -48,8 +53,8 @@ Selection select_by_pattern(BatchFileSystem& files, const std::string& pattern) 
 
 }  // namespace
 
-Selection select_inputs(BatchFileSystem& files, const std::string& argument) {
+Selection select_inputs(BatchFileSystem& files, const std::string& argument, bool quiet) {
   if (argument.find('*') != std::string::npos)
-    return select_by_pattern(files, argument);
-  return select_single_name(files, argument);
+    return select_by_pattern(files, argument, quiet);
+  return select_single_name(files, argument, quiet);
 }

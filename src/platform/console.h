@@ -22,6 +22,13 @@ void prepare_console();
 // has asked the user's settings.
 Language console_language();
 
+// From here on standard output carries nothing: a run that reports its
+// findings alone (a check) ends its console lines here.
+void quiet_standard_output();
+
+// Whether anything has been written to standard error.
+bool warnings_written();
+
 // One of the program's own texts, given in UTF-8.
 void console_text(std::string_view utf8);
 
