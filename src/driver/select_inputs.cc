@@ -1,5 +1,7 @@
 #include "driver/select_inputs.h"
 
+#include <cerrno>
+
 #include "convert/warnings.h"
 #include "driver/batch.h"
 #include "driver/dispatch_file.h"
@@ -15,10 +17,12 @@ Selection select_single_name(FileSystem& files, const std::string& argument, boo
   Selection selection;
   InputFile probe;
   if (!probe.open(files, argument)) {
+    // A folder is no file to open (the file system says so as EISDIR;
+    // an empty name, which names none, is taken for the current one):
+    // said, so that it is not taken for a name mistyped.
+    bool folder = errno == EISDIR && !argument.empty();
     print_file_not_found();
-    // A folder is no file to open: said, so that it is not taken for a
-    // name mistyped.
-    if (!argument.empty() && files.list_directory(argument, [](std::string_view) {}))
+    if (folder)
       print_note(argument, TextId::kFolder);
     selection.fatal_error = true;
     return selection;
