@@ -18,7 +18,12 @@ cd "$scratch"
 sed -e '7s/^2048/abc/' "$source/examples/game__1.wrk" > game__1.wrk
 timeout 120 emacs --batch --eval '
 (let ((buffer (compile "chtconv --check game__1.wrk")))
-  (while (process-live-p (get-buffer-process buffer))
+  ;; Until its last line is in: the output of a process that has ended
+  ;; may still be on its way, and its sentinel writes that line after it.
+  (while (not (with-current-buffer buffer
+                (save-excursion
+                  (goto-char (point-min))
+                  (re-search-forward "^Compilation \\(finished\\|exited\\)" nil t))))
     (accept-process-output nil 0.1))
   (let ((said (with-current-buffer buffer (buffer-string))))
     (with-temp-file "said" (insert said)))
