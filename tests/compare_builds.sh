@@ -10,6 +10,9 @@
 #
 #   compare_builds.sh SOURCE_DIR WINDOWS_EXE WINE_RUNNER REFERENCE_BUILD_DIR
 set -euo pipefail
+# Both speak Japanese, whatever the locale of the run and wine's language.
+unset LANGUAGE LC_MESSAGES LANG
+export LC_ALL=C.UTF-8
 source_dir=$1
 windows_exe=$2
 wine_run=$3

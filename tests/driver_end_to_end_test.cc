@@ -54,6 +54,11 @@ std::string work_file_warnings(const std::string& name) {
   return name + ":1: " + cp932("行にゼロのバイトがあります。ゼロのバイトのある行は、その手前までを読みました。\n");
 }
 
+// A note of what did not happen, on standard error.
+std::string note(const std::string& name, const std::string& utf8) { return name + ": " + cp932(utf8) + "\n"; }
+const std::string kNoMatch = "一致するファイルがありません。";
+const std::string kFolder = "フォルダーです。ファイルを指定してください。";
+
 struct DriverCase {
   const char* title;
   std::vector<std::string> files;        // created empty-VER1 before the run
@@ -108,7 +113,8 @@ std::vector<DriverCase> driver_cases() {  // NOLINT(readability-function-size)
       {"VersionWithAnotherArgument", {}, {}, {"--version", "game.cht"}, 0, usage(), {}},
       {"VersionIsExact", {}, {}, {"--Version"}, 255, not_found(), {}},
       {"MissingFile", {}, {}, {"game.cht"}, 255, not_found(), {}},
-      {"Directory", {}, {"game.cht"}, {"game.cht"}, 255, not_found(), {}},
+      {"Directory", {}, {"game.cht"}, {"game.cht"}, 255, not_found(), {}, note("game.cht", kFolder)},
+      {"DirectoryWithSeparator", {}, {"d"}, {"d/"}, 255, not_found(), {}, note("d/", kFolder)},
       {"EmptyArgument", {}, {}, {""}, 255, not_found(), {}},
       {"MissingDotName", {}, {}, {".cht"}, 255, not_found(), {}},
       {"DotName", {".cht"}, {}, {".cht"}, 255, no_extension(".cht"), {}},
@@ -206,8 +212,8 @@ std::vector<DriverCase> driver_cases() {  // NOLINT(readability-function-size)
        0,
        exported("game.CHT", "game"),
        {{"game__1.wrk", work_file_of("game.CHT")}, {"game__1.txt", kTextList}}},
-      {"PatternWithoutMatch", {"game.cht"}, {}, {"*.zzz"}, 0, usage(), {}},
-      {"PatternInMissingDirectory", {}, {}, {"nowhere/*.cht"}, 0, usage(), {}},
+      {"PatternWithoutMatch", {"game.cht"}, {}, {"*.zzz"}, 0, usage(), {}, note("*.zzz", kNoMatch)},
+      {"PatternInMissingDirectory", {}, {}, {"nowhere/*.cht"}, 0, usage(), {}, note("nowhere/*.cht", kNoMatch)},
       {"PatternMatchesWithoutCase",
        {"b.cht", "a.CHT", "c.txt"},
        {},
@@ -239,7 +245,7 @@ std::vector<DriverCase> driver_cases() {  // NOLINT(readability-function-size)
        0,
        exported("y.CHT", "y"),
        {{"y__1.wrk", work_file_of("y.CHT")}, {"y__1.txt", kTextList}}},
-      {"PatternPassesOverDotNames", {".a.cht", "..b.cht"}, {}, {"*"}, 0, usage(), {}},
+      {"PatternPassesOverDotNames", {".a.cht", "..b.cht"}, {}, {"*"}, 0, usage(), {}, note("*", kNoMatch)},
       {"PatternCountsDirectory", {}, {"old.cht"}, {"*"}, 0, "", {}},
   };
 }

@@ -47,14 +47,7 @@ TEST(TerminalEndToEnd, OtherTerminalsAndPipesGetCodePage932) {
   EXPECT_EQ(progress.out, kBanner + progress_cp932());
 
   // A pipe under a UTF-8 locale.
-  const char* previous = std::getenv("LC_ALL");
-  std::string saved = previous != nullptr ? previous : "";
-  setenv("LC_ALL", "C.UTF-8", 1);
-  RunResult piped = run_chtconv(scratch.path(), {kName + ".cht"});
-  if (previous != nullptr)
-    setenv("LC_ALL", saved.c_str(), 1);
-  else
-    unsetenv("LC_ALL");
+  RunResult piped = run_chtconv_in_locale(scratch.path(), {kName + ".cht"}, {{"LC_ALL", "C.UTF-8"}});
   EXPECT_EQ(piped.out, kBanner + progress_cp932());
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 // A fresh directory, removed with everything in it at the end of the test.
@@ -90,6 +91,12 @@ enum class RunAs {
 // Runs the converter in the directory with the given arguments.
 RunResult run_chtconv(const std::string& directory, const std::vector<std::string>& arguments,
                       RunAs run_as = RunAs::kSelf);
+
+// Variables of the environment that choose the program's language (LANG,
+// LC_ALL...), each with its value; a run sets these and no other.
+using LocaleSettings = std::vector<std::pair<std::string, std::string>>;
+RunResult run_chtconv_in_locale(const std::string& directory, const std::vector<std::string>& arguments,
+                                const LocaleSettings& settings);
 
 // A limit of setrlimit (its resource, and the value set as both the soft
 // and the hard limit), set on the converter alone.  POSIX systems only.

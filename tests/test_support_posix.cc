@@ -187,10 +187,21 @@ std::string program_for(RunAs run_as) {
   return CHTCONV_BINARY;
 }
 
+// The program's language is the environment's choice: a child of the
+// tests starts with none of its variables but those the test sets, so that
+// the tests hear the same texts in whatever locale they run.
+void set_language_settings(const LocaleSettings& settings) {
+  for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"})
+    unsetenv(name);
+  for (const auto& [name, value] : settings)
+    setenv(name.c_str(), value.c_str(), 1);
+}
+
 // Exit statuses 125 to 127 are the child's own: it could not drop its
 // privileges, enter the directory or start the program.
 [[noreturn]] void exec_chtconv(const std::string& directory, const std::vector<std::string>& arguments, RunAs run_as,
-                               std::string program) {
+                               std::string program, const LocaleSettings& settings = {}) {
+  set_language_settings(settings);
   if (chdir(directory.c_str()) != 0)
     give_up(126, "entering " + directory);
   if (run_as == RunAs::kUnprivileged && geteuid() == 0) {
@@ -217,7 +228,7 @@ void report_unstarted(const RunResult& result) {
 }
 
 RunResult run_captured(const std::string& directory, const std::vector<std::string>& arguments, RunAs run_as,
-                       const ResourceLimit* limit) {
+                       const ResourceLimit* limit, const LocaleSettings& settings = {}) {
   int out_pipe[2];
   int err_pipe[2];
   RunResult result;
@@ -235,7 +246,7 @@ RunResult run_captured(const std::string& directory, const std::vector<std::stri
                  static_cast<rlim_t>(limit != nullptr ? limit->value : 0)};
     if (limit != nullptr && setrlimit(limit->resource, &value) != 0)
       give_up(125, "setting a limit");
-    exec_chtconv(directory, arguments, run_as, program);
+    exec_chtconv(directory, arguments, run_as, program, settings);
   }
   close(out_pipe[1]);
   close(err_pipe[1]);
@@ -255,6 +266,11 @@ RunResult run_chtconv(const std::string& directory, const std::vector<std::strin
   return run_captured(directory, arguments, run_as, nullptr);
 }
 
+RunResult run_chtconv_in_locale(const std::string& directory, const std::vector<std::string>& arguments,
+                                const LocaleSettings& settings) {
+  return run_captured(directory, arguments, RunAs::kSelf, nullptr, settings);
+}
+
 RunResult run_chtconv_limited(const std::string& directory, const std::vector<std::string>& arguments,
                               const ResourceLimit& limit) {
   return run_captured(directory, arguments, RunAs::kSelf, &limit);
@@ -270,8 +286,7 @@ RunResult run_chtconv_on_terminal(const std::string& directory, const std::vecto
   if (child < 0)
     return result;
   if (child == 0) {
-    setenv("LC_ALL", locale.c_str(), 1);
-    exec_chtconv(directory, arguments, RunAs::kSelf, CHTCONV_BINARY);
+    exec_chtconv(directory, arguments, RunAs::kSelf, CHTCONV_BINARY, {{"LC_ALL", locale}});
   }
   // The terminal reports EIO once the program has ended and closed it.
   result.out = drain(terminal);
@@ -295,8 +310,7 @@ RunResult run_chtconv_with_error_on_terminal(const std::string& directory, const
   if (child == 0) {
     dup2(out_pipe[1], 1);
     close(out_pipe[0]);
-    setenv("LC_ALL", locale.c_str(), 1);
-    exec_chtconv(directory, arguments, RunAs::kSelf, CHTCONV_BINARY);
+    exec_chtconv(directory, arguments, RunAs::kSelf, CHTCONV_BINARY, {{"LC_ALL", locale}});
   }
   close(out_pipe[1]);
   if (child > 0) {

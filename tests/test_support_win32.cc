@@ -121,6 +121,32 @@ std::vector<std::string> directory_entries(const std::string& path) {
   return names;
 }
 
+namespace {
+
+// The program's language is the environment's choice, else the user's
+// language of the interface, which wine takes from the locale it was
+// started in: a run sets the variables, C.UTF-8 where the test names none,
+// so that the tests hear the same texts wherever they run.  The child
+// inherits them from this process, which reads none of them.
+void set_language_settings(const LocaleSettings& settings) {
+  for (const wchar_t* name : {L"LANGUAGE", L"LC_ALL", L"LC_MESSAGES", L"LANG"})
+    SetEnvironmentVariableW(name, nullptr);
+  if (settings.empty())
+    SetEnvironmentVariableW(L"LC_ALL", L"C.UTF-8");
+  for (const auto& [name, value] : settings)
+    SetEnvironmentVariableW(wide_from_utf8(name).c_str(), wide_from_utf8(value).c_str());
+}
+
+}  // namespace
+
+RunResult run_chtconv_in_locale(const std::string& directory, const std::vector<std::string>& arguments,
+                                const LocaleSettings& settings) {
+  RunResult result = run_chtconv_as_written(directory, arguments, settings);
+  result.out = with_lf_line_ends(result.out);
+  result.err = with_lf_line_ends(result.err);
+  return result;
+}
+
 RunResult run_chtconv(const std::string& directory, const std::vector<std::string>& arguments, RunAs /*run_as*/) {
   RunResult result = run_chtconv_as_written(directory, arguments);
   result.out = with_lf_line_ends(result.out);
@@ -128,8 +154,10 @@ RunResult run_chtconv(const std::string& directory, const std::vector<std::strin
   return result;
 }
 
-RunResult run_chtconv_as_written(const std::string& directory, const std::vector<std::string>& arguments) {
+RunResult run_chtconv_as_written(const std::string& directory, const std::vector<std::string>& arguments,
+                                 const LocaleSettings& settings) {
   RunResult result;
+  set_language_settings(settings);
   SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
   HANDLE out_read = nullptr;
   HANDLE out_write = nullptr;

@@ -28,7 +28,9 @@ run_vim -c 'if has("quickfix") && has("iconv") && &encoding ==# "utf-8" | qall! 
 
 open_line="vim -c 'e ++enc=cp932' game__1.wrk"
 quickfix_line="vim --cmd 'set makeencoding=cp932' -q <(chtconv game__1.wrk 2>&1 >/dev/null)"
-for line in "$open_line" "$quickfix_line"; do
+check_settings='set makeprg=chtconv\ --check\ %:S errorformat=%f:%l:\ %m,%f:\ %m makeencoding=cp932'
+check_line="vim -c 'e ++enc=cp932' -c '$check_settings' -c make game__1.wrk"
+for line in "$open_line" "$quickfix_line" "$check_line"; do
   grep -q -F -- "$line" "$source/README.md" || fail "README does not give: $line"
 done
 
@@ -57,6 +59,16 @@ run_vim --cmd 'set makeencoding=cp932' -q <(chtconv game__1.wrk 2>&1 >/dev/null)
   -c 'let e = getqflist()[0]' -c 'call writefile([bufname(e.bufnr), e.lnum, trim(e.text)], "entry")' -c 'qall!' ||
   fail "vim failed on the quickfix line"
 cmp -s entry want.entry || fail "the quickfix line's first entry: $(tr '\n' '|' < entry), not $(tr '\n' '|' < want.entry)"
+
+# The check line: the same first entry, from the file being edited, and
+# the work file alone in the folder after it (nothing written).
+cp broken.wrk game__1.wrk
+mkdir checked && cp broken.wrk checked/game__1.wrk
+(cd checked && run_vim -c 'e ++enc=cp932' -c "$check_settings" -c 'silent make' -c 'let e = getqflist()[0]' \
+  -c 'call writefile([bufname(e.bufnr), e.lnum, trim(e.text)], "../entry")' -c 'qall!' game__1.wrk > /dev/null) ||
+  fail "vim failed on the check line"
+cmp -s entry want.entry || fail "the check line's first entry: $(tr '\n' '|' < entry), not $(tr '\n' '|' < want.entry)"
+[ "$(ls checked)" = game__1.wrk ] || fail "the check line left: $(ls checked | tr '\n' ' ')"
 
 [ "$failures" = 0 ] || exit 1
 echo "README's Vim lines work"

@@ -11,34 +11,51 @@
 #include <gtest/gtest.h>
 
 #include "formats/name_encoding.h"
+#include "languages.h"
 #include "test_support.h"
 #include "whole_records.h"
 
 namespace {
 
-// What each warning says, in UTF-8.
-const std::string kUtf16 = "UTF-16 で書かれています。そのままバイトとして読んだため、中身は正しく読めていません。";
-const std::string kLineTooLong = "行が長すぎます。途中で区切り、残りを次の行として読みました。";
-const std::string kNoNumber = "数値がありません。0 として読みました。";
-const std::string kTextAfterNumber = "数値の後に余分な文字があります。数値だけを読み、残りは無視しました。";
-const std::string kNumberTooLarge = "数値が 32 ビットに収まりません。下位 32 ビットだけを読みました。";
-const std::string kNameCut = "名前が 34 バイトを超えています。34 バイトで切りました。";
-const std::string kFlagsNotThree = "フラグの行が 3 文字ではありません。行の先頭 3 バイトをフラグとして読みました。";
-const std::string kFlagsNotDigits =
-    "フラグに数字でない文字があります。その文字コードから '0' を引いた値として読みました。";
-const std::string kLeftOver = "フラグの行がないまま終わっています。この行からの項目はチートになりませんでした。";
-const std::string kZeroByte = "行にゼロのバイトがあります。ゼロのバイトのある行は、その手前までを読みました。";
-const std::string kShifted = "名前・アドレス・値・フラグの 4 行がそろっていません。ここから行がずれたまま読みました。";
-const std::string kMissingFields =
-    "「-」で区切られた 4 つの項目がそろっていません。ない項目はバイト数 1、値 0、名前なしとして読みました。";
-const std::string kCountOutOfRange =
-    "バイト数が 1 から 4 ではありません。幅はその数を 256 で割った余りから決めました。";
-const std::string kValueTooWide = "値がバイト数の幅に収まりません。幅に切り詰めずに取り込みました。";
-const std::string kNameUtf8 =
+// What each warning says.
+const Said kUtf16{"UTF-16 で書かれています。そのままバイトとして読んだため、中身は正しく読めていません。",
+                  "Written in UTF-16. It was read as bytes as they are, so its content was not read correctly."};
+const Said kLineTooLong{"行が長すぎます。途中で区切り、残りを次の行として読みました。",
+                        "The line is too long. It was cut, and the rest read as the next line."};
+const Said kNoNumber{"数値がありません。0 として読みました。", "There is no number. It was read as 0."};
+const Said kTextAfterNumber{"数値の後に余分な文字があります。数値だけを読み、残りは無視しました。",
+                            "There is more text after the number. Only the number was read; the rest was ignored."};
+const Said kNumberTooLarge{"数値が 32 ビットに収まりません。下位 32 ビットだけを読みました。",
+                           "The number does not fit in 32 bits. Only its low 32 bits were read."};
+const Said kNameCut{"名前が 34 バイトを超えています。34 バイトで切りました。",
+                    "The name is longer than 34 bytes. It was cut at 34 bytes."};
+const Said kFlagsNotThree{"フラグの行が 3 文字ではありません。行の先頭 3 バイトをフラグとして読みました。",
+                          "The flags line is not 3 characters. Its first 3 bytes were read as the flags."};
+const Said kFlagsNotDigits{"フラグに数字でない文字があります。その文字コードから '0' を引いた値として読みました。",
+                           "A flag is not a digit. It was read as its character code less '0'."};
+const Said kLeftOver{"フラグの行がないまま終わっています。この行からの項目はチートになりませんでした。",
+                     "The file ends without a flags line. The fields from this line on made no cheat."};
+const Said kZeroByte{"行にゼロのバイトがあります。ゼロのバイトのある行は、その手前までを読みました。",
+                     "The line holds a zero byte. It was read up to that byte."};
+const Said kShifted{
+    "名前・アドレス・値・フラグの 4 行がそろっていません。ここから行がずれたまま読みました。",
+    "The 4 lines of name, address, value and flags are out of step. From here on they were read shifted."};
+const Said kMissingFields{
+    "「-」で区切られた 4 つの項目がそろっていません。ない項目はバイト数 1、値 0、名前なしとして読みました。",
+    "The 4 fields separated by '-' are not all there. Missing fields were read as byte count 1, value 0 and no name."};
+const Said kCountOutOfRange{"バイト数が 1 から 4 ではありません。幅はその数を 256 で割った余りから決めました。",
+                            "The byte count is not 1 to 4. The width was taken from the count modulo 256."};
+const Said kValueTooWide{
+    "値がバイト数の幅に収まりません。幅に切り詰めずに取り込みました。",
+    "The value does not fit in the width of its byte count. It was taken in without being cut to the width."};
+const Said kNameUtf8{
     "名前が UTF-8 で書かれています。ゲームは CP932 (Shift-JIS) で読むため文字化けしますが、そのまま取り込みました。"
-    "ファイルを CP932 で保存し直してください (Vim なら :set fenc=cp932 の後に :w)。";
-const std::string kAddressInHexadecimal =
-    "アドレスに 16 進数の「0x」があります。アドレスは 10 進数で書くため、0 として読みました。";
+    "ファイルを CP932 で保存し直してください (Vim なら :set fenc=cp932 の後に :w)。",
+    "The name is written in UTF-8. The game reads CP932 (Shift-JIS) and shows it garbled; it was taken in as it is. "
+    "Save the file again as CP932 (in Vim, :set fenc=cp932 and then :w)."};
+const Said kAddressInHexadecimal{
+    "アドレスに 16 進数の「0x」があります。アドレスは 10 進数で書くため、0 として読みました。",
+    "The address holds a hexadecimal \"0x\". Addresses are written in decimal, so it was read as 0."};
 
 // 無限ライフ ("infinite lives") as a UTF-8 editor saves it, and as CP932.
 const std::string kUtf8Name = "\xe7\x84\xa1\xe9\x99\x90\xe3\x83\xa9\xe3\x82\xa4\xe3\x83\x95";
@@ -80,7 +97,7 @@ std::string work_file(const std::vector<std::string>& field_lines) {
 
 struct Warned {
   std::uint64_t line;
-  std::string text;
+  Said text;
 };
 
 struct WarningCase {
@@ -101,22 +118,27 @@ class WarningTest : public ::testing::TestWithParam<WarningCase> {};
 
 TEST_P(WarningTest, NamesTheLineOnStandardErrorAndChangesNothing) {
   const WarningCase& c = GetParam();
-  ScratchDirectory scratch;
-  make_directory(scratch / "d");
-  const std::string& name = c.work ? kWorkName : kListName;
-  write_file(scratch / name, c.source);
-  RunResult result = run_chtconv(scratch.path(), {name});
-  std::string expected_err;
-  for (const Warned& warned : c.warnings)
-    expected_err += name + ":" + std::to_string(warned.line) + ": " + cp932(warned.text) + "\n";
-  EXPECT_EQ(result.err, expected_err);
-  EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(result.out, kBanner + cp932(c.work ? " 【wrk2cht】d/Broken.WRK -> d/Broken.cht\n"
-                                               : " 【txt2cht】Broken.TXT -> Broken.cht\n"));
-  EXPECT_EQ(read_file(scratch / (c.work ? "d/Broken.cht" : "Broken.cht")), c.cheat_file);
-  const std::vector<std::string> work_tree = {"d", "d/Broken.Wrk", "d/Broken.cht"};
-  const std::vector<std::string> list_tree = {"Broken.cht", "Broken.tXt", "d"};
-  EXPECT_EQ(tree_entries(scratch.path()), c.work ? work_tree : list_tree);
+  const Said progress =
+      c.work ? Said{" 【wrk2cht】d/Broken.WRK -> d/Broken.cht\n", " [wrk2cht]d/Broken.WRK -> d/Broken.cht\n"}
+             : Said{" 【txt2cht】Broken.TXT -> Broken.cht\n", " [txt2cht]Broken.TXT -> Broken.cht\n"};
+  for (const TestLanguage& language : kLanguages) {
+    SCOPED_TRACE(language.title);
+    ScratchDirectory scratch;
+    make_directory(scratch / "d");
+    const std::string& name = c.work ? kWorkName : kListName;
+    write_file(scratch / name, c.source);
+    RunResult result = run_chtconv_in_locale(scratch.path(), {name}, language.settings);
+    std::string expected_err;
+    for (const Warned& warned : c.warnings)
+      expected_err += name + ":" + std::to_string(warned.line) + ": " + in(language, warned.text) + "\n";
+    EXPECT_EQ(result.err, expected_err);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out, kBanner + in(language, progress));
+    EXPECT_EQ(read_file(scratch / (c.work ? "d/Broken.cht" : "Broken.cht")), c.cheat_file);
+    const std::vector<std::string> work_tree = {"d", "d/Broken.Wrk", "d/Broken.cht"};
+    const std::vector<std::string> list_tree = {"Broken.cht", "Broken.tXt", "d"};
+    EXPECT_EQ(tree_entries(scratch.path()), c.work ? work_tree : list_tree);
+  }
 }
 
 std::string one_record(std::string_view name, std::uint32_t address, std::uint32_t value, int option, int hex_view,
@@ -300,18 +322,23 @@ TEST(WarningsEndToEnd, OnlyTheFirstHundredAreSaid) {
   for (int i = 0; i < 150; ++i)
     list += "zz-1-ff-n\n";
   write_file(scratch / "many.txt", crlf(list));
-  RunResult result = run_chtconv(scratch.path(), {"many.txt"});
-  std::string expected;
-  for (int line = 1; line <= 100; ++line)
-    expected += "many.txt:" + std::to_string(line) + ": " + cp932(kNoNumber) + "\n";
-  expected += "many.txt:101: " + cp932("警告が多いため、この行からの 50 件は省きました。") + "\n";
-  EXPECT_EQ(result.err, expected);
-  EXPECT_EQ(result.status, 0);
+  const Said left_out{"警告が多いため、この行からの 50 件は省きました。",
+                      "Too many warnings: the 50 from this line on were left out."};
+  for (const TestLanguage& language : kLanguages) {
+    SCOPED_TRACE(language.title);
+    RunResult result = run_chtconv_in_locale(scratch.path(), {"many.txt"}, language.settings);
+    std::string expected;
+    for (int line = 1; line <= 100; ++line)
+      expected += "many.txt:" + std::to_string(line) + ": " + in(language, kNoNumber) + "\n";
+    expected += "many.txt:101: " + in(language, left_out) + "\n";
+    EXPECT_EQ(result.err, expected);
+    EXPECT_EQ(result.status, 0);
+  }
 }
 
 // A name as a person keeps it: no zero byte, no CR or LF, no blank at its
 // end, not beginning with '#', which makes a work file's line a comment,
-// and not UTF-8 unless it is CP932 too, which the import warns of.
+// and not a name the import takes for UTF-8, which it warns of.
 std::string random_name(std::mt19937& random, std::size_t most) {
   std::string name;
   do {

@@ -70,6 +70,7 @@ CheatReadResult CheatFileReader::open(FileSystem& files, const std::string& path
     return CheatReadResult::kReadFailed;
   chtconv::HeaderDecoding decoding = chtconv::decode_header(std::span(header_bytes).first(got));
   header_ = decoding.header;
+  header_short_ = got < header_bytes.size();
   if (decoding.error == chtconv::CheatFileError::kUnknownVersion)
     return CheatReadResult::kUnknownVersion;
   return count_records() ? CheatReadResult::kRead : CheatReadResult::kReadFailed;

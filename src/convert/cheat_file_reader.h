@@ -24,6 +24,8 @@ class CheatFileReader {
   CheatReadResult open(FileSystem& files, const std::string& path);
 
   const chtconv::CheatHeader& header() const { return header_; }
+  // Fewer than the header's 16 bytes: not a cheat file, read all the same.
+  bool header_short() const { return header_short_; }
   // Whole records to read: at most the header's count, and no more than
   // the file holds.  A source whose size is not known ahead (a pipe) is
   // held to count them, up to the bytes of that many records and no
@@ -45,6 +47,7 @@ class CheatFileReader {
 
   InputFile input_;
   chtconv::CheatHeader header_;
+  bool header_short_ = false;
   std::int32_t records_ = 0;
   std::int32_t taken_ = 0;
   std::string held_;

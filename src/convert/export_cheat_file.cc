@@ -10,6 +10,7 @@
 #include "convert/cheat_file_reader.h"
 #include "convert/messages.h"
 #include "convert/stored_text.h"
+#include "convert/warnings.h"
 #include "platform/recorded_name.h"
 #include "platform/replacing_file.h"
 
@@ -129,10 +130,23 @@ void say_rest_not_written(const ExportNames& names, const LinesSaid& said) {
   }
 }
 
+// A source that is not whole was exported as far as it goes: said after
+// the export's lines.
+void say_what_was_missing(const CheatFileReader& reader, std::string_view name) {
+  if (reader.header_short())
+    print_note(name, TextId::kNotACheatFile);
+  else if (!reader.failed() && reader.records() < reader.header().count)
+    print_fewer_records(name, static_cast<std::uint64_t>(reader.records()),
+                        static_cast<std::uint64_t>(reader.header().count));
+}
+
 void export_both(FileSystem& files, const ExportNames& names, LinesSaid& said) {
   const SourceName& source = names.source;
   CheatFileReader reader;
-  if (reader.open(files, source.opened) != CheatReadResult::kRead)
+  CheatReadResult opened = reader.open(files, source.opened);
+  if (opened == CheatReadResult::kUnknownVersion)
+    print_note(source.opened, reader.header_short() ? TextId::kNotACheatFile : TextId::kUnknownVersion);
+  if (opened != CheatReadResult::kRead)
     return;
   said.source_opened = true;
   std::int32_t version = reader.header().version;
@@ -151,6 +165,7 @@ void export_both(FileSystem& files, const ExportNames& names, LinesSaid& said) {
     store_text(outputs[0].file, work_file_tail());
   for (ExportOutput& output : outputs)
     finish_output(output, source, reader.failed(), said);
+  say_what_was_missing(reader, source.opened);
 }
 
 }  // namespace

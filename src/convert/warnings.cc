@@ -4,7 +4,8 @@
 #include <charconv>
 #include <new>
 
-#include "chtconv/finding_text.h"
+#include <chtconv/finding_text.h>
+
 #include "platform/console.h"
 
 namespace {
@@ -22,16 +23,21 @@ void print_warning_head(std::string_view source, std::uint64_t line) {
   warning_text(": ");
 }
 
+void print_note_head(std::string_view name) {
+  warning_name(name);
+  warning_text(": ");
+}
+
 void print_all(std::string_view source, const Findings& findings) {
   for (const chtconv::Finding& finding : findings.kept()) {
     print_warning_head(source, finding.line);
-    warning_text(chtconv::finding_sentence(finding.kind, chtconv::Language::kJapanese));
+    warning_text(chtconv::finding_sentence(finding.kind, console_language()));
     warning_text("\n");
   }
   if (findings.left_out() == 0)
     return;
   print_warning_head(source, findings.first_left_out_line());
-  warning_text(chtconv::left_out_sentence(findings.left_out(), chtconv::Language::kJapanese));
+  warning_text(chtconv::left_out_sentence(findings.left_out(), console_language()));
   warning_text("\n");
 }
 
@@ -45,5 +51,29 @@ bool print_warnings(std::string_view source, const Findings& findings) {
     // The warnings change nothing of the conversion: without memory for
     // them, they go unsaid.
     return false;
+  }
+}
+
+void print_note(std::string_view name, TextId id) {
+  try {
+    print_note_head(name);
+    warning_text(text(id));
+    warning_text("\n");
+  } catch (const std::bad_alloc&) {
+    // Held by a batch without the memory to hold it: unsaid, as a
+    // warning would be.
+  }
+}
+
+void print_fewer_records(std::string_view name, std::uint64_t held, std::uint64_t counted) {
+  try {
+    print_note_head(name);
+    warning_text(text(TextId::kFewerRecordsHead));
+    print_number(held);
+    warning_text(text(TextId::kFewerRecordsMiddle));
+    print_number(counted);
+    warning_text(text(TextId::kFewerRecordsTail));
+    warning_text("\n");
+  } catch (const std::bad_alloc&) {
   }
 }

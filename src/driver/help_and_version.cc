@@ -7,3 +7,5 @@ bool asks_for_help(std::string_view argument) {
 }
 
 bool asks_for_version(std::string_view argument) { return argument == "--version"; }
+
+bool asks_for_check(std::string_view argument) { return argument == "--check"; }

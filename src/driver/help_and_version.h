@@ -11,3 +11,7 @@ bool asks_for_help(std::string_view argument);
 
 // "--version": the banner alone.
 bool asks_for_version(std::string_view argument);
+
+// "--check", followed by the name or pattern to check: converted on a file
+// system that writes nothing, saying only what is found.
+bool asks_for_check(std::string_view argument);

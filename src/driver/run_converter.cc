@@ -7,12 +7,15 @@
 #include "driver/messages.h"
 #include "driver/select_inputs.h"
 #include "platform/console.h"
+#include "platform/discarding_file_system.h"
 #include "platform/executor.h"
 #include "platform/processors.h"
 
 namespace {
 
 constexpr int kFatalStatus = -1;
+// A check that reported anything.
+constexpr int kFoundStatus = 1;
 // The most conversions of a pattern that run side by side, on as many
 // processors as the process may use.
 constexpr unsigned kMostWorkers = 8;
@@ -38,12 +41,48 @@ class RunThreads {
 
 }  // namespace
 
+namespace {
+
+// What the run's one name or pattern gives, once the console is ready:
+// the status.
+int convert_named(BatchFileSystem& files, const std::string& argument, bool checking) {
+  RunThreads threads(files);
+  Selection selection;
+  try {
+    selection = select_inputs(files, argument, checking);
+  } catch (const std::bad_alloc&) {
+    // Each conversion handles its own lack of memory; this is the walk's
+    // own (more matches than memory holds), found before any conversion.
+    print_listing_too_large();
+    return 0;
+  }
+  if (selection.fatal_error)
+    return kFatalStatus;
+  if (checking)
+    return warnings_written() ? kFoundStatus : 0;
+  if (selection.recognised_count == 0)
+    print_usage();
+  return 0;
+}
+
+// A check converts on a file system that writes nothing; what it reports
+// is on standard error, which alone editors and scripts then read, so no
+// banner comes first.
+int check_named(BatchFileSystem& files, const std::string& argument) {
+  DiscardingFileSystem discarding(files);
+  return convert_named(discarding, argument, true);
+}
+
+}  // namespace
+
 int run_converter(BatchFileSystem& files, int argc, const char* const* argv) {
   prepare_console();
+  if (argc == 3 && asks_for_check(argv[1]))
+    return check_named(files, argv[2]);
   print_banner();
   // Before any work: an interrupted run still shows what it is.
   flush_console();
-  if (argc != 2) {
+  if (argc != 2 || asks_for_check(argv[1])) {
     print_usage();
     return 0;
   }
@@ -53,19 +92,5 @@ int run_converter(BatchFileSystem& files, int argc, const char* const* argv) {
     print_usage();
     return 0;
   }
-  RunThreads threads(files);
-  Selection selection;
-  try {
-    selection = select_inputs(files, argv[1]);
-  } catch (const std::bad_alloc&) {
-    // Each conversion handles its own lack of memory; this is the walk's
-    // own (more matches than memory holds), found before any conversion.
-    print_listing_too_large();
-    return 0;
-  }
-  if (selection.fatal_error)
-    return kFatalStatus;
-  if (selection.recognised_count == 0)
-    print_usage();
-  return 0;
+  return convert_named(files, argv[1], false);
 }

@@ -1,19 +1,29 @@
 #include "driver/select_inputs.h"
 
+#include <cerrno>
+
+#include "convert/warnings.h"
 #include "driver/batch.h"
 #include "driver/dispatch_file.h"
 #include "driver/file_name.h"
 #include "driver/messages.h"
+#include "platform/console.h"
 #include "platform/directory_listing.h"
 #include "platform/input_file.h"
 
 namespace {
 
-Selection select_single_name(FileSystem& files, const std::string& argument) {
+Selection select_single_name(FileSystem& files, const std::string& argument, bool quiet) {
   Selection selection;
   InputFile probe;
   if (!probe.open(files, argument)) {
+    // A folder is no file to open (the file system says so as EISDIR;
+    // an empty name, which names none, is taken for the current one):
+    // said, so that it is not taken for a name mistyped.
+    bool folder = errno == EISDIR && !argument.empty();
     print_file_not_found();
+    if (folder)
+      print_note(argument, TextId::kFolder);
     selection.fatal_error = true;
     return selection;
   }
@@ -23,11 +33,13 @@ Selection select_single_name(FileSystem& files, const std::string& argument) {
     selection.fatal_error = true;
     return selection;
   }
+  if (quiet)
+    quiet_standard_output();
   selection.recognised_count = dispatch_file(files, argument) ? 1 : 0;
   return selection;
 }
 
-Selection select_by_pattern(BatchFileSystem& files, const std::string& pattern) {
+Selection select_by_pattern(BatchFileSystem& files, const std::string& pattern, bool quiet) {
   Selection selection;
   PatternListing listing = list_matching_entries(files, pattern);
   std::vector<std::string> names;
@@ -35,14 +47,18 @@ Selection select_by_pattern(BatchFileSystem& files, const std::string& pattern) 
     if (!last_component_begins_with_dot(entry))
       names.push_back(listing.directory + entry);
   }
+  if (quiet)
+    quiet_standard_output();
+  if (names.empty())
+    print_note(pattern, TextId::kNoMatch);
   selection.recognised_count = convert_batch(files, names);
   return selection;
 }
 
 }  // namespace
 
-Selection select_inputs(BatchFileSystem& files, const std::string& argument) {
+Selection select_inputs(BatchFileSystem& files, const std::string& argument, bool quiet) {
   if (argument.find('*') != std::string::npos)
-    return select_by_pattern(files, argument);
-  return select_single_name(files, argument);
+    return select_by_pattern(files, argument, quiet);
+  return select_single_name(files, argument, quiet);
 }

@@ -14,4 +14,6 @@ struct Selection {
   bool fatal_error = false;
 };
 
-Selection select_inputs(BatchFileSystem& files, const std::string& argument);
+// quiet: standard output says nothing from the first conversion on (a
+// check), while the fatal errors before it are said.
+Selection select_inputs(BatchFileSystem& files, const std::string& argument, bool quiet = false);

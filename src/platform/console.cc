@@ -1,6 +1,7 @@
 #include "platform/console.h"
 
 #include <algorithm>
+#include <atomic>
 #include <utility>
 
 #include "formats/cp932.h"
@@ -14,6 +15,9 @@ namespace {
 struct Stream {
   bool texts_in_utf8 = false;
   void (*write)(std::string_view bytes) = nullptr;
+  // Set from one thread before any other writes; read after the writes.
+  std::atomic<bool> quiet = false;
+  std::atomic<bool> written = false;
 };
 
 // Standard output's lines said so far come first, so that a terminal or a
@@ -23,19 +27,22 @@ void write_warnings_out(std::string_view bytes) {
   write_standard_error(bytes);
 }
 
+Language g_language = Language::kJapanese;
 Stream g_output{false, write_standard_output};
 Stream g_warnings{false, write_warnings_out};
 thread_local std::string* t_held_output = nullptr;
 thread_local std::string* t_held_warnings = nullptr;
 
-void write_out(const Stream& stream, std::string* held, std::string_view bytes) {
-  if (held != nullptr)
+void write_out(Stream& stream, std::string* held, std::string_view bytes) {
+  if (held != nullptr) {
     held->append(bytes);
-  else
+  } else if (!stream.quiet) {
+    stream.written = true;
     stream.write(bytes);
+  }
 }
 
-void write_text(const Stream& stream, std::string* held, std::string_view utf8) {
+void write_text(Stream& stream, std::string* held, std::string_view utf8) {
   if (stream.texts_in_utf8) {
     write_out(stream, held, utf8);
     return;
@@ -53,7 +60,7 @@ void write_text(const Stream& stream, std::string* held, std::string_view utf8) 
   }
 }
 
-void write_name(const Stream& stream, std::string* held, std::string_view name) {
+void write_name(Stream& stream, std::string* held, std::string_view name) {
   if (stream.texts_in_utf8)
     write_out(stream, held, name);
   else
@@ -63,9 +70,16 @@ void write_name(const Stream& stream, std::string* held, std::string_view name) 
 }  // namespace
 
 void prepare_console() {
+  g_language = messages_language();
   g_output.texts_in_utf8 = prepare_standard_output() == OutputForm::kUtf8Terminal;
   g_warnings.texts_in_utf8 = prepare_standard_error() == OutputForm::kUtf8Terminal;
 }
+
+Language console_language() { return g_language; }
+
+void quiet_standard_output() { g_output.quiet = true; }
+
+bool warnings_written() { return g_warnings.written; }
 
 void console_text(std::string_view utf8) { write_text(g_output, t_held_output, utf8); }
 

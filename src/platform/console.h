@@ -11,10 +11,23 @@
 #include <string>
 #include <string_view>
 
-// Readies the console for a run, once, at the start: chooses the form of
-// the texts, and lets a reader that goes away no longer end the program
+#include "platform/message_language.h"
+
+// Readies the console for a run, once, at the start: chooses the language
+// and the form of the texts, and lets a reader that goes away no longer end the program
 // half way through a conversion (writes to it then simply fail).
 void prepare_console();
+
+// The language the run's texts are in: Japanese until prepare_console()
+// has asked the user's settings.
+Language console_language();
+
+// From here on standard output carries nothing: a run that reports its
+// findings alone (a check) ends its console lines here.
+void quiet_standard_output();
+
+// Whether anything has been written to standard error.
+bool warnings_written();
 
 // One of the program's own texts, given in UTF-8.
 void console_text(std::string_view utf8);
