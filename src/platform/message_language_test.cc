@@ -9,10 +9,10 @@ TEST(MessageLanguage, ChosenAsGettextChoosesTheLanguageOfMessages) {
   constexpr std::optional<Language> kEn = Language::kEnglish;
   constexpr std::optional<Language> kJa = Language::kJapanese;
   struct Case {
-    const char* language;
-    const char* lc_all;
-    const char* lc_messages;
-    const char* lang;
+    const char* language = nullptr;
+    const char* lc_all = nullptr;
+    const char* lc_messages = nullptr;
+    const char* lang = nullptr;
     std::optional<Language> chosen;
   };
   const Case cases[] = {
