@@ -78,7 +78,9 @@ INSTANTIATE_TEST_SUITE_P(
             {"--check", "game.cht"},
             1,
             "",
-            "game.cht: " + cp932("チートファイルではありません (16 バイトのヘッダーより短いファイルです)。") + "\n"},
+            "game.cht: " +
+                cp932("チートファイルではないか、バージョンが 0 でも 1 でもありません。何も書き出しませんでした。") +
+                "\n"},
         CheckCase{"Pattern",
                   {{"list.txt", kBrokenList}, {"a.txt", kCleanList}},
                   {},

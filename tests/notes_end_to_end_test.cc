@@ -16,12 +16,12 @@
 
 namespace {
 
-const Said kNotACheatFile{"チートファイルではありません (16 バイトのヘッダーより短いファイルです)。",
-                          "This is not a cheat file (it is shorter than the 16-byte header)."};
-const Said kUnknownVersion{"チートファイルのバージョンが 0 でも 1 でもありません。何も書き出しませんでした。",
-                           "The version of the cheat file is neither 0 nor 1. Nothing was written."};
+const Said kShorterThanHeader{"16 バイトのヘッダーより短いファイルです。足りないバイトを 0 として読みました。",
+                              "The file is shorter than the 16-byte header. Its missing bytes were read as zero."};
+const Said kUnknownVersion{"チートファイルではないか、バージョンが 0 でも 1 でもありません。何も書き出しませんでした。",
+                           "This is not a cheat file, or its version is neither 0 nor 1. Nothing was written."};
 const Said kOneOfThree{"チートが 1 件しかありません (ヘッダーでは 3 件)。ある分だけを書き出しました。",
-                       "It holds 1 cheats only (its header counts 3). Those there were written."};
+                       "It holds 1 of the 3 cheats its header counts. Those there were written."};
 const Said kNoMatch{"一致するファイルがありません。", "No file matches."};
 const Said kFolder{"フォルダーです。ファイルを指定してください。", "This is a folder. Give a file."};
 
@@ -101,9 +101,10 @@ INSTANTIATE_TEST_SUITE_P(
                  "a.cht",
                  0,
                  {exported("a.CHT", "a", '0')},
-                 {{"a.cht", kNotACheatFile}},
+                 {{"a.cht", kShorterThanHeader}},
                  {"a__0.txt", "a__0.wrk"}},
-        NoteCase{"ShorterThanAHeader", {{"a.cht", "VER"}}, {}, "a.cht", 0, {}, {{"a.cht", kNotACheatFile}}, {}},
+        NoteCase{
+            "ShorterThanAHeaderOfNoVersion", {{"a.cht", "VER"}}, {}, "a.cht", 0, {}, {{"a.cht", kUnknownVersion}}, {}},
         NoteCase{"UnknownVersion",
                  {{"d/a.Cht", header_bytes(2, 1) + kRecord}},
                  {"d"},

@@ -134,7 +134,7 @@ void say_rest_not_written(const ExportNames& names, const LinesSaid& said) {
 // the export's lines.
 void say_what_was_missing(const CheatFileReader& reader, std::string_view name) {
   if (reader.header_short())
-    print_note(name, TextId::kNotACheatFile);
+    print_note(name, TextId::kShorterThanHeader);
   else if (!reader.failed() && reader.records() < reader.header().count)
     print_fewer_records(name, static_cast<std::uint64_t>(reader.records()),
                         static_cast<std::uint64_t>(reader.header().count));
@@ -145,7 +145,7 @@ void export_both(FileSystem& files, const ExportNames& names, LinesSaid& said) {
   CheatFileReader reader;
   CheatReadResult opened = reader.open(files, source.opened);
   if (opened == CheatReadResult::kUnknownVersion)
-    print_note(source.opened, reader.header_short() ? TextId::kNotACheatFile : TextId::kUnknownVersion);
+    print_note(source.opened, TextId::kUnknownVersion);
   if (opened != CheatReadResult::kRead)
     return;
   said.source_opened = true;

@@ -25,7 +25,7 @@ enum class TextId {
   kReadErrorHead,
   kReadErrorTail,
   // The notes: what did not happen, said of a name.
-  kNotACheatFile,
+  kShorterThanHeader,
   kUnknownVersion,
   kFewerRecordsHead,
   kFewerRecordsMiddle,

@@ -137,7 +137,7 @@ TEST(Texts, TheManualsCarryEveryText) {
     EXPECT_NE(page.find(head), std::string::npos) << "doc/chtconv.1 lacks: " << head;
     EXPECT_NE(manual.find(head), std::string::npos) << "MANUAL.txt lacks: " << head;
   }
-  for (TextId id : {TextId::kNotACheatFile, TextId::kUnknownVersion, TextId::kNoMatch, TextId::kFolder,
+  for (TextId id : {TextId::kShorterThanHeader, TextId::kUnknownVersion, TextId::kNoMatch, TextId::kFolder,
                     TextId::kFewerRecordsMiddle}) {
     for (Language language : {Language::kJapanese, Language::kEnglish})
       EXPECT_NE(manual.find(text_in(language, id)), std::string::npos) << "MANUAL.txt lacks: " << text_in(language, id);
