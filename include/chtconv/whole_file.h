@@ -101,6 +101,16 @@ struct TextFormRead {
   bool operator==(const TextFormRead&) const = default;
 };
 
+// A handler that keeps what a reader hands it, for a caller that feeds a
+// reader of work_file.h or text_list.h itself.
+class TextFormCollector final : public RecordHandler {
+ public:
+  void record(const CheatRecordV1& record) override { read.records.push_back(record); }
+  void finding(const Finding& finding) override { read.findings.push_back(finding); }
+
+  TextFormRead read;
+};
+
 // A whole work file or text list read as the imports read it.
 [[nodiscard]] CHTCONV_API TextFormRead read_work_file(ByteView bytes);
 [[nodiscard]] CHTCONV_API TextFormRead read_text_list(ByteView bytes);

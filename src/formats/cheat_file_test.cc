@@ -1,4 +1,5 @@
 #include <chtconv/cheat_file.h>
+#include <chtconv/whole_file.h>
 
 #include <cstring>
 
@@ -119,7 +120,7 @@ TEST(CheatFileLayout, RecordsHeldAreBoundByCountAndSize) {
 struct ReadCase {
   const char* title;
   std::string bytes;
-  CheatReadResult result;
+  CheatFileStatus status;
   std::int32_t version;
   std::size_t records;
 };
@@ -127,12 +128,8 @@ struct ReadCase {
 class CheatFileReadTest : public ::testing::TestWithParam<ReadCase> {};
 
 TEST_P(CheatFileReadTest, ReadsWhatTheFileHolds) {
-  ScratchDirectory scratch;
-  write_file(scratch / "f.cht", GetParam().bytes);
-  CheatFile file;
-  ASSERT_EQ(read_cheat_file(system_file_system(), scratch / "f.cht", &file), GetParam().result);
-  if (GetParam().result != CheatReadResult::kRead)
-    return;
+  CheatFile file = decode_cheat_file(bytes_of(GetParam().bytes));
+  EXPECT_EQ(file.status, GetParam().status);
   EXPECT_EQ(file.header.version, GetParam().version);
   EXPECT_EQ(file.records_v0.size() + file.records_v1.size(), GetParam().records);
 }
@@ -142,29 +139,22 @@ const std::string kV0Record = "ABC" + std::string(13, '\0') + hex_bytes("0100000
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CheatFileReadTest,
-    ::testing::Values(ReadCase{"EmptyFileIsVer0WithoutRecords", "", CheatReadResult::kRead, 0, 0},
-                      ReadCase{"FourBytesAreVer1WithoutRecords", hex_bytes("01000000"), CheatReadResult::kRead, 1, 0},
-                      ReadCase{"Version2", hex_bytes("02000000 01000000 00000000 00000000") + kV1Record,
-                               CheatReadResult::kUnknownVersion, 0, 0},
-                      ReadCase{"NegativeCount", hex_bytes("01000000 ffffffff 00000000 00000000") + kV1Record,
-                               CheatReadResult::kRead, 1, 0},
-                      ReadCase{"TwoAndAHalfOfThree",
-                               hex_bytes("01000000 03000000 00000000 00000000") + kV1Record + kV1Record +
-                                   kV1Record.substr(0, 24),
-                               CheatReadResult::kRead, 1, 2},
-                      ReadCase{"HugeCountCostsNothing", hex_bytes("01000000 ffffff7f 00000000 00000000") + kV1Record,
-                               CheatReadResult::kRead, 1, 1},
-                      ReadCase{"BytesAfterCountAreNotRecords",
-                               hex_bytes("00000000 01000000 00000000 00000000") + kV0Record + kV0Record,
-                               CheatReadResult::kRead, 0, 1}),
+    ::testing::Values(
+        ReadCase{"EmptyFileIsVer0WithoutRecords", "", CheatFileStatus::kNotACheatFile, 0, 0},
+        ReadCase{"FourBytesAreVer1WithoutRecords", hex_bytes("01000000"), CheatFileStatus::kNotACheatFile, 1, 0},
+        ReadCase{"Version2", hex_bytes("02000000 01000000 00000000 00000000") + kV1Record,
+                 CheatFileStatus::kUnknownVersion, 2, 0},
+        ReadCase{"NegativeCount", hex_bytes("01000000 ffffffff 00000000 00000000") + kV1Record, CheatFileStatus::kWhole,
+                 1, 0},
+        ReadCase{"TwoAndAHalfOfThree",
+                 hex_bytes("01000000 03000000 00000000 00000000") + kV1Record + kV1Record + kV1Record.substr(0, 24),
+                 CheatFileStatus::kFewerRecords, 1, 2},
+        ReadCase{"HugeCountCostsNothing", hex_bytes("01000000 ffffff7f 00000000 00000000") + kV1Record,
+                 CheatFileStatus::kFewerRecords, 1, 1},
+        ReadCase{"BytesAfterCountAreNotRecords",
+                 hex_bytes("00000000 01000000 00000000 00000000") + kV0Record + kV0Record, CheatFileStatus::kWhole, 0,
+                 1}),
     [](const ::testing::TestParamInfo<ReadCase>& info) { return std::string(info.param.title); });
-
-TEST(CheatFileRead, MissingFileAndDirectoryCannotBeOpened) {
-  ScratchDirectory scratch;
-  CheatFile file;
-  EXPECT_EQ(read_cheat_file(system_file_system(), scratch / "none.cht", &file), CheatReadResult::kCannotOpen);
-  EXPECT_EQ(read_cheat_file(system_file_system(), scratch.path(), &file), CheatReadResult::kCannotOpen);
-}
 
 TEST(CheatName, TrimNameTailOnlyClearsBlanksThatReachTheEnd) {
   std::array<char, 16> letters_then_spaces{};

@@ -6,6 +6,7 @@
 
 #include "chtconv/text_list.h"
 #include "chtconv/work_file.h"
+#include "formats/record_rendering.h"
 
 namespace chtconv {
 inline namespace v1 {
@@ -66,16 +67,9 @@ void append_lines(std::string& out, const std::vector<Record>& records, LineEnd 
   }
 }
 
-// Gathers what a reader hands over.
-struct Collector final : RecordHandler {
-  void record(const CheatRecordV1& record) override { read.records.push_back(record); }
-  void finding(const Finding& finding) override { read.findings.push_back(finding); }
-  TextFormRead read;
-};
-
 template <typename Reader>
 TextFormRead read_whole(ByteView bytes) {
-  Collector collector;
+  TextFormCollector collector;
   Reader reader(collector);
   // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): the readers take text as char
   std::span<const char> text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
@@ -161,15 +155,12 @@ void append_work_file(std::string& out, const CheatFile& file, std::string_view 
   std::int32_t version = file.header.version;
   if (version != 0 && version != 1)
     return;
-  std::size_t at = out.size();
-  out.resize(at + render_work_file_head(version, shown_name, line_end, {}));
-  render_work_file_head(version, shown_name, line_end, std::span<char>(out).subspan(at));
+  append_work_file_head(out, version, shown_name, line_end);
   if (version == 0)
     append_blocks(out, file.records_v0, line_end);
   else
     append_blocks(out, file.records_v1, line_end);
-  append_rendered<kWorkFileTailMostBytes>(
-      out, [&](std::span<char, kWorkFileTailMostBytes> room) { return render_work_file_tail(line_end, room); });
+  append_work_file_tail(out, line_end);
 }
 
 void append_text_list(std::string& out, const CheatFile& file, LineEnd line_end) {
@@ -177,6 +168,17 @@ void append_text_list(std::string& out, const CheatFile& file, LineEnd line_end)
     append_lines(out, file.records_v0, line_end);
   else if (file.header.version == 1)
     append_lines(out, file.records_v1, line_end);
+}
+
+void append_work_file_head(std::string& out, std::int32_t version, std::string_view cheat_file_name, LineEnd line_end) {
+  std::size_t at = out.size();
+  out.resize(at + render_work_file_head(version, cheat_file_name, line_end, {}));
+  static_cast<void>(render_work_file_head(version, cheat_file_name, line_end, std::span<char>(out).subspan(at)));
+}
+
+void append_work_file_tail(std::string& out, LineEnd line_end) {
+  append_rendered<kWorkFileTailMostBytes>(
+      out, [&](std::span<char, kWorkFileTailMostBytes> room) { return render_work_file_tail(line_end, room); });
 }
 
 TextFormRead read_work_file(ByteView bytes) { return read_whole<WorkFileReader>(bytes); }
