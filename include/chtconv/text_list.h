@@ -27,10 +27,10 @@ inline constexpr std::size_t kTextListPieceLimit = 511;
 
 // 0 -> 1, 1 -> 2, 2 -> 4, 3 -> 3, 4 -> 5, -1 -> 0: one more than the code,
 // with 3 and 4 exchanged.
-CHTCONV_API int width_code_to_byte_count(std::int8_t width_code);
+[[nodiscard]] CHTCONV_API int width_code_to_byte_count(std::int8_t width_code);
 // The inverse for the counts above; any other count n gives the low eight
 // bits of n - 1 as a signed byte.
-CHTCONV_API std::int8_t byte_count_to_width_code(std::uint32_t byte_count);
+[[nodiscard]] CHTCONV_API std::int8_t byte_count_to_width_code(std::uint32_t byte_count);
 
 // A whole text list is written by append_text_list in whole_file.h.
 

@@ -66,11 +66,11 @@ void render_records(CheatFileReader& reader, ExportOutput* outputs, std::size_t 
   chtconv::BlockIndex index(1, reader.records());
   Record record;
   while (reader.next(record)) {
-    Record exported = chtconv::as_exported(record);
+    chtconv::make_exported(record);
     for (std::size_t i = 0; i < count; ++i) {
       char* out = outputs[i].file.writable(kRecordRoom);
       if (out != nullptr)
-        outputs[i].file.advance(render_record(out, exported, index, outputs[i].target));
+        outputs[i].file.advance(render_record(out, record, index, outputs[i].target));
     }
     index.count_up();
   }

@@ -17,6 +17,11 @@
 namespace chtconv {
 inline namespace v1 {
 
+// as_exported (whole_file.h) in place, for a record the caller has just
+// read and renders at once.
+void make_exported(CheatRecordV0& record);
+void make_exported(CheatRecordV1& record);
+
 // The work file's version line and source line (render_work_file_head),
 // and its separator and "#EOF", appended to out.
 void append_work_file_head(std::string& out, std::int32_t version, std::string_view cheat_file_name, LineEnd line_end);

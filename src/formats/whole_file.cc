@@ -132,22 +132,28 @@ std::vector<unsigned char> encode_cheat_file(const CheatFile& file) {
   return bytes;
 }
 
+void make_exported(CheatRecordV0& record) { trim_name_tail(record); }
+
+void make_exported(CheatRecordV1& record) {
+  if (record.width_code < 0 || record.width_code > 4) {
+    auto value = static_cast<std::uint32_t>(record.value);
+    int non_zero_bytes = 0;
+    while (non_zero_bytes < 4 && ((value >> (8 * non_zero_bytes)) & 0xffu) != 0)
+      ++non_zero_bytes;
+    record.width_code = static_cast<std::int8_t>(non_zero_bytes - 1);
+  }
+  trim_name_tail(record);
+}
+
 CheatRecordV0 as_exported(const CheatRecordV0& record) {
   CheatRecordV0 exported = record;
-  trim_name_tail(exported);
+  make_exported(exported);
   return exported;
 }
 
 CheatRecordV1 as_exported(const CheatRecordV1& record) {
   CheatRecordV1 exported = record;
-  if (exported.width_code < 0 || exported.width_code > 4) {
-    auto value = static_cast<std::uint32_t>(exported.value);
-    int non_zero_bytes = 0;
-    while (non_zero_bytes < 4 && ((value >> (8 * non_zero_bytes)) & 0xffu) != 0)
-      ++non_zero_bytes;
-    exported.width_code = static_cast<std::int8_t>(non_zero_bytes - 1);
-  }
-  trim_name_tail(exported);
+  make_exported(exported);
   return exported;
 }
 
