@@ -37,7 +37,10 @@ struct WorkFileStart {
   WorkFilePosition position = WorkFilePosition::kName;
 };
 
-// Where a part of a work file begins.
+// Where a part of a work file begins: at a plain separator line, which
+// holds no byte order mark and is no UTF-16, and reads as the version line
+// reads (no field line, nothing found in it), so that either flag would
+// read it the same.
 inline constexpr WorkFileStart kWorkFilePartStart{1, false, false, WorkFilePosition::kName};
 
 class WorkFilePartReader final : public WorkFileReader {
