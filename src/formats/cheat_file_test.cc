@@ -5,9 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "convert/cheat_file_writer.h"
 #include "formats/cheat_name.h"
-#include "platform/file_system.h"
 #include "test_support.h"
 #include "whole_records.h"
 
@@ -29,29 +27,23 @@ std::string ver1_record_bytes(const char* name, const char* rest_hex) {
   return record + hex_bytes(rest_hex);
 }
 
+std::string encoded(const CheatFile& file) {
+  std::vector<unsigned char> bytes = encode_cheat_file(file);
+  return {bytes.begin(), bytes.end()};
+}
+
 TEST(CheatFileLayout, WritesTheOneRecordExampleByteForByte) {
-  ScratchDirectory scratch;
   CheatRecordV1 record;
   std::memcpy(record.name.data(), "Coin", 4);
   record.address = 291;
   record.value = 99;
   record.hex_view = 1;
-
-  CheatFileWriter writer;
-  ASSERT_TRUE(writer.create(system_file_system(), scratch / "x.cht", -1));
-  writer.write_record(record);
-  ASSERT_TRUE(writer.finish());
-
-  EXPECT_EQ(read_file(scratch / "x.cht"),
+  EXPECT_EQ(encoded(cheat_file_of({record})),
             hex_bytes("01000000 01000000 00000000 00000000") + ver1_record_bytes("Coin", "23010000 63000000 00010000"));
 }
 
 TEST(CheatFileLayout, EmptyVer1FileIsSixteenBytes) {
-  ScratchDirectory scratch;
-  CheatFileWriter writer;
-  ASSERT_TRUE(writer.create(system_file_system(), scratch / "x.cht", -1));
-  ASSERT_TRUE(writer.finish());
-  EXPECT_EQ(read_file(scratch / "x.cht"), hex_bytes("01000000 00000000 00000000 00000000"));
+  EXPECT_EQ(encoded(cheat_file_of({})), hex_bytes("01000000 00000000 00000000 00000000"));
 }
 
 TEST(CheatFileLayout, DecodesLittleEndianSignedFields) {
