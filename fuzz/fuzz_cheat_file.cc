@@ -52,6 +52,7 @@ bool usual(const Record& record) {
 template <typename Record>
 void check_round_trips(const chtconv::CheatFile& file, const std::vector<Record>& decoded) {
   std::vector<Record> records;
+  records.reserve(decoded.size());
   for (const Record& record : decoded)
     records.push_back(chtconv::as_exported(record));
   std::string work;

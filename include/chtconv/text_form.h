@@ -26,6 +26,8 @@
 //     void finding(const chtconv::Finding& f) override { found.push_back(f); }
 //     std::vector<chtconv::Finding> found;
 //   };
+//
+// (chtconv::TextFormCollector in whole_file.h keeps both.)
 #pragma once
 
 #include <cstdint>

@@ -1,8 +1,8 @@
 // Whole files in one call each: a cheat file decoded into a value and
 // encoded back, its two text forms rendered as the export writes them, and
 // either text form read into its records and findings.  These calls stand
-// on the record functions of cheat_file.h and the streaming readers and
-// renderers of work_file.h and text_list.h.
+// on the record functions of cheat_file.h and the streaming readers of
+// work_file.h and text_list.h.
 //
 // Every input is bytes held by the caller (ByteView; bytes_of() views a
 // string as such); every result is a value, and the renderers append to a
