@@ -1,6 +1,7 @@
 #include "whole_records.h"
 
 #include <span>
+#include <type_traits>
 
 #include <gtest/gtest.h>
 
@@ -33,12 +34,17 @@ void append_block(std::string& out, const Record& record, std::int32_t index, st
              chtconv::render_work_block(record, chtconv::BlockIndex(index, total), chtconv::LineEnd::kLf, block));
 }
 
+// The whole text at once is the library's whole-file call; chunks are fed.
 template <typename Reader>
 TextRead read_text(std::string_view text, std::size_t chunk_size) {
+  if (chunk_size == 0) {
+    if constexpr (std::is_same_v<Reader, chtconv::WorkFileReader>)
+      return chtconv::read_work_file(chtconv::bytes_of(text));
+    else
+      return chtconv::read_text_list(chtconv::bytes_of(text));
+  }
   chtconv::TextFormCollector collect;
   Reader reader(collect);
-  if (chunk_size == 0)
-    chunk_size = text.size() + 1;
   for (std::size_t at = 0; at < text.size(); at += chunk_size)
     EXPECT_EQ(reader.feed(std::span(text.data() + at, std::min(chunk_size, text.size() - at))),
               chtconv::ReadStatus::kReading);
