@@ -11,9 +11,9 @@
 
 #include <chtconv/cheat_file.h>
 #include <chtconv/text_list.h>
+#include <chtconv/whole_file.h>
 #include <chtconv/work_file.h>
 
-#include "convert/export_cheat_file.h"
 #include "formats/name_encoding.h"
 #include "fuzz_support.h"
 
@@ -25,38 +25,6 @@ std::int8_t option_of(const chtconv::CheatRecordV0& record) { return record.opti
 std::int8_t option_of(const chtconv::CheatRecordV1& record) { return record.option; }
 std::uint32_t value_of(const chtconv::CheatRecordV0& record) { return record.value; }
 std::uint32_t value_of(const chtconv::CheatRecordV1& record) { return static_cast<std::uint32_t>(record.value); }
-
-// Decodes every record the bytes hold and checks that it encodes to them.
-template <typename Record, std::size_t kSize>
-std::vector<Record> decode_records(std::span<const unsigned char> bytes, std::int32_t count) {
-  std::vector<Record> records(static_cast<std::size_t>(count));
-  for (std::size_t i = 0; i < records.size(); ++i) {
-    std::span<const unsigned char, kSize> at = bytes.subspan(chtconv::kHeaderSize + i * kSize).template first<kSize>();
-    chtconv::decode_record(at, records[i]);
-    std::array<unsigned char, kSize> again{};
-    chtconv::encode_record(records[i], again);
-    fuzz_check(std::ranges::equal(again, at), "a record decoded and encoded gives its bytes");
-  }
-  return records;
-}
-
-// What the export writes of the records, with line feeds stored as the
-// export stores them.
-template <typename Record>
-void render(const std::vector<Record>& records, std::int32_t version, std::string& work, std::string& list) {
-  work.resize(chtconv::render_work_file_head(version, "f.CHT", chtconv::LineEnd::kCrLf, {}));
-  chtconv::render_work_file_head(version, "f.CHT", chtconv::LineEnd::kCrLf, work);
-  chtconv::BlockIndex index(1, static_cast<std::int32_t>(records.size()));
-  std::array<char, chtconv::kWorkBlockMostBytes> block{};
-  std::array<char, chtconv::kTextLineMostBytes> line{};
-  for (const Record& record : records) {
-    work.append(block.data(), chtconv::render_work_block(record, index, chtconv::LineEnd::kCrLf, block));
-    list.append(line.data(), chtconv::render_text_line(record, chtconv::LineEnd::kCrLf, line));
-    index.count_up();
-  }
-  std::array<char, chtconv::kWorkFileTailMostBytes> tail{};
-  work.append(tail.data(), chtconv::render_work_file_tail(chtconv::LineEnd::kCrLf, tail));
-}
 
 bool one_digit(std::int8_t flag) { return flag >= 0 && flag <= 9; }
 
@@ -80,13 +48,17 @@ bool usual(const Record& record) {
          plain_name(record) && !chtconv::is_utf8_name(chtconv::record_name(record));
 }
 
+// What the export writes of the records.
 template <typename Record>
-void check_round_trips(std::vector<Record> records, std::int32_t version) {
-  for (Record& record : records)
-    prepare_record(record);
+void check_round_trips(const chtconv::CheatFile& file, const std::vector<Record>& decoded) {
+  std::vector<Record> records;
+  records.reserve(decoded.size());
+  for (const Record& record : decoded)
+    records.push_back(chtconv::as_exported(record));
   std::string work;
   std::string list;
-  render(records, version, work, list);
+  chtconv::append_work_file(work, file, "f.CHT");
+  chtconv::append_text_list(list, file);
   FuzzRead from_work = fuzz_read_both_ways<chtconv::WorkFileReader>(work);
   FuzzRead from_list = fuzz_read_both_ways<chtconv::TextListReader>(list);
   if (!std::ranges::all_of(records, plain_name<Record>))
@@ -117,21 +89,19 @@ void check_round_trips(std::vector<Record> records, std::int32_t version) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::span<const unsigned char> bytes(data, size);
-  chtconv::HeaderDecoding head = chtconv::decode_header(bytes);
-  if (size >= chtconv::kHeaderSize)
-    fuzz_check(std::ranges::equal(chtconv::encode_header(head.header), bytes.first(chtconv::kHeaderSize)),
-               "a header decoded and encoded gives its bytes");
-  if (head.error != chtconv::CheatFileError::kNone)
+  chtconv::CheatFile file = chtconv::decode_cheat_file(bytes);
+  if (file.status == chtconv::CheatFileStatus::kWhole) {
+    std::vector<unsigned char> again = chtconv::encode_cheat_file(file);
+    fuzz_check(again.size() <= size && std::ranges::equal(again, bytes.first(again.size())),
+               "a whole cheat file decoded and encoded gives its bytes");
+  }
+  if (file.status == chtconv::CheatFileStatus::kUnknownVersion)
     return 0;
-  std::int32_t count = chtconv::records_held(head.header, size);
-  std::size_t record_size = chtconv::record_size(head.header.version);
-  fuzz_check(count >= 0 && count <= std::max(head.header.count, 0), "no more records than counted");
-  fuzz_check(
-      chtconv::kHeaderSize + static_cast<std::size_t>(count) * record_size <= std::max(size, chtconv::kHeaderSize),
-      "no more records than held");
-  if (head.header.version == 0)
-    check_round_trips(decode_records<chtconv::CheatRecordV0, chtconv::kRecordV0Size>(bytes, count), 0);
+  std::size_t count = file.records_v0.size() + file.records_v1.size();
+  fuzz_check(count <= static_cast<std::size_t>(std::max(file.header.count, 0)), "no more records than counted");
+  if (file.header.version == 0)
+    check_round_trips(file, file.records_v0);
   else
-    check_round_trips(decode_records<chtconv::CheatRecordV1, chtconv::kRecordV1Size>(bytes, count), 1);
+    check_round_trips(file, file.records_v1);
   return 0;
 }

@@ -114,7 +114,7 @@ else
 fi
 if grep -q '/libchtconv\.a ' <<< "$listing "; then description_said 'static library'; fi
 description_said 'example program'
-for example in CMakeLists.txt list_cheats.cc; do
+for example in CMakeLists.txt list_cheats.cc set_value.cc; do
   grep -q "\./usr/share/doc/libchtconv-dev/examples/$example " <<< "$listing " ||
     fail "libchtconv-dev lacks the example program's $example"
 done

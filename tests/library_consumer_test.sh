@@ -58,11 +58,18 @@ library=$(find "$scratch/shared" -name 'libchtconv.so.*.*')
 test -n "$library"
 readelf -d "$library" | grep 'SONAME.*libchtconv\.so\.1' > /dev/null
 
+# The installed headers name nothing of the program's parallel parse, nor
+# the renderers beneath the whole-file calls.
+if grep -rEn 'WorkFileStart|TextListStart|ends_between_blocks|begins_with_plain_separator|last_part_start|BlockIndex|render_work_block|render_text_line' \
+     "$scratch/shared/include"; then
+  echo "installed headers name internal parts (above)"
+  exit 1
+fi
+
 # Every exported symbol is a name of the interface, and each of them is.
 interface='^(chtconv::v1::(decode_header|encode_header|record_size|records_held|decode_record|encode_record|record_name'
-interface+='|trim_name_tail|render_work_file_head|render_work_file_tail|BlockIndex::BlockIndex|BlockIndex::count_up'
-interface+='|render_work_block|render_text_line|width_code_to_byte_count|byte_count_to_width_code|begins_with_plain_separator|last_part_start'
-interface+='|WorkFileReader::(WorkFileReader|~WorkFileReader|feed|finish|ends_between_blocks)'
+interface+='|trim_name_tail|render_work_file_head|width_code_to_byte_count|byte_count_to_width_code'
+interface+='|WorkFileReader::(WorkFileReader|~WorkFileReader|feed|finish)'
 interface+='|TextListReader::(TextListReader|~TextListReader|feed|finish)'
 interface+='|library_version|decode_cheat_file|cheat_file_of|encode_cheat_file|encoded_size|as_exported|append_work_file'
 interface+='|append_text_list|read_work_file|read_text_list|utf8_from_cp932|cp932_from_utf8|name_text|set_name'
@@ -76,7 +83,7 @@ if grep -Ev "$interface" "$scratch/symbols"; then
   echo "exported beyond the interface (above)"
   exit 1
 fi
-for name in decode_header records_held 'WorkFileReader::feed' 'TextListReader::finish' render_work_block \
+for name in decode_header records_held 'WorkFileReader::feed' 'TextListReader::finish' append_text_list \
             decode_cheat_file read_work_file; do
   grep -q "^chtconv::v1::$name(" "$scratch/symbols" || { echo "not exported: $name"; exit 1; }
 done

@@ -1,9 +1,15 @@
 #include "whole_records.h"
 
 #include <span>
+#include <type_traits>
+
+#include <gtest/gtest.h>
 
 #include <chtconv/text_list.h>
+#include <chtconv/whole_file.h>
 #include <chtconv/work_file.h>
+
+#include "formats/record_rendering.h"
 
 namespace {
 
@@ -28,49 +34,28 @@ void append_block(std::string& out, const Record& record, std::int32_t index, st
              chtconv::render_work_block(record, chtconv::BlockIndex(index, total), chtconv::LineEnd::kLf, block));
 }
 
-class Collect : public chtconv::RecordHandler {
- public:
-  explicit Collect(TextRead& read) : read_(read) {}
-  void record(const CheatRecordV1& record) override { read_.records.push_back(record); }
-  void finding(const Finding& finding) override { read_.findings.push_back(finding); }
-
- private:
-  TextRead& read_;
-};
-
+// The whole text at once is the library's whole-file call; chunks are fed.
 template <typename Reader>
 TextRead read_text(std::string_view text, std::size_t chunk_size) {
-  TextRead read;
-  Collect collect(read);
+  if (chunk_size == 0) {
+    if constexpr (std::is_same_v<Reader, chtconv::WorkFileReader>)
+      return chtconv::read_work_file(chtconv::bytes_of(text));
+    else
+      return chtconv::read_text_list(chtconv::bytes_of(text));
+  }
+  chtconv::TextFormCollector collect;
   Reader reader(collect);
-  if (chunk_size == 0)
-    chunk_size = text.size() + 1;
   for (std::size_t at = 0; at < text.size(); at += chunk_size)
-    reader.feed(std::span(text.data() + at, std::min(chunk_size, text.size() - at)));
-  reader.finish();
-  return read;
+    EXPECT_EQ(reader.feed(std::span(text.data() + at, std::min(chunk_size, text.size() - at))),
+              chtconv::ReadStatus::kReading);
+  EXPECT_EQ(reader.finish(), chtconv::ReadStatus::kFinished);
+  return std::move(collect.read);
 }
 
 }  // namespace
 
 void chtconv::PrintTo(const Finding& finding, std::ostream* out) {
   *out << "{kind " << static_cast<int>(finding.kind) << ", line " << finding.line << "}";
-}
-
-CheatReadResult read_cheat_file(FileSystem& files, const std::string& path, CheatFile* file) {
-  *file = CheatFile();
-  CheatFileReader reader;
-  CheatReadResult result = reader.open(files, path);
-  file->header = reader.header();
-  if (result != CheatReadResult::kRead)
-    return result;
-  CheatRecordV0 v0;
-  while (reader.header().version == 0 && reader.next(v0))
-    file->records_v0.push_back(v0);
-  CheatRecordV1 v1;
-  while (reader.header().version == 1 && reader.next(v1))
-    file->records_v1.push_back(v1);
-  return reader.failed() ? CheatReadResult::kReadFailed : CheatReadResult::kRead;
 }
 
 CheatRecordV0 decode_record_v0(const RecordV0Bytes& bytes) {
@@ -106,14 +91,15 @@ void append_work_block(std::string& out, const CheatRecordV1& record, std::int32
 }
 
 std::string work_file_head(std::int32_t version, std::string_view cheat_file_name) {
-  std::string head(chtconv::render_work_file_head(version, cheat_file_name, chtconv::LineEnd::kLf, {}), '\0');
-  chtconv::render_work_file_head(version, cheat_file_name, chtconv::LineEnd::kLf, head);
+  std::string head;
+  chtconv::append_work_file_head(head, version, cheat_file_name, chtconv::LineEnd::kLf);
   return head;
 }
 
 std::string work_file_tail() {
-  std::array<char, chtconv::kWorkFileTailMostBytes> tail{};
-  return {tail.data(), chtconv::render_work_file_tail(chtconv::LineEnd::kLf, tail)};
+  std::string tail;
+  chtconv::append_work_file_tail(tail, chtconv::LineEnd::kLf);
+  return tail;
 }
 
 TextRead read_work_file_text(std::string_view text, std::size_t chunk_size) {

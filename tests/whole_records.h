@@ -14,9 +14,7 @@
 
 #include <chtconv/cheat_file.h>
 #include <chtconv/text_form.h>
-
-#include "convert/cheat_file_reader.h"
-#include "platform/file_system.h"
+#include <chtconv/whole_file.h>
 
 namespace chtconv {
 // How a test shows a finding that it did not expect.
@@ -37,18 +35,6 @@ using chtconv::kRecordV1Size;
 using HeaderBytes = std::array<unsigned char, kHeaderSize>;
 using RecordV0Bytes = std::array<unsigned char, kRecordV0Size>;
 using RecordV1Bytes = std::array<unsigned char, kRecordV1Size>;
-
-// A cheat file as read: the header and the whole records that it holds, at
-// most `count` of them, of the type its version selects.
-struct CheatFile {
-  CheatHeader header;
-  std::vector<CheatRecordV0> records_v0;
-  std::vector<CheatRecordV1> records_v1;
-};
-
-// Reads the whole cheat file.  A file shorter than its header reads as if the
-// missing bytes were zero; a part of a record at the end is left out.
-CheatReadResult read_cheat_file(FileSystem& files, const std::string& path, CheatFile* file);
 
 CheatRecordV0 decode_record_v0(const RecordV0Bytes& bytes);
 CheatRecordV1 decode_record_v1(const RecordV1Bytes& bytes);
@@ -72,9 +58,6 @@ std::string work_file_tail();
 
 // What a reader of a text form gives for the bytes, fed in chunks of
 // chunk_size bytes (0: all at once).
-struct TextRead {
-  std::vector<CheatRecordV1> records;
-  std::vector<Finding> findings;
-};
+using TextRead = chtconv::TextFormRead;
 TextRead read_work_file_text(std::string_view text, std::size_t chunk_size = 0);
 TextRead read_text_list_text(std::string_view text, std::size_t chunk_size = 0);

@@ -83,16 +83,16 @@ struct HeaderDecoding {
 // The header from the first bytes of a file.  Fewer than 16 bytes (a short
 // file) read as if the missing bytes were zero; bytes beyond 16 are not
 // looked at.
-CHTCONV_API HeaderDecoding decode_header(std::span<const unsigned char> bytes);
-CHTCONV_API std::array<unsigned char, kHeaderSize> encode_header(const CheatHeader& header);
+[[nodiscard]] CHTCONV_API HeaderDecoding decode_header(std::span<const unsigned char> bytes);
+[[nodiscard]] CHTCONV_API std::array<unsigned char, kHeaderSize> encode_header(const CheatHeader& header);
 
 // Bytes of one record of the version (0 or 1; any other gives 0).
-CHTCONV_API std::size_t record_size(std::int32_t version);
+[[nodiscard]] CHTCONV_API std::size_t record_size(std::int32_t version);
 
 // The whole records a file of file_size bytes holds for its header: at most
 // `count`, none when the count is zero or negative or the version unknown; a
 // part of a record at the end is not one.  Never trust `count` for memory.
-CHTCONV_API std::int32_t records_held(const CheatHeader& header, std::uint64_t file_size);
+[[nodiscard]] CHTCONV_API std::int32_t records_held(const CheatHeader& header, std::uint64_t file_size);
 
 // A record from its bytes, into a record of the caller's.
 CHTCONV_API void decode_record(std::span<const unsigned char, kRecordV0Size> bytes, CheatRecordV0& record);
@@ -102,8 +102,8 @@ CHTCONV_API void encode_record(const CheatRecordV0& record, std::span<unsigned c
 CHTCONV_API void encode_record(const CheatRecordV1& record, std::span<unsigned char, kRecordV1Size> bytes);
 
 // The record's name (see above), as a view into the record.
-CHTCONV_API std::string_view record_name(const CheatRecordV0& record);
-CHTCONV_API std::string_view record_name(const CheatRecordV1& record);
+[[nodiscard]] CHTCONV_API std::string_view record_name(const CheatRecordV0& record);
+[[nodiscard]] CHTCONV_API std::string_view record_name(const CheatRecordV1& record);
 
 // Zeroes the bytes of the name field from its last byte backwards while they
 // are line feeds, carriage returns or blanks; any other byte, zero included,

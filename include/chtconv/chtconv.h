@@ -230,7 +230,9 @@ typedef struct chtconv_reader chtconv_reader;
 CHTCONV_API int chtconv_reader_new(int form, const chtconv_callbacks* callbacks, void* user, chtconv_reader** reader);
 /* The next bytes of the source, in chunks of any size. */
 CHTCONV_API int chtconv_reader_feed(chtconv_reader* reader, const unsigned char* bytes, size_t size);
-/* The end of the source; after it, feed and finish give CHTCONV_MISUSE. */
+/* The end of the source; after it, feed and finish give CHTCONV_MISUSE (a
+   reader that had no memory for its state gives CHTCONV_OUT_OF_MEMORY to
+   every call). */
 CHTCONV_API int chtconv_reader_finish(chtconv_reader* reader);
 /* Null does nothing. */
 CHTCONV_API void chtconv_reader_free(chtconv_reader* reader);

@@ -26,6 +26,8 @@
 //     void finding(const chtconv::Finding& f) override { found.push_back(f); }
 //     std::vector<chtconv::Finding> found;
 //   };
+//
+// (chtconv::TextFormCollector in whole_file.h keeps both.)
 #pragma once
 
 #include <cstdint>
@@ -39,9 +41,12 @@ inline namespace v1 {
 // files have CR LF.
 enum class LineEnd { kLf, kCrLf };
 
-// What a reader says of itself: kOutOfMemory when it could not take the
-// memory of its state (about a kilobyte), and then reads nothing.
-enum class ReadStatus { kReading, kOutOfMemory };
+// What a reader says of a call: feed() gives kReading and finish() kFinished
+// when all went well; kOutOfMemory when the reader could not take the
+// memory of its state (about a kilobyte), and then reads nothing;
+// kAfterFinish for a call after finish(), which is a fault of the caller's
+// and is ignored.
+enum class ReadStatus { kReading, kOutOfMemory, kFinished, kAfterFinish };
 
 enum class FindingKind {
   // Either form.

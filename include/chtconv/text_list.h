@@ -27,31 +27,12 @@ inline constexpr std::size_t kTextListPieceLimit = 511;
 
 // 0 -> 1, 1 -> 2, 2 -> 4, 3 -> 3, 4 -> 5, -1 -> 0: one more than the code,
 // with 3 and 4 exchanged.
-CHTCONV_API int width_code_to_byte_count(std::int8_t width_code);
+[[nodiscard]] CHTCONV_API int width_code_to_byte_count(std::int8_t width_code);
 // The inverse for the counts above; any other count n gives the low eight
 // bits of n - 1 as a signed byte.
-CHTCONV_API std::int8_t byte_count_to_width_code(std::uint32_t byte_count);
+[[nodiscard]] CHTCONV_API std::int8_t byte_count_to_width_code(std::uint32_t byte_count);
 
-// Most bytes a rendered line takes, its line end and line feeds inside the
-// name stored in two bytes each.
-inline constexpr std::size_t kTextLineMostBytes = 192;
-
-// Renders the record's line into out; each line feed inside the name is
-// written as a line end too, one final line feed of the name left out.
-// Returns the bytes written.
-CHTCONV_API std::size_t render_text_line(const CheatRecordV0& record, LineEnd line_end,
-                                         std::span<char, kTextLineMostBytes> out);
-CHTCONV_API std::size_t render_text_line(const CheatRecordV1& record, LineEnd line_end,
-                                         std::span<char, kTextLineMostBytes> out);
-
-// Where a reader starts: at the start of a file, or, for a part of a file
-// read on its own, at a line start whose line number is known.
-struct TextListStart {
-  std::uint64_t line = 1;
-  // Whether the bytes begin the file: a byte order mark is skipped and
-  // UTF-16 looked for.
-  bool at_file_start = true;
-};
+// A whole text list is written by append_text_list in whole_file.h.
 
 // Reads a text list from its bytes, fed in chunks of any size (a line or a
 // CR LF pair may be split between two), handing each record and finding to
@@ -59,19 +40,20 @@ struct TextListStart {
 // passes through.
 class CHTCONV_API TextListReader {
  public:
-  explicit TextListReader(RecordHandler& handler, const TextListStart& start = {});
+  explicit TextListReader(RecordHandler& handler);
   ~TextListReader();
   TextListReader(const TextListReader&) = delete;
   TextListReader& operator=(const TextListReader&) = delete;
 
   // The next bytes of the source.
-  ReadStatus feed(std::span<const char> bytes);
+  [[nodiscard]] ReadStatus feed(std::span<const char> bytes);
   // The end of the source: the last line, with or without its line feed.
   // Nothing may be fed after it.
-  ReadStatus finish();
+  [[nodiscard]] ReadStatus finish();
 
- private:
+ protected:
   struct State;
+  explicit TextListReader(State* state);
   State* state_;
 };
 

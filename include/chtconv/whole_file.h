@@ -1,8 +1,8 @@
 // Whole files in one call each: a cheat file decoded into a value and
 // encoded back, its two text forms rendered as the export writes them, and
 // either text form read into its records and findings.  These calls stand
-// on the record functions of cheat_file.h and the streaming readers and
-// renderers of work_file.h and text_list.h.
+// on the record functions of cheat_file.h and the streaming readers of
+// work_file.h and text_list.h.
 //
 // Every input is bytes held by the caller (ByteView; bytes_of() views a
 // string as such); every result is a value, and the renderers append to a
@@ -99,6 +99,16 @@ struct TextFormRead {
   std::vector<Finding> findings;
 
   bool operator==(const TextFormRead&) const = default;
+};
+
+// A handler that keeps what a reader hands it, for a caller that feeds a
+// reader of work_file.h or text_list.h itself.
+class TextFormCollector final : public RecordHandler {
+ public:
+  void record(const CheatRecordV1& record) override { read.records.push_back(record); }
+  void finding(const Finding& finding) override { read.findings.push_back(finding); }
+
+  TextFormRead read;
 };
 
 // A whole work file or text list read as the imports read it.

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "memory_file_system.h"
+#include "platform/file_system.h"
 #include "test_support.h"
 
 namespace {
@@ -28,6 +29,14 @@ TEST(CheatFileReaderTest, ReadsNothingBeyondTheHeaderOfNoRecords) {
   for (const std::string& bytes : {header_bytes(1, 0) + "bytes after it", header_bytes(0, 0)}) {
     SCOPED_TRACE(bytes.size());
     EXPECT_EQ(operations_to_open(bytes, false), operations_to_open(bytes, true));
+  }
+}
+
+TEST(CheatFileReaderTest, MissingFileAndDirectoryCannotBeOpened) {
+  ScratchDirectory scratch;
+  for (const std::string& path : {scratch / "none.cht", scratch.path()}) {
+    CheatFileReader reader;
+    EXPECT_EQ(reader.open(system_file_system(), path), CheatReadResult::kCannotOpen) << path;
   }
 }
 

@@ -4,13 +4,14 @@
 #include <new>
 #include <span>
 
-#include <chtconv/text_list.h>
+#include <chtconv/whole_file.h>
 #include <chtconv/work_file.h>
 
 #include "convert/cheat_file_reader.h"
 #include "convert/messages.h"
 #include "convert/stored_text.h"
 #include "convert/warnings.h"
+#include "formats/record_rendering.h"
 #include "platform/recorded_name.h"
 #include "platform/replacing_file.h"
 
@@ -43,19 +44,6 @@ bool create_output(FileSystem& files, ExportOutput& output) {
   }
 }
 
-// The work file's first lines and its last ones, with line feeds, as the
-// text that is stored.
-std::string work_file_head(std::int32_t version, std::string_view cheat_file_name) {
-  std::string head(chtconv::render_work_file_head(version, cheat_file_name, chtconv::LineEnd::kLf, {}), '\0');
-  chtconv::render_work_file_head(version, cheat_file_name, chtconv::LineEnd::kLf, head);
-  return head;
-}
-
-std::string work_file_tail() {
-  std::array<char, chtconv::kWorkFileTailMostBytes> tail{};
-  return {tail.data(), chtconv::render_work_file_tail(chtconv::LineEnd::kLf, tail)};
-}
-
 // Room for a record of either form.
 constexpr std::size_t kRecordRoom = std::max(chtconv::kWorkBlockMostBytes, chtconv::kTextLineMostBytes);
 
@@ -70,15 +58,16 @@ std::size_t render_record(char* out, const Record& record, const chtconv::BlockI
                                    std::span<char, chtconv::kTextLineMostBytes>(out, chtconv::kTextLineMostBytes));
 }
 
-// Each record is read once, made ready and rendered straight into the
-// buffer of each output, its lines ended as text files store them; nothing
-// is held.  An output that fails is left behind; its commit says so.
+// Each record is read once, made ready as the library exports it and
+// rendered straight into the buffer of each output, its lines ended as text
+// files store them; nothing is held.  An output that fails is left behind;
+// its commit says so.
 template <typename Record>
 void render_records(CheatFileReader& reader, ExportOutput* outputs, std::size_t count) {
   chtconv::BlockIndex index(1, reader.records());
   Record record;
   while (reader.next(record)) {
-    prepare_record(record);
+    chtconv::make_exported(record);
     for (std::size_t i = 0; i < count; ++i) {
       char* out = outputs[i].file.writable(kRecordRoom);
       if (out != nullptr)
@@ -155,14 +144,21 @@ void export_both(FileSystem& files, const ExportNames& names, LinesSaid& said) {
                             {kTargets[1], output_name(names, version, kTargets[1])}};
   for (ExportOutput& output : outputs)
     output.created = create_output(files, output);
-  if (outputs[0].created)
-    store_text(outputs[0].file, work_file_head(version, recorded_name(source.shown)));
+  // The head and the tail with line feeds, stored as text files store them.
+  std::string text;
+  if (outputs[0].created) {
+    chtconv::append_work_file_head(text, version, recorded_name(source.shown), chtconv::LineEnd::kLf);
+    store_text(outputs[0].file, text);
+  }
   if (version == 0)
     render_records<chtconv::CheatRecordV0>(reader, outputs, std::size(outputs));
   else
     render_records<chtconv::CheatRecordV1>(reader, outputs, std::size(outputs));
-  if (outputs[0].created)
-    store_text(outputs[0].file, work_file_tail());
+  if (outputs[0].created) {
+    text.clear();
+    chtconv::append_work_file_tail(text, chtconv::LineEnd::kLf);
+    store_text(outputs[0].file, text);
+  }
   for (ExportOutput& output : outputs)
     finish_output(output, source, reader.failed(), said);
   say_what_was_missing(reader, source.opened);
@@ -185,23 +181,6 @@ ExportNames export_names(const SourceName& source) {
           export_output_name(source.shown, version, target);
   }
   return names;
-}
-
-void fix_width_code(chtconv::CheatRecordV1& record) {
-  if (record.width_code >= 0 && record.width_code <= 4)
-    return;
-  auto value = static_cast<std::uint32_t>(record.value);
-  int non_zero_bytes = 0;
-  while (non_zero_bytes < 4 && ((value >> (8 * non_zero_bytes)) & 0xffu) != 0)
-    ++non_zero_bytes;
-  record.width_code = static_cast<std::int8_t>(non_zero_bytes - 1);
-}
-
-void prepare_record(chtconv::CheatRecordV0& record) { chtconv::trim_name_tail(record); }
-
-void prepare_record(chtconv::CheatRecordV1& record) {
-  fix_width_code(record);
-  chtconv::trim_name_tail(record);
 }
 
 void export_cheat_file(FileSystem& files, const ExportNames& names) {

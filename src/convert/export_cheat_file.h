@@ -23,15 +23,6 @@ struct ExportNames {
 };
 ExportNames export_names(const SourceName& source);
 
-// Replaces an invalid width code (negative, or above 4) by one less than the
-// number of consecutive non-zero bytes of the value from its lowest byte.
-void fix_width_code(chtconv::CheatRecordV1& record);
-
-// What the export does to a record before it renders it: the width code
-// fixed, and the name's tail trimmed.
-void prepare_record(chtconv::CheatRecordV0& record);
-void prepare_record(chtconv::CheatRecordV1& record);
-
 // Reads the cheat file once and writes both its text forms, the work file
 // and the text list, each with its lines in that order.  A source that
 // cannot be opened, or is of no known version, gives no output and no

@@ -13,27 +13,6 @@
 
 namespace {
 
-struct FixCase {
-  std::int8_t width_code;
-  std::uint32_t value;
-  std::int8_t fixed;
-};
-
-class WidthFixTest : public ::testing::TestWithParam<FixCase> {};
-
-TEST_P(WidthFixTest, GivesTheCode) {
-  CheatRecordV1 record = ver1_record("N", 0, static_cast<std::int32_t>(GetParam().value), GetParam().width_code);
-  fix_width_code(record);
-  EXPECT_EQ(record.width_code, GetParam().fixed) << int{GetParam().width_code} << " " << GetParam().value;
-}
-
-INSTANTIATE_TEST_SUITE_P(Codes, WidthFixTest,
-                         ::testing::Values(FixCase{0, 0, 0}, FixCase{3, 0xffffffff, 3}, FixCase{4, 0x12, 4},
-                                           FixCase{5, 0x3412, 1}, FixCase{-128, 0x56341200, -1}, FixCase{-1, 0, -1},
-                                           FixCase{-1, 0x12, 0}, FixCase{100, 0x00563412, 2},
-                                           FixCase{127, 0x78563412, 3}, FixCase{6, 0x12003400, -1},
-                                           FixCase{6, 0x00120034, 0}));
-
 TEST(ExportOutputName, DropsExactlyTheLastFourBytes) {
   const struct {
     const char* shown;

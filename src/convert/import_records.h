@@ -36,7 +36,7 @@ void feed_source(InputFile& source, chtconv::RecordHandler& handler, WorkerPool*
       throw std::bad_alloc();
     source.consume(chunk.size());
   }
-  if (reader.finish() != chtconv::ReadStatus::kReading)
+  if (reader.finish() != chtconv::ReadStatus::kFinished)
     throw std::bad_alloc();
 }
 

@@ -12,27 +12,20 @@
 #include <utility>
 #include <vector>
 
-#include <chtconv/text_list.h>
-#include <chtconv/work_file.h>
+#include <chtconv/whole_file.h>
 
 #include "convert/import_records.h"
+#include "formats/text_form_parts.h"
 
 namespace {
 
 // What a reader hands over, kept until it is passed on in order.
-class Collected : public chtconv::RecordHandler {
- public:
-  void record(const chtconv::CheatRecordV1& record) override { records.push_back(record); }
-  void finding(const chtconv::Finding& finding) override { findings.push_back(finding); }
-
-  std::vector<chtconv::CheatRecordV1> records;
-  std::vector<chtconv::Finding> findings;
-};
+using Collected = chtconv::TextFormCollector;
 
 // The text list's lines are independent: a window may begin after any line
 // feed, and what came before never changes how it reads.
 struct TextListForm {
-  using Reader = chtconv::TextListReader;
+  using Reader = chtconv::TextListPartReader;
   static chtconv::TextListStart start(bool at_file_start) {
     return at_file_start ? chtconv::TextListStart{} : chtconv::TextListStart{1, false};
   }
@@ -48,10 +41,9 @@ struct TextListForm {
 // A work file's window begins at a plain separator line, and reads as the
 // serial reader reads it only when the block before ended in step.
 struct WorkFileForm {
-  using Reader = chtconv::WorkFileReader;
+  using Reader = chtconv::WorkFilePartReader;
   static chtconv::WorkFileStart start(bool at_file_start) {
-    return at_file_start ? chtconv::WorkFileStart{}
-                         : chtconv::WorkFileStart{1, false, false, chtconv::WorkFilePosition::kName};
+    return at_file_start ? chtconv::WorkFileStart{} : chtconv::kWorkFilePartStart;
   }
   static std::size_t cut(std::string_view bytes) { return chtconv::last_part_start(bytes); }
   static bool ends_between(Reader& reader) { return reader.ends_between_blocks(); }
@@ -148,7 +140,7 @@ class WindowedRead {
     }
     if (part_ == nullptr)
       part_ = std::make_unique<Part<Form>>(std::make_unique<Collected>(), true);
-    if (part_->reader.finish() != chtconv::ReadStatus::kReading)
+    if (part_->reader.finish() != chtconv::ReadStatus::kFinished)
       throw std::bad_alloc();
     pass_on(*part_);
     return parts_;
@@ -230,7 +222,7 @@ class WindowedRead {
       part_ = std::move(window.part);
       ++parts_;
     } else if (window.part != nullptr && part_->ends_between) {
-      if (part_->reader.finish() != chtconv::ReadStatus::kReading)
+      if (part_->reader.finish() != chtconv::ReadStatus::kFinished)
         throw std::bad_alloc();
       pass_on(*part_);
       recycle(std::move(part_->collected));
@@ -262,9 +254,9 @@ class WindowedRead {
   // A zero byte is said once in a source, and nothing after UTF-16, which
   // only the first part's reader can tell.
   void pass_on(Part<Form>& part) {
-    for (const chtconv::CheatRecordV1& record : part.collected->records)
+    for (const chtconv::CheatRecordV1& record : part.collected->read.records)
       handler_.record(record);
-    for (chtconv::Finding finding : part.collected->findings) {
+    for (chtconv::Finding finding : part.collected->read.findings) {
       if (utf16_said_ || (finding.kind == chtconv::FindingKind::kZeroByte && zero_said_))
         continue;
       if (finding.kind == chtconv::FindingKind::kZeroByte)
@@ -274,8 +266,8 @@ class WindowedRead {
       finding.line += part.lines_before;
       handler_.finding(finding);
     }
-    part.collected->records.clear();
-    part.collected->findings.clear();
+    part.collected->read.records.clear();
+    part.collected->read.findings.clear();
   }
 
   // The records of a window are kept in vectors that are used again, so
@@ -291,8 +283,8 @@ class WindowedRead {
   void recycle(std::unique_ptr<Collected> collected) {
     if (collected == nullptr)
       return;
-    collected->records.clear();
-    collected->findings.clear();
+    collected->read.records.clear();
+    collected->read.findings.clear();
     spare_collected_.push_back(std::move(collected));
   }
 

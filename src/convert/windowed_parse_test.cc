@@ -10,6 +10,7 @@
 #include <vector>
 
 #include <chtconv/text_list.h>
+#include <chtconv/whole_file.h>
 #include <chtconv/work_file.h>
 #include <gtest/gtest.h>
 
@@ -26,29 +27,13 @@
 
 namespace {
 
-struct Read : chtconv::RecordHandler {
-  void record(const chtconv::CheatRecordV1& record) override { records.push_back(record); }
-  void finding(const chtconv::Finding& finding) override { findings.push_back(finding); }
-  std::vector<chtconv::CheatRecordV1> records;
-  std::vector<chtconv::Finding> findings;
-};
+using Read = chtconv::TextFormRead;
 
 enum class Form { kTextList, kWorkFile };
 
 Read read_serially(Form form, const std::string& bytes) {
-  Read read;
-  auto read_with = [&](auto& reader) {
-    reader.feed(bytes);
-    reader.finish();
-  };
-  if (form == Form::kTextList) {
-    chtconv::TextListReader reader(read);
-    read_with(reader);
-  } else {
-    chtconv::WorkFileReader reader(read);
-    read_with(reader);
-  }
-  return read;
+  return form == Form::kTextList ? chtconv::read_text_list(chtconv::bytes_of(bytes))
+                                 : chtconv::read_work_file(chtconv::bytes_of(bytes));
 }
 
 // The threads of the file system's run that parse windows.
@@ -58,12 +43,12 @@ Read read_in_windows(Form form, const std::string& bytes, std::size_t window_byt
   MemoryFileSystem files({{"s", bytes}});
   InputFile source;
   EXPECT_TRUE(source.open(files, "s"));
-  Read read;
+  chtconv::TextFormCollector read;
   if (form == Form::kTextList)
     read_text_list_in_windows(source, read, window_bytes, parses(files));
   else
     read_work_file_in_windows(source, read, window_bytes, parses(files));
-  return read;
+  return read.read;
 }
 
 std::string repeated(std::size_t n, char c) { return std::string(n, c); }
@@ -201,7 +186,7 @@ TEST_P(WindowedReadTest, MemoryRunningOutAnywhereEndsTheReadOrChangesNothing) {
     MemoryFileSystem files({{"s", source}});
     InputFile input;
     ASSERT_TRUE(input.open(files, "s"));
-    Read read;
+    chtconv::TextFormCollector read;
     bool ended = false;
     refuse_allocation_at(n);
     try {
@@ -216,7 +201,7 @@ TEST_P(WindowedReadTest, MemoryRunningOutAnywhereEndsTheReadOrChangesNothing) {
     refuse_allocation_at(0);
     SCOPED_TRACE("allocation " + std::to_string(n) + " refused");
     if (!ended)
-      expect_same(serial, read);
+      expect_same(serial, read.read);
     if (HasFailure())
       return;
   }
@@ -239,10 +224,10 @@ TEST(WindowedRead, ExportedSourcesAreReadOneWindowAPart) {
       MemoryFileSystem files({{"s", *source}});
       InputFile input;
       ASSERT_TRUE(input.open(files, "s"));
-      Read read;
+      chtconv::TextFormCollector read;
       std::size_t parts = source == &work ? read_work_file_in_windows(input, read, window_bytes, parses(files))
                                           : read_text_list_in_windows(input, read, window_bytes, parses(files));
-      EXPECT_EQ(read.records.size(), 2000U);
+      EXPECT_EQ(read.read.records.size(), 2000U);
       EXPECT_GE(parts, source->size() / window_bytes);
     }
   }

@@ -183,6 +183,16 @@ int give_read(const chtconv::TextFormRead& read, chtconv_text_read* out) {
   return CHTCONV_OK;
 }
 
+int status_of(chtconv::ReadStatus status) {
+  switch (status) {
+    case chtconv::ReadStatus::kOutOfMemory: return CHTCONV_OUT_OF_MEMORY;
+    case chtconv::ReadStatus::kAfterFinish: return CHTCONV_MISUSE;
+    case chtconv::ReadStatus::kReading:
+    case chtconv::ReadStatus::kFinished: return CHTCONV_OK;
+  }
+  return CHTCONV_OK;
+}
+
 }  // namespace
 
 // What a C reader holds: the C++ reader of its form, and the callbacks it
@@ -192,7 +202,6 @@ struct chtconv_reader final : chtconv::RecordHandler {
   void* user = nullptr;
   std::unique_ptr<chtconv::WorkFileReader> work_file;
   std::unique_ptr<chtconv::TextListReader> text_list;
-  bool finished = false;
 
   void record(const CheatRecordV1& record) override {
     if (callbacks.record != nullptr) {
@@ -306,23 +315,15 @@ int chtconv_reader_new(int form, const chtconv_callbacks* callbacks, void* user,
 int chtconv_reader_feed(chtconv_reader* reader, const unsigned char* bytes, size_t size) {
   if (reader == nullptr || (bytes == nullptr && size != 0))
     return CHTCONV_INVALID_ARGUMENT;
-  if (reader->finished)
-    return CHTCONV_MISUSE;
   // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): the readers take text as char
   std::span<const char> text(reinterpret_cast<const char*>(bytes), size);
-  chtconv::ReadStatus status =
-      reader->work_file != nullptr ? reader->work_file->feed(text) : reader->text_list->feed(text);
-  return status == chtconv::ReadStatus::kOutOfMemory ? CHTCONV_OUT_OF_MEMORY : CHTCONV_OK;
+  return status_of(reader->work_file != nullptr ? reader->work_file->feed(text) : reader->text_list->feed(text));
 }
 
 int chtconv_reader_finish(chtconv_reader* reader) {
   if (reader == nullptr)
     return CHTCONV_INVALID_ARGUMENT;
-  if (reader->finished)
-    return CHTCONV_MISUSE;
-  reader->finished = true;
-  chtconv::ReadStatus status = reader->work_file != nullptr ? reader->work_file->finish() : reader->text_list->finish();
-  return status == chtconv::ReadStatus::kOutOfMemory ? CHTCONV_OUT_OF_MEMORY : CHTCONV_OK;
+  return status_of(reader->work_file != nullptr ? reader->work_file->finish() : reader->text_list->finish());
 }
 
 void chtconv_reader_free(chtconv_reader* reader) { delete reader; }  // NOLINT(cppcoreguidelines-owning-memory)

@@ -1,12 +1,11 @@
 #include <chtconv/cheat_file.h>
+#include <chtconv/whole_file.h>
 
 #include <cstring>
 
 #include <gtest/gtest.h>
 
-#include "convert/cheat_file_writer.h"
 #include "formats/cheat_name.h"
-#include "platform/file_system.h"
 #include "test_support.h"
 #include "whole_records.h"
 
@@ -28,29 +27,23 @@ std::string ver1_record_bytes(const char* name, const char* rest_hex) {
   return record + hex_bytes(rest_hex);
 }
 
+std::string encoded(const CheatFile& file) {
+  std::vector<unsigned char> bytes = encode_cheat_file(file);
+  return {bytes.begin(), bytes.end()};
+}
+
 TEST(CheatFileLayout, WritesTheOneRecordExampleByteForByte) {
-  ScratchDirectory scratch;
   CheatRecordV1 record;
   std::memcpy(record.name.data(), "Coin", 4);
   record.address = 291;
   record.value = 99;
   record.hex_view = 1;
-
-  CheatFileWriter writer;
-  ASSERT_TRUE(writer.create(system_file_system(), scratch / "x.cht", -1));
-  writer.write_record(record);
-  ASSERT_TRUE(writer.finish());
-
-  EXPECT_EQ(read_file(scratch / "x.cht"),
+  EXPECT_EQ(encoded(cheat_file_of({record})),
             hex_bytes("01000000 01000000 00000000 00000000") + ver1_record_bytes("Coin", "23010000 63000000 00010000"));
 }
 
 TEST(CheatFileLayout, EmptyVer1FileIsSixteenBytes) {
-  ScratchDirectory scratch;
-  CheatFileWriter writer;
-  ASSERT_TRUE(writer.create(system_file_system(), scratch / "x.cht", -1));
-  ASSERT_TRUE(writer.finish());
-  EXPECT_EQ(read_file(scratch / "x.cht"), hex_bytes("01000000 00000000 00000000 00000000"));
+  EXPECT_EQ(encoded(cheat_file_of({})), hex_bytes("01000000 00000000 00000000 00000000"));
 }
 
 TEST(CheatFileLayout, DecodesLittleEndianSignedFields) {
@@ -119,7 +112,7 @@ TEST(CheatFileLayout, RecordsHeldAreBoundByCountAndSize) {
 struct ReadCase {
   const char* title;
   std::string bytes;
-  CheatReadResult result;
+  CheatFileStatus status;
   std::int32_t version;
   std::size_t records;
 };
@@ -127,12 +120,8 @@ struct ReadCase {
 class CheatFileReadTest : public ::testing::TestWithParam<ReadCase> {};
 
 TEST_P(CheatFileReadTest, ReadsWhatTheFileHolds) {
-  ScratchDirectory scratch;
-  write_file(scratch / "f.cht", GetParam().bytes);
-  CheatFile file;
-  ASSERT_EQ(read_cheat_file(system_file_system(), scratch / "f.cht", &file), GetParam().result);
-  if (GetParam().result != CheatReadResult::kRead)
-    return;
+  CheatFile file = decode_cheat_file(bytes_of(GetParam().bytes));
+  EXPECT_EQ(file.status, GetParam().status);
   EXPECT_EQ(file.header.version, GetParam().version);
   EXPECT_EQ(file.records_v0.size() + file.records_v1.size(), GetParam().records);
 }
@@ -142,29 +131,22 @@ const std::string kV0Record = "ABC" + std::string(13, '\0') + hex_bytes("0100000
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CheatFileReadTest,
-    ::testing::Values(ReadCase{"EmptyFileIsVer0WithoutRecords", "", CheatReadResult::kRead, 0, 0},
-                      ReadCase{"FourBytesAreVer1WithoutRecords", hex_bytes("01000000"), CheatReadResult::kRead, 1, 0},
-                      ReadCase{"Version2", hex_bytes("02000000 01000000 00000000 00000000") + kV1Record,
-                               CheatReadResult::kUnknownVersion, 0, 0},
-                      ReadCase{"NegativeCount", hex_bytes("01000000 ffffffff 00000000 00000000") + kV1Record,
-                               CheatReadResult::kRead, 1, 0},
-                      ReadCase{"TwoAndAHalfOfThree",
-                               hex_bytes("01000000 03000000 00000000 00000000") + kV1Record + kV1Record +
-                                   kV1Record.substr(0, 24),
-                               CheatReadResult::kRead, 1, 2},
-                      ReadCase{"HugeCountCostsNothing", hex_bytes("01000000 ffffff7f 00000000 00000000") + kV1Record,
-                               CheatReadResult::kRead, 1, 1},
-                      ReadCase{"BytesAfterCountAreNotRecords",
-                               hex_bytes("00000000 01000000 00000000 00000000") + kV0Record + kV0Record,
-                               CheatReadResult::kRead, 0, 1}),
+    ::testing::Values(
+        ReadCase{"EmptyFileIsVer0WithoutRecords", "", CheatFileStatus::kNotACheatFile, 0, 0},
+        ReadCase{"FourBytesAreVer1WithoutRecords", hex_bytes("01000000"), CheatFileStatus::kNotACheatFile, 1, 0},
+        ReadCase{"Version2", hex_bytes("02000000 01000000 00000000 00000000") + kV1Record,
+                 CheatFileStatus::kUnknownVersion, 2, 0},
+        ReadCase{"NegativeCount", hex_bytes("01000000 ffffffff 00000000 00000000") + kV1Record, CheatFileStatus::kWhole,
+                 1, 0},
+        ReadCase{"TwoAndAHalfOfThree",
+                 hex_bytes("01000000 03000000 00000000 00000000") + kV1Record + kV1Record + kV1Record.substr(0, 24),
+                 CheatFileStatus::kFewerRecords, 1, 2},
+        ReadCase{"HugeCountCostsNothing", hex_bytes("01000000 ffffff7f 00000000 00000000") + kV1Record,
+                 CheatFileStatus::kFewerRecords, 1, 1},
+        ReadCase{"BytesAfterCountAreNotRecords",
+                 hex_bytes("00000000 01000000 00000000 00000000") + kV0Record + kV0Record, CheatFileStatus::kWhole, 0,
+                 1}),
     [](const ::testing::TestParamInfo<ReadCase>& info) { return std::string(info.param.title); });
-
-TEST(CheatFileRead, MissingFileAndDirectoryCannotBeOpened) {
-  ScratchDirectory scratch;
-  CheatFile file;
-  EXPECT_EQ(read_cheat_file(system_file_system(), scratch / "none.cht", &file), CheatReadResult::kCannotOpen);
-  EXPECT_EQ(read_cheat_file(system_file_system(), scratch.path(), &file), CheatReadResult::kCannotOpen);
-}
 
 TEST(CheatName, TrimNameTailOnlyClearsBlanksThatReachTheEnd) {
   std::array<char, 16> letters_then_spaces{};

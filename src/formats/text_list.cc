@@ -9,6 +9,8 @@
 #include "formats/line_splitter.h"
 #include "formats/name_encoding.h"
 #include "formats/number_reading.h"
+#include "formats/record_rendering.h"
+#include "formats/text_form_parts.h"
 #include "formats/text_writing.h"
 
 namespace chtconv {
@@ -215,6 +217,7 @@ struct TextListReader::State {
   }
 
   RecordHandler& handler;
+  bool finished = false;
   std::uint64_t line;
   bool in_long_line = false;
   // In the pieces of a comment line after its first.
@@ -223,8 +226,12 @@ struct TextListReader::State {
   LineSplitter<kTextListPieceLimit> lines;
 };
 
-TextListReader::TextListReader(RecordHandler& handler, const TextListStart& start)
-    : state_(new (std::nothrow) State(handler, start)) {}
+TextListReader::TextListReader(RecordHandler& handler) : TextListReader(new (std::nothrow) State(handler, {})) {}
+
+TextListReader::TextListReader(State* state) : state_(state) {}
+
+TextListPartReader::TextListPartReader(RecordHandler& handler, const TextListStart& start)
+    : TextListReader(new (std::nothrow) State(handler, start)) {}
 
 TextListReader::~TextListReader() { delete state_; }
 
@@ -233,6 +240,8 @@ TextListReader::~TextListReader() { delete state_; }
 [[gnu::flatten]] ReadStatus TextListReader::feed(std::span<const char> bytes) {
   if (state_ == nullptr)
     return ReadStatus::kOutOfMemory;
+  if (state_->finished)
+    return ReadStatus::kAfterFinish;
   state_->lines.feed(bytes, *state_);
   return ReadStatus::kReading;
 }
@@ -240,8 +249,11 @@ TextListReader::~TextListReader() { delete state_; }
 ReadStatus TextListReader::finish() {
   if (state_ == nullptr)
     return ReadStatus::kOutOfMemory;
+  if (state_->finished)
+    return ReadStatus::kAfterFinish;
+  state_->finished = true;
   state_->lines.finish(*state_);
-  return ReadStatus::kReading;
+  return ReadStatus::kFinished;
 }
 
 }  // namespace v1

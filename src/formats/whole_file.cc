@@ -6,6 +6,7 @@
 
 #include "chtconv/text_list.h"
 #include "chtconv/work_file.h"
+#include "formats/record_rendering.h"
 
 namespace chtconv {
 inline namespace v1 {
@@ -66,16 +67,9 @@ void append_lines(std::string& out, const std::vector<Record>& records, LineEnd 
   }
 }
 
-// Gathers what a reader hands over.
-struct Collector final : RecordHandler {
-  void record(const CheatRecordV1& record) override { read.records.push_back(record); }
-  void finding(const Finding& finding) override { read.findings.push_back(finding); }
-  TextFormRead read;
-};
-
 template <typename Reader>
 TextFormRead read_whole(ByteView bytes) {
-  Collector collector;
+  TextFormCollector collector;
   Reader reader(collector);
   // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): the readers take text as char
   std::span<const char> text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
@@ -138,22 +132,28 @@ std::vector<unsigned char> encode_cheat_file(const CheatFile& file) {
   return bytes;
 }
 
+void make_exported(CheatRecordV0& record) { trim_name_tail(record); }
+
+void make_exported(CheatRecordV1& record) {
+  if (record.width_code < 0 || record.width_code > 4) {
+    auto value = static_cast<std::uint32_t>(record.value);
+    int non_zero_bytes = 0;
+    while (non_zero_bytes < 4 && ((value >> (8 * non_zero_bytes)) & 0xffu) != 0)
+      ++non_zero_bytes;
+    record.width_code = static_cast<std::int8_t>(non_zero_bytes - 1);
+  }
+  trim_name_tail(record);
+}
+
 CheatRecordV0 as_exported(const CheatRecordV0& record) {
   CheatRecordV0 exported = record;
-  trim_name_tail(exported);
+  make_exported(exported);
   return exported;
 }
 
 CheatRecordV1 as_exported(const CheatRecordV1& record) {
   CheatRecordV1 exported = record;
-  if (exported.width_code < 0 || exported.width_code > 4) {
-    auto value = static_cast<std::uint32_t>(exported.value);
-    int non_zero_bytes = 0;
-    while (non_zero_bytes < 4 && ((value >> (8 * non_zero_bytes)) & 0xffu) != 0)
-      ++non_zero_bytes;
-    exported.width_code = static_cast<std::int8_t>(non_zero_bytes - 1);
-  }
-  trim_name_tail(exported);
+  make_exported(exported);
   return exported;
 }
 
@@ -161,15 +161,12 @@ void append_work_file(std::string& out, const CheatFile& file, std::string_view 
   std::int32_t version = file.header.version;
   if (version != 0 && version != 1)
     return;
-  std::size_t at = out.size();
-  out.resize(at + render_work_file_head(version, shown_name, line_end, {}));
-  render_work_file_head(version, shown_name, line_end, std::span<char>(out).subspan(at));
+  append_work_file_head(out, version, shown_name, line_end);
   if (version == 0)
     append_blocks(out, file.records_v0, line_end);
   else
     append_blocks(out, file.records_v1, line_end);
-  append_rendered<kWorkFileTailMostBytes>(
-      out, [&](std::span<char, kWorkFileTailMostBytes> room) { return render_work_file_tail(line_end, room); });
+  append_work_file_tail(out, line_end);
 }
 
 void append_text_list(std::string& out, const CheatFile& file, LineEnd line_end) {
@@ -177,6 +174,17 @@ void append_text_list(std::string& out, const CheatFile& file, LineEnd line_end)
     append_lines(out, file.records_v0, line_end);
   else if (file.header.version == 1)
     append_lines(out, file.records_v1, line_end);
+}
+
+void append_work_file_head(std::string& out, std::int32_t version, std::string_view cheat_file_name, LineEnd line_end) {
+  std::size_t at = out.size();
+  out.resize(at + render_work_file_head(version, cheat_file_name, line_end, {}));
+  static_cast<void>(render_work_file_head(version, cheat_file_name, line_end, std::span<char>(out).subspan(at)));
+}
+
+void append_work_file_tail(std::string& out, LineEnd line_end) {
+  append_rendered<kWorkFileTailMostBytes>(
+      out, [&](std::span<char, kWorkFileTailMostBytes> room) { return render_work_file_tail(line_end, room); });
 }
 
 TextFormRead read_work_file(ByteView bytes) { return read_whole<WorkFileReader>(bytes); }

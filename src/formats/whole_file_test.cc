@@ -1,5 +1,8 @@
 #include "chtconv/whole_file.h"
 
+#include "chtconv/text_list.h"
+#include "chtconv/work_file.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -197,6 +200,28 @@ TEST(WholeFile, ReadsFindingsWithTheirLines) {
   chtconv::TextFormRead list = chtconv::read_text_list(bytes_of(std::string("10-9-1-x\n")));
   ASSERT_EQ(list.records.size(), 1u);
   EXPECT_EQ(list.findings, (std::vector<chtconv::Finding>{{chtconv::FindingKind::kByteCountOutOfRange, 1}}));
+}
+
+// A call after finish() is the caller's fault: it says so and reads
+// nothing, so that the records and findings given stay those of the source.
+template <typename Reader>
+void expect_calls_after_finish_are_refused(std::string_view source, std::string_view more) {
+  chtconv::TextFormCollector collect;
+  Reader reader(collect);
+  ASSERT_EQ(reader.feed(source), chtconv::ReadStatus::kReading);
+  ASSERT_EQ(reader.finish(), chtconv::ReadStatus::kFinished);
+  const chtconv::TextFormRead finished = collect.read;
+  EXPECT_EQ(reader.feed(more), chtconv::ReadStatus::kAfterFinish);
+  EXPECT_EQ(reader.finish(), chtconv::ReadStatus::kAfterFinish);
+  EXPECT_EQ(collect.read, finished);
+  EXPECT_EQ(finished.records.size(), 1u);
+}
+
+TEST(StreamingReaders, RefuseCallsAfterFinish) {
+  // Each more part would give a record and a finding if it were read.
+  expect_calls_after_finish_are_refused<chtconv::WorkFileReader>("#VER1\n#cht=a\n#-\nA\n1\n2\n000\n#-\nB\n",
+                                                                 "1\nx\n000\n");
+  expect_calls_after_finish_are_refused<chtconv::TextListReader>("0800-1-09-A\n", "0801-9-1-B\n");
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include "formats/line_splitter.h"
 #include "formats/name_encoding.h"
 #include "formats/number_reading.h"
+#include "formats/record_rendering.h"
+#include "formats/text_form_parts.h"
 #include "formats/text_writing.h"
 
 namespace chtconv {
@@ -19,8 +21,6 @@ namespace {
 constexpr std::size_t kValueTextLimit = 49;
 
 constexpr std::string_view kSeparator = "#-------------------------------";
-// The bytes a block index holds, copied whole.
-constexpr std::size_t kIndexTextSize = 24;
 
 std::string_view line_end_text(LineEnd line_end) { return line_end == LineEnd::kCrLf ? "\r\n" : "\n"; }
 
@@ -33,7 +33,7 @@ char* write_block_head(char* out, const BlockIndex& index, std::string_view line
   out = write_bytes(out, "#cheat ");
   // The whole array, in moves of fixed size; the end is set behind the text.
   std::string_view text = index.text();
-  std::memcpy(out, text.data(), kIndexTextSize);
+  std::memcpy(out, text.data(), BlockIndex::kTextRoom);
   out = write_line_end(out + text.size(), line_end);
   return write_line(out, kSeparator, line_end);
 }
@@ -371,6 +371,7 @@ struct WorkFileReader::State {
   }
 
   RecordHandler& handler;
+  bool finished = false;
   std::uint64_t line;
   bool version_line;
   WorkFilePosition position;
@@ -396,8 +397,12 @@ struct WorkFileReader::State {
   LineSplitter<kWorkFilePieceLimit> lines;
 };
 
-WorkFileReader::WorkFileReader(RecordHandler& handler, const WorkFileStart& start)
-    : state_(new (std::nothrow) State(handler, start)) {}
+WorkFileReader::WorkFileReader(RecordHandler& handler) : WorkFileReader(new (std::nothrow) State(handler, {})) {}
+
+WorkFileReader::WorkFileReader(State* state) : state_(state) {}
+
+WorkFilePartReader::WorkFilePartReader(RecordHandler& handler, const WorkFileStart& start)
+    : WorkFileReader(new (std::nothrow) State(handler, start)) {}
 
 WorkFileReader::~WorkFileReader() { delete state_; }
 
@@ -406,6 +411,8 @@ WorkFileReader::~WorkFileReader() { delete state_; }
 [[gnu::flatten]] ReadStatus WorkFileReader::feed(std::span<const char> bytes) {
   if (state_ == nullptr)
     return ReadStatus::kOutOfMemory;
+  if (state_->finished)
+    return ReadStatus::kAfterFinish;
   state_->lines.feed(bytes, *state_);
   return ReadStatus::kReading;
 }
@@ -434,8 +441,8 @@ std::size_t last_part_start(std::span<const char> bytes) {
   return 0;
 }
 
-bool WorkFileReader::ends_between_blocks() {
-  if (state_ == nullptr || !state_->lines.cut_held_at_line_start(*state_))
+bool WorkFilePartReader::ends_between_blocks() {
+  if (state_ == nullptr || state_->finished || !state_->lines.cut_held_at_line_start(*state_))
     return false;
   return state_->position == WorkFilePosition::kName && state_->block_has_fields;
 }
@@ -443,9 +450,12 @@ bool WorkFileReader::ends_between_blocks() {
 ReadStatus WorkFileReader::finish() {
   if (state_ == nullptr)
     return ReadStatus::kOutOfMemory;
+  if (state_->finished)
+    return ReadStatus::kAfterFinish;
+  state_->finished = true;
   state_->lines.finish(*state_);
   state_->end();
-  return ReadStatus::kReading;
+  return ReadStatus::kFinished;
 }
 
 }  // namespace v1

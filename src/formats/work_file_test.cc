@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "formats/cheat_name.h"
+#include "formats/record_rendering.h"
+#include "formats/text_form_parts.h"
 #include "test_records.h"
 #include "test_support.h"
 #include "whole_records.h"
@@ -421,22 +423,17 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(WorkFileReader, StartsWhereItIsTold) {
   // The address, value and flags of a record begun before: its name is
   // empty; line numbers go on from the start given.
-  TextRead read;
-  struct Collect : RecordHandler {
-    explicit Collect(TextRead& read_in) : read(read_in) {}
-    void record(const CheatRecordV1& record) override { read.records.push_back(record); }
-    void finding(const Finding& finding) override { read.findings.push_back(finding); }
-    TextRead& read;
-  } collect(read);
+  chtconv::TextFormCollector collect;
+  const TextRead& read = collect.read;
   WorkFileStart start;
   start.line = 40;
   start.at_file_start = false;
   start.version_line = false;
   start.position = WorkFilePosition::kAddress;
-  WorkFileReader reader(collect, start);
+  WorkFilePartReader reader(collect, start);
   std::string text = "12\n0x5\n01\n";
   ASSERT_EQ(reader.feed(text), ReadStatus::kReading);
-  ASSERT_EQ(reader.finish(), ReadStatus::kReading);
+  ASSERT_EQ(reader.finish(), ReadStatus::kFinished);
   ASSERT_EQ(read.records.size(), 1u);
   EXPECT_EQ(read.records[0].address, 12);
   EXPECT_EQ(read.records[0].value, 5);
@@ -491,7 +488,7 @@ TEST(WorkFileReader, EndsBetweenBlocksOnlyAtALineStartInStep) {
       void record(const CheatRecordV1& /*record*/) override {}
       void finding(const Finding& /*finding*/) override {}
     } ignore;
-    WorkFileReader reader(ignore);
+    WorkFilePartReader reader(ignore, WorkFileStart{});
     ASSERT_EQ(reader.feed(std::string_view(c.fed)), ReadStatus::kReading);
     EXPECT_EQ(reader.ends_between_blocks(), c.between) << "after " << ::testing::PrintToString(std::string(c.fed));
   }
