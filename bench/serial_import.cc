@@ -80,8 +80,7 @@ void read_source(const char* source, chtconv::WorkFileReader& reader) {
   std::vector<char> chunk(kChunk);
   ssize_t got = 0;
   while ((got = read(file, chunk.data(), chunk.size())) > 0)
-    if (reader.feed(std::span<const char>(chunk.data(), static_cast<std::size_t>(got))) !=
-        chtconv::ReadStatus::kReading)
+    if (reader.feed(chtconv::bytes_of({chunk.data(), static_cast<std::size_t>(got)})) != chtconv::ReadStatus::kReading)
       fail("no memory for the reader");
   if (got < 0)
     fail(std::string("cannot read ") + source);

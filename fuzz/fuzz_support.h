@@ -33,11 +33,9 @@ FuzzRead fuzz_read(std::string_view text, std::size_t chunk_size = 0) {
   if (chunk_size == 0)
     chunk_size = text.size() + 1;
   for (std::size_t at = 0; at < text.size(); at += chunk_size)
-    fuzz_check(reader.feed(std::span(text.data() + at, std::min(chunk_size, text.size() - at))) ==
-                   chtconv::ReadStatus::kReading,
-               "feed");
+    fuzz_check(reader.feed(chtconv::bytes_of(text.substr(at, chunk_size))) == chtconv::ReadStatus::kReading, "feed");
   fuzz_check(reader.finish() == chtconv::ReadStatus::kFinished, "finish");
-  fuzz_check(reader.feed(text) == chtconv::ReadStatus::kAfterFinish, "nothing read after finish");
+  fuzz_check(reader.feed(chtconv::bytes_of(text)) == chtconv::ReadStatus::kAfterFinish, "nothing read after finish");
   return std::move(collect.read);
 }
 

@@ -46,8 +46,7 @@ TextRead read_text(std::string_view text, std::size_t chunk_size) {
   chtconv::TextFormCollector collect;
   Reader reader(collect);
   for (std::size_t at = 0; at < text.size(); at += chunk_size)
-    EXPECT_EQ(reader.feed(std::span(text.data() + at, std::min(chunk_size, text.size() - at))),
-              chtconv::ReadStatus::kReading);
+    EXPECT_EQ(reader.feed(chtconv::bytes_of(text.substr(at, chunk_size))), chtconv::ReadStatus::kReading);
   EXPECT_EQ(reader.finish(), chtconv::ReadStatus::kFinished);
   return std::move(collect.read);
 }

@@ -37,6 +37,16 @@
 namespace chtconv {
 inline namespace v1 {
 
+// The one type of every input of the library: the streaming readers' and
+// the whole-file calls' alike.
+using ByteView = std::span<const unsigned char>;
+
+// The bytes of a string, text or binary, as the calls take them.
+inline ByteView bytes_of(std::string_view text) {
+  // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): char and unsigned char share their bytes
+  return {reinterpret_cast<const unsigned char*>(text.data()), text.size()};
+}
+
 // How the renderers end a line, and each line feed inside a name.  Stored
 // files have CR LF.
 enum class LineEnd { kLf, kCrLf };

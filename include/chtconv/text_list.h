@@ -46,7 +46,7 @@ class CHTCONV_API TextListReader {
   TextListReader& operator=(const TextListReader&) = delete;
 
   // The next bytes of the source.
-  [[nodiscard]] ReadStatus feed(std::span<const char> bytes);
+  [[nodiscard]] ReadStatus feed(ByteView bytes);
   // The end of the source: the last line, with or without its line feed.
   // Nothing may be fed after it.
   [[nodiscard]] ReadStatus finish();

@@ -29,15 +29,6 @@
 namespace chtconv {
 inline namespace v1 {
 
-// The one type of every input of the whole-file calls.
-using ByteView = std::span<const unsigned char>;
-
-// The bytes of a string, text or binary, as the calls take them.
-inline ByteView bytes_of(std::string_view text) {
-  // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): char and unsigned char share their bytes
-  return {reinterpret_cast<const unsigned char*>(text.data()), text.size()};
-}
-
 // What a decoded cheat file is, beside its records.
 enum class CheatFileStatus {
   kWhole,           // the header and every record its count names

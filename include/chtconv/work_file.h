@@ -51,7 +51,7 @@ class CHTCONV_API WorkFileReader {
   WorkFileReader& operator=(const WorkFileReader&) = delete;
 
   // The next bytes of the source.
-  [[nodiscard]] ReadStatus feed(std::span<const char> bytes);
+  [[nodiscard]] ReadStatus feed(ByteView bytes);
   // The end of the source: the last line, with or without its line feed,
   // and the field lines left over.  Nothing may be fed after it.
   [[nodiscard]] ReadStatus finish();

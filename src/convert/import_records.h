@@ -32,7 +32,7 @@ template <typename Reader>
 void feed_source(InputFile& source, chtconv::RecordHandler& handler, WorkerPool* /*parses*/ = nullptr) {
   Reader reader(handler);
   for (std::span<char> chunk = source.buffered(); !chunk.empty(); chunk = source.buffered()) {
-    if (reader.feed(chunk) != chtconv::ReadStatus::kReading)
+    if (reader.feed(chtconv::bytes_of({chunk.data(), chunk.size()})) != chtconv::ReadStatus::kReading)
       throw std::bad_alloc();
     source.consume(chunk.size());
   }

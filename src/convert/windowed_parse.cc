@@ -195,7 +195,7 @@ class WindowedRead {
   void parse(Window<Form>& window) noexcept {
     try {
       auto part = std::make_unique<Part<Form>>(std::move(window.collected), window.first);
-      if (part->reader.feed({window.bytes.get(), window.size}) != chtconv::ReadStatus::kReading)
+      if (part->reader.feed(chtconv::bytes_of({window.bytes.get(), window.size})) != chtconv::ReadStatus::kReading)
         throw std::bad_alloc();
       part->ends_between = Form::ends_between(part->reader);
       window.part = std::move(part);
@@ -246,7 +246,7 @@ class WindowedRead {
   // The window is read as the serial reader reads it: on from the part
   // before.
   void read_on(const Window<Form>& window) {
-    if (part_->reader.feed({window.bytes.get(), window.size}) != chtconv::ReadStatus::kReading)
+    if (part_->reader.feed(chtconv::bytes_of({window.bytes.get(), window.size})) != chtconv::ReadStatus::kReading)
       throw std::bad_alloc();
     part_->ends_between = Form::ends_between(part_->reader);
   }

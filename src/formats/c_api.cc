@@ -315,8 +315,7 @@ int chtconv_reader_new(int form, const chtconv_callbacks* callbacks, void* user,
 int chtconv_reader_feed(chtconv_reader* reader, const unsigned char* bytes, size_t size) {
   if (reader == nullptr || (bytes == nullptr && size != 0))
     return CHTCONV_INVALID_ARGUMENT;
-  // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): the readers take text as char
-  std::span<const char> text(reinterpret_cast<const char*>(bytes), size);
+  chtconv::ByteView text(bytes, size);
   return status_of(reader->work_file != nullptr ? reader->work_file->feed(text) : reader->text_list->feed(text));
 }
 

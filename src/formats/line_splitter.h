@@ -18,8 +18,16 @@
 #include <span>
 #include <string_view>
 
+#include "chtconv/text_form.h"
+
 namespace chtconv {
 inline namespace v1 {
+
+// The bytes a reader is fed, as the splitter reads them.
+inline std::span<const char> chars_of(ByteView bytes) {
+  // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): char and unsigned char share their bytes
+  return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+}
 
 // One piece of a line.  The bytes a line-reading call reads are its text
 // followed, when it ends its line, by a line feed.

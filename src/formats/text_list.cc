@@ -237,12 +237,12 @@ TextListReader::~TextListReader() { delete state_; }
 
 // Flattened: the splitting of lines is folded into the loop, which runs once
 // for every line.
-[[gnu::flatten]] ReadStatus TextListReader::feed(std::span<const char> bytes) {
+[[gnu::flatten]] ReadStatus TextListReader::feed(ByteView input) {
   if (state_ == nullptr)
     return ReadStatus::kOutOfMemory;
   if (state_->finished)
     return ReadStatus::kAfterFinish;
-  state_->lines.feed(bytes, *state_);
+  state_->lines.feed(chars_of(input), *state_);
   return ReadStatus::kReading;
 }
 

@@ -71,9 +71,7 @@ template <typename Reader>
 TextFormRead read_whole(ByteView bytes) {
   TextFormCollector collector;
   Reader reader(collector);
-  // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): the readers take text as char
-  std::span<const char> text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-  if (reader.feed(text) == ReadStatus::kOutOfMemory || reader.finish() == ReadStatus::kOutOfMemory)
+  if (reader.feed(bytes) == ReadStatus::kOutOfMemory || reader.finish() == ReadStatus::kOutOfMemory)
     throw std::bad_alloc();
   return std::move(collector.read);
 }

@@ -208,10 +208,10 @@ template <typename Reader>
 void expect_calls_after_finish_are_refused(std::string_view source, std::string_view more) {
   chtconv::TextFormCollector collect;
   Reader reader(collect);
-  ASSERT_EQ(reader.feed(source), chtconv::ReadStatus::kReading);
+  ASSERT_EQ(reader.feed(chtconv::bytes_of(source)), chtconv::ReadStatus::kReading);
   ASSERT_EQ(reader.finish(), chtconv::ReadStatus::kFinished);
   const chtconv::TextFormRead finished = collect.read;
-  EXPECT_EQ(reader.feed(more), chtconv::ReadStatus::kAfterFinish);
+  EXPECT_EQ(reader.feed(chtconv::bytes_of(more)), chtconv::ReadStatus::kAfterFinish);
   EXPECT_EQ(reader.finish(), chtconv::ReadStatus::kAfterFinish);
   EXPECT_EQ(collect.read, finished);
   EXPECT_EQ(finished.records.size(), 1u);

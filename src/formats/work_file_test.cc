@@ -432,7 +432,7 @@ TEST(WorkFileReader, StartsWhereItIsTold) {
   start.position = WorkFilePosition::kAddress;
   WorkFilePartReader reader(collect, start);
   std::string text = "12\n0x5\n01\n";
-  ASSERT_EQ(reader.feed(text), ReadStatus::kReading);
+  ASSERT_EQ(reader.feed(bytes_of(text)), ReadStatus::kReading);
   ASSERT_EQ(reader.finish(), ReadStatus::kFinished);
   ASSERT_EQ(read.records.size(), 1u);
   EXPECT_EQ(read.records[0].address, 12);
@@ -489,7 +489,7 @@ TEST(WorkFileReader, EndsBetweenBlocksOnlyAtALineStartInStep) {
       void finding(const Finding& /*finding*/) override {}
     } ignore;
     WorkFilePartReader reader(ignore, WorkFileStart{});
-    ASSERT_EQ(reader.feed(std::string_view(c.fed)), ReadStatus::kReading);
+    ASSERT_EQ(reader.feed(bytes_of(c.fed)), ReadStatus::kReading);
     EXPECT_EQ(reader.ends_between_blocks(), c.between) << "after " << ::testing::PrintToString(std::string(c.fed));
   }
 }
