@@ -22,10 +22,11 @@ namespace {
 // descriptors (two held files per conversion), the temporary files and
 // what a failure makes run again.
 constexpr std::size_t kMostInGroup = 128;
-// The names of at most this many conversions are given between two folder
+// The names of at most this many imports are given between two folder
 // flushes, so that a power cut or a SIGKILL while a group is named leaves
 // at most this many backups refreshed beside cheat files not yet replaced.
-constexpr std::size_t kMostInNamingRun = 16;
+// An export makes no backup: a run takes as many as its group holds.
+constexpr std::size_t kMostImportsInNamingRun = 16;
 
 // One conversion of a group, with what it said held back until its names
 // are given.
@@ -306,6 +307,18 @@ void run_alone(FileSystem& files, const ConversionPlan& plan) {
   run_conversion_alone(files, plan);
 }
 
+// Where the naming run that starts at begin ends: after its
+// kMostImportsInNamingRun-th import, or at end.
+std::size_t naming_run_end(const std::deque<Item>& items, std::size_t begin, std::size_t end) {
+  std::size_t imports = 0;
+  for (std::size_t i = begin; i < end; ++i) {
+    bool import = items[i].plan.kind == Conversion::kTextImport || items[i].plan.kind == Conversion::kWorkImport;
+    if (import && ++imports == kMostImportsInNamingRun)
+      return i + 1;
+  }
+  return end;
+}
+
 // Puts the group's conversions in place in order, up to the first that
 // must run alone: every conversion from there on is dropped, none of them
 // having named anything, and those that must run alone are run so, one by
@@ -314,8 +327,11 @@ std::size_t commit_group(FileSystem& files, std::deque<Item>& items) {
   std::size_t first_alone = 0;
   while (first_alone < items.size() && !must_run_alone(items[first_alone]))
     ++first_alone;
-  for (std::size_t begin = 0; begin < first_alone; begin += kMostInNamingRun)
-    name_and_say(files, items, begin, std::min(first_alone, begin + kMostInNamingRun));
+  for (std::size_t begin = 0; begin < first_alone;) {
+    std::size_t end = naming_run_end(items, begin, first_alone);
+    name_and_say(files, items, begin, end);
+    begin = end;
+  }
   std::size_t end = first_alone;
   while (end < items.size() && must_run_alone(items[end]))
     ++end;

@@ -79,14 +79,10 @@ class PosixFileSystem final : public BatchFileSystem {
     return read_posix_directory(directory, take);
   }
 
-  // The old files replaced are let go first, so that what comes after
-  // finds their room free, as one conversion after another does (a full
-  // disk).
-  bool make_names_durable() override {
-    if (WorkerPool* closes = lane_of(*this, &Executor::closes))
-      closes->wait_until_idle();
-    return unflushed_.flush_all();
-  }
+  // The folders alone: the old files replaced are freed meanwhile, and
+  // waited for only where their room is needed (before a conversion runs
+  // alone) or at the end.
+  bool make_names_durable() override { return unflushed_.flush_all(); }
 
   std::string identity_of(const std::string& name) override { return posix_identity_of(name, real_folders_); }
 
