@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <mutex>
 
 #include "platform/executor.h"
 
@@ -84,12 +85,15 @@ class PosixFileSystem final : public BatchFileSystem {
   // alone) or at the end.
   bool make_names_durable() override { return unflushed_.flush_all(); }
 
-  std::string identity_of(const std::string& name) override { return posix_identity_of(name, real_folders_); }
+  std::string identity_of(const std::string& name) override {
+    return posix_identity_of(name, real_folders_, real_folders_guard_);
+  }
 
  private:
   bool unnamed_files_;
   UnflushedFolders unflushed_;
   std::map<std::string, std::string> real_folders_;
+  std::mutex real_folders_guard_;
 };
 
 }  // namespace
