@@ -311,10 +311,26 @@ std::vector<std::string> sixteens_of_new_targets(int n) {
   return events;
 }
 
-// A group's names are given in runs of at most 16 conversions, each run
+// Cheat files t000.cht to t(n-1).cht, and the names their exports give,
+// in order.
+Files cheat_files(int n) {
+  Files files;
+  for (int i = 0; i < n; ++i)
+    files[stem(i) + ".cht"] = kVer1;
+  return files;
+}
+
+std::vector<std::string> exports_named(int n) {
+  std::vector<std::string> events;
+  for (int i = 0; i < n; ++i)
+    events = events + named(i, i, "__1.wrk") + named(i, i, "__1.txt");
+  return events;
+}
+
+// A group's names are given in runs of at most 16 imports, each run
 // its backups, made durable, then its targets, made durable: a folder
 // flush for a run, not for a conversion, and never a target before the
-// backups of its run.
+// backups of its run.  Exports refresh no backup: their group is one run.
 TEST(BatchNaming, NamesAreGivenInRunsBackupsFirst) {
   struct Case {
     const char* title;
@@ -342,6 +358,7 @@ TEST(BatchNaming, NamesAreGivenInRunsBackupsFirst) {
        {{"a.cht", kVer1}, {"b.cht", kVer1}},
        "*.cht",
        {"named a__1.wrk", "named a__1.txt", "named b__1.wrk", "named b__1.txt", "durable"}},
+      {"SeventeenExports", cheat_files(17), "*.cht", exports_named(17) + durable},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.title);

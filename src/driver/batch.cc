@@ -22,10 +22,11 @@ namespace {
 // descriptors (two held files per conversion), the temporary files and
 // what a failure makes run again.
 constexpr std::size_t kMostInGroup = 128;
-// The names of at most this many conversions are given between two folder
+// The names of at most this many imports are given between two folder
 // flushes, so that a power cut or a SIGKILL while a group is named leaves
 // at most this many backups refreshed beside cheat files not yet replaced.
-constexpr std::size_t kMostInNamingRun = 16;
+// An export makes no backup: a run takes as many as its group holds.
+constexpr std::size_t kMostImportsInNamingRun = 16;
 
 // One conversion of a group, with what it said held back until its names
 // are given.
@@ -104,28 +105,6 @@ struct Group {
   GroupNames names;
 };
 
-// The group that starts at first, of at most `most` conversions: it ends
-// before the first conversion that touches a name another one of it writes,
-// and before one that reads a stream.  Planned while the group before is
-// still to be named, it also ends before a conversion that touches a name
-// that group writes, or writes one it reads, and may then be empty.
-Group plan_group(BatchFileSystem& files, const std::vector<std::string>& names, std::size_t first, std::size_t most,
-                 const GroupNames* before = nullptr) {
-  Group group;
-  for (std::size_t i = first; i < names.size() && group.items.size() < most; ++i) {
-    ConversionPlan plan = plan_conversion(names[i]);
-    if ((!group.items.empty() || before != nullptr) && reads_a_stream(files, plan))
-      break;
-    std::vector<std::string> reads = identities(files, plan.reads);
-    std::vector<std::string> writes = identities(files, plan.writes);
-    if (!group.names.admits(reads, writes) || (before != nullptr && !before->admits(reads, writes)))
-      break;
-    group.names.add(reads, writes);
-    group.items.emplace_back(std::move(plan), files);
-  }
-  return group;
-}
-
 // Runs work on up to `most` threads, this one and those of the pool, and
 // waits for them all; work takes its tasks itself, so fewer threads, or
 // none beside this one (no pool), do the same work.  The pool's threads
@@ -145,6 +124,70 @@ void run_on_threads(WorkerPool* pool, std::size_t most, const Work& work) {
 // How many conversions of a batch run side by side.
 std::size_t workers_of(const FileSystem& files) {
   return files.executor() != nullptr ? files.executor()->workers() : 1;
+}
+
+// What planning a conversion into a group asks of the file system.
+struct LookedUp {
+  ConversionPlan plan;
+  bool stream = false;
+  std::vector<std::string> reads;
+  std::vector<std::string> writes;
+  bool done = false;
+};
+
+void look_up_one(BatchFileSystem& files, const std::string& name, bool check_stream, LookedUp& one) {
+  one.plan = plan_conversion(name);
+  one.stream = check_stream && reads_a_stream(files, one.plan);
+  one.reads = identities(files, one.plan.reads);
+  one.writes = identities(files, one.plan.writes);
+  one.done = true;
+}
+
+// Plans the conversions of names first to end and looks up what they touch,
+// side by side on the workers, so that the thread that names waits for
+// the system's answers once for all of them.  One that found no memory
+// beside the others is looked up again here, alone, as it was before any
+// ran side by side.  The first is not looked at for a stream when the
+// caller has (checked_first).
+std::vector<LookedUp> look_up(BatchFileSystem& files, const std::vector<std::string>& names, std::size_t first,
+                              std::size_t end, bool checked_first) {
+  std::vector<LookedUp> looked(end - first);
+  std::atomic<std::size_t> next = 0;
+  auto work = [&] {
+    for (std::size_t i = next++; i < looked.size(); i = next++) {
+      try {
+        look_up_one(files, names[first + i], i > 0 || !checked_first, looked[i]);
+      } catch (...) {
+        looked[i].done = false;
+      }
+    }
+  };
+  run_on_threads(lane_of(files, &Executor::conversions), std::min(workers_of(files), looked.size()), work);
+  for (std::size_t i = 0; i < looked.size(); ++i) {
+    if (!looked[i].done)
+      look_up_one(files, names[first + i], i > 0 || !checked_first, looked[i]);
+  }
+  return looked;
+}
+
+// The group that starts at first, of at most `most` conversions: it ends
+// before the first conversion that touches a name another one of it writes,
+// and before one that reads a stream.  Planned while the group before is
+// still to be named, it also ends before a conversion that touches a name
+// that group writes, or writes one it reads, and may then be empty.
+Group plan_group(BatchFileSystem& files, const std::vector<std::string>& names, std::size_t first, std::size_t most,
+                 const GroupNames* before = nullptr) {
+  Group group;
+  std::vector<LookedUp> looked = look_up(files, names, first, std::min(names.size(), first + most), before == nullptr);
+  for (LookedUp& one : looked) {
+    if ((!group.items.empty() || before != nullptr) && one.stream)
+      break;
+    if (!group.names.admits(one.reads, one.writes) || (before != nullptr && !before->admits(one.reads, one.writes)))
+      break;
+    group.names.add(one.reads, one.writes);
+    group.items.emplace_back(std::move(one.plan), files);
+  }
+  return group;
 }
 
 void run_item(Item& item) {
@@ -306,6 +349,18 @@ void run_alone(FileSystem& files, const ConversionPlan& plan) {
   run_conversion_alone(files, plan);
 }
 
+// Where the naming run that starts at begin ends: after its
+// kMostImportsInNamingRun-th import, or at end.
+std::size_t naming_run_end(const std::deque<Item>& items, std::size_t begin, std::size_t end) {
+  std::size_t imports = 0;
+  for (std::size_t i = begin; i < end; ++i) {
+    bool import = items[i].plan.kind == Conversion::kTextImport || items[i].plan.kind == Conversion::kWorkImport;
+    if (import && ++imports == kMostImportsInNamingRun)
+      return i + 1;
+  }
+  return end;
+}
+
 // Puts the group's conversions in place in order, up to the first that
 // must run alone: every conversion from there on is dropped, none of them
 // having named anything, and those that must run alone are run so, one by
@@ -314,8 +369,11 @@ std::size_t commit_group(FileSystem& files, std::deque<Item>& items) {
   std::size_t first_alone = 0;
   while (first_alone < items.size() && !must_run_alone(items[first_alone]))
     ++first_alone;
-  for (std::size_t begin = 0; begin < first_alone; begin += kMostInNamingRun)
-    name_and_say(files, items, begin, std::min(first_alone, begin + kMostInNamingRun));
+  for (std::size_t begin = 0; begin < first_alone;) {
+    std::size_t end = naming_run_end(items, begin, first_alone);
+    name_and_say(files, items, begin, end);
+    begin = end;
+  }
   std::size_t end = first_alone;
   while (end < items.size() && must_run_alone(items[end]))
     ++end;

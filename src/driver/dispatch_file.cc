@@ -6,6 +6,7 @@
 #include "convert/messages.h"
 #include "driver/given_names.h"
 #include "platform/console.h"
+#include "platform/executor.h"
 
 namespace {
 
@@ -38,6 +39,11 @@ void run_conversion(FileSystem& files, const ConversionPlan& plan) {
 }
 
 void run_conversion_alone(FileSystem& files, const ConversionPlan& plan) {
+  // The old files the conversions before replaced are freed first, so
+  // that it finds their room free, as it would after them one by one (a
+  // full disk).
+  if (WorkerPool* closes = lane_of(files, &Executor::closes))
+    closes->wait_until_idle();
   GivenNames given(files, true);
   convert(given, plan);
   make_durable(given);

@@ -14,7 +14,7 @@ class BatchFileSystem : public FileSystem {
   // A key that two names have in common when they stand for the same file,
   // once symbolic links are followed (hard links too, for a file that is
   // there); two names that differ only in case may share it.  Called from
-  // one thread.
+  // several threads at once.
   virtual std::string identity_of(const std::string& name) = 0;
 };
 

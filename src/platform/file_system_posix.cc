@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <mutex>
 
 #include "platform/executor.h"
 
@@ -79,21 +80,20 @@ class PosixFileSystem final : public BatchFileSystem {
     return read_posix_directory(directory, take);
   }
 
-  // The old files replaced are let go first, so that what comes after
-  // finds their room free, as one conversion after another does (a full
-  // disk).
-  bool make_names_durable() override {
-    if (WorkerPool* closes = lane_of(*this, &Executor::closes))
-      closes->wait_until_idle();
-    return unflushed_.flush_all();
-  }
+  // The folders alone: the old files replaced are freed meanwhile, and
+  // waited for only where their room is needed (before a conversion runs
+  // alone) or at the end.
+  bool make_names_durable() override { return unflushed_.flush_all(); }
 
-  std::string identity_of(const std::string& name) override { return posix_identity_of(name, real_folders_); }
+  std::string identity_of(const std::string& name) override {
+    return posix_identity_of(name, real_folders_, real_folders_guard_);
+  }
 
  private:
   bool unnamed_files_;
   UnflushedFolders unflushed_;
   std::map<std::string, std::string> real_folders_;
+  std::mutex real_folders_guard_;
 };
 
 }  // namespace

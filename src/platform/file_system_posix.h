@@ -3,6 +3,7 @@
 
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -92,7 +93,9 @@ std::unique_ptr<PendingFile> create_posix_replacing(const std::string& final_nam
 bool posix_writes_unnamed_files_in(const std::string& directory);
 
 // What BatchFileSystem::identity_of asks of the system.
-// real_folders: the folders met so far, as the system knows them.
-std::string posix_identity_of(const std::string& name, std::map<std::string, std::string>& real_folders);
+// real_folders: the folders met so far, as the system knows them, under
+// guard (names are looked up from several threads at once).
+std::string posix_identity_of(const std::string& name, std::map<std::string, std::string>& real_folders,
+                              std::mutex& guard);
 
 bool read_posix_directory(const std::string& directory, const std::function<void(std::string_view)>& take);

@@ -109,7 +109,13 @@ void ReplacingFile::overwrite_at(long long offset, std::string_view bytes) {
 void ReplacingFile::flush_ahead() {
   if (file_ == nullptr || failed_ || flushed_)
     return;
-  flushed_ = flush_buffer(false) && wait_behind() && file_->complete() && file_->flush_data();
+  // Its last bytes start for the disk as they are written, as every full
+  // buffer does: a flush deferred to its group's finds them on the way.
+  bool last_bytes = used_ > 0;
+  flushed_ = flush_buffer(false) && wait_behind() && file_->complete();
+  if (flushed_ && last_bytes)
+    file_->start_writeback();
+  flushed_ = flushed_ && file_->flush_data();
   failed_ = !flushed_;
 }
 

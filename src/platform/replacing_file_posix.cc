@@ -531,7 +531,8 @@ bool posix_writes_unnamed_files_in(const std::string& directory) {
   return true;
 }
 
-std::string posix_identity_of(const std::string& name, std::map<std::string, std::string>& real_folders) {
+std::string posix_identity_of(const std::string& name, std::map<std::string, std::string>& real_folders,
+                              std::mutex& guard) {
   struct stat info {};
   if (stat(name.c_str(), &info) == 0)
     return "file " + std::to_string(info.st_dev) + ":" + std::to_string(info.st_ino);
@@ -540,6 +541,7 @@ std::string posix_identity_of(const std::string& name, std::map<std::string, std
   // A name that is not there yet: its folder as the system knows it, and
   // the name without regard to case, for file systems that ignore it.
   std::string folder = directory_of(path);
+  std::lock_guard lock(guard);
   auto known = real_folders.find(folder);
   if (known == real_folders.end()) {
     std::error_code error;
