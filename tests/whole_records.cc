@@ -57,17 +57,9 @@ void chtconv::PrintTo(const Finding& finding, std::ostream* out) {
   *out << "{kind " << static_cast<int>(finding.kind) << ", line " << finding.line << "}";
 }
 
-CheatRecordV0 decode_record_v0(const RecordV0Bytes& bytes) {
-  CheatRecordV0 record;
-  chtconv::decode_record(bytes, record);
-  return record;
-}
+CheatRecordV0 decode_record_v0(const RecordV0Bytes& bytes) { return chtconv::decode_record(bytes); }
 
-CheatRecordV1 decode_record_v1(const RecordV1Bytes& bytes) {
-  CheatRecordV1 record;
-  chtconv::decode_record(bytes, record);
-  return record;
-}
+CheatRecordV1 decode_record_v1(const RecordV1Bytes& bytes) { return chtconv::decode_record(bytes); }
 
 RecordV1Bytes encode_record_v1(const CheatRecordV1& record) {
   RecordV1Bytes bytes{};

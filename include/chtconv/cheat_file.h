@@ -13,7 +13,7 @@
 //   if (head.error != chtconv::CheatFileError::kNone) ...
 //   std::int32_t n = chtconv::records_held(head.header, file_size);
 //   for each of the n records at 16 + i * record_size(version):
-//     chtconv::decode_record(bytes_of_record_i, record);
+//     chtconv::CheatRecordV1 record = chtconv::decode_record(bytes_of_record_i);  // V0 likewise
 #pragma once
 
 #include <array>
@@ -94,9 +94,9 @@ struct HeaderDecoding {
 // part of a record at the end is not one.  Never trust `count` for memory.
 [[nodiscard]] CHTCONV_API std::int32_t records_held(const CheatHeader& header, std::uint64_t file_size);
 
-// A record from its bytes, into a record of the caller's.
-CHTCONV_API void decode_record(std::span<const unsigned char, kRecordV0Size> bytes, CheatRecordV0& record);
-CHTCONV_API void decode_record(std::span<const unsigned char, kRecordV1Size> bytes, CheatRecordV1& record);
+// A record from its bytes: its version's record, by the bytes' extent.
+[[nodiscard]] CHTCONV_API CheatRecordV0 decode_record(std::span<const unsigned char, kRecordV0Size> bytes);
+[[nodiscard]] CHTCONV_API CheatRecordV1 decode_record(std::span<const unsigned char, kRecordV1Size> bytes);
 // A record's bytes.  The program writes VER1 files only, but both encode.
 CHTCONV_API void encode_record(const CheatRecordV0& record, std::span<unsigned char, kRecordV0Size> bytes);
 CHTCONV_API void encode_record(const CheatRecordV1& record, std::span<unsigned char, kRecordV1Size> bytes);

@@ -57,7 +57,7 @@ template <typename Record, std::size_t kSize>
 bool CheatFileReader::next_of_size(Record& record) {
   const unsigned char* bytes = next_record_bytes(kSize);
   if (bytes != nullptr)
-    chtconv::decode_record(std::span<const unsigned char, kSize>(bytes, kSize), record);
+    record = chtconv::decode_record(std::span<const unsigned char, kSize>(bytes, kSize));
   return bytes != nullptr;
 }
 

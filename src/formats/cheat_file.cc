@@ -62,18 +62,19 @@ std::int32_t records_held(const CheatHeader& header, std::uint64_t file_size) {
   return static_cast<std::int32_t>(std::min<std::uint64_t>(present, static_cast<std::uint64_t>(header.count)));
 }
 
-// Field by field into the record itself, rather than a record built aside
-// and copied whole.
-void decode_record(std::span<const unsigned char, kRecordV0Size> bytes, CheatRecordV0& record) {
+CheatRecordV0 decode_record(std::span<const unsigned char, kRecordV0Size> bytes) {
+  CheatRecordV0 record;
   std::memcpy(record.name.data(), bytes.data(), kNameSizeV0);
   record.address = load_i32(bytes.data() + 16);
   record.value = bytes[20];
   record.option = static_cast<std::int8_t>(bytes[21]);
   record.hex_view = static_cast<std::int8_t>(bytes[22]);
   record.reserved = bytes[23];
+  return record;
 }
 
-void decode_record(std::span<const unsigned char, kRecordV1Size> bytes, CheatRecordV1& record) {
+CheatRecordV1 decode_record(std::span<const unsigned char, kRecordV1Size> bytes) {
+  CheatRecordV1 record;
   std::memcpy(record.name.data(), bytes.data(), kNameSizeV1);
   record.reserved = {bytes[34], bytes[35]};
   record.address = load_i32(bytes.data() + 36);
@@ -82,6 +83,7 @@ void decode_record(std::span<const unsigned char, kRecordV1Size> bytes, CheatRec
   record.hex_view = static_cast<std::int8_t>(bytes[45]);
   record.width_code = static_cast<std::int8_t>(bytes[46]);
   record.reserved_end = bytes[47];
+  return record;
 }
 
 void encode_record(const CheatRecordV0& record, std::span<unsigned char, kRecordV0Size> bytes) {

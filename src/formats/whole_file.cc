@@ -15,9 +15,9 @@ namespace {
 
 template <typename Record, std::size_t kSize>
 void decode_records(ByteView bytes, std::int32_t count, std::vector<Record>& records) {
-  records.resize(static_cast<std::size_t>(count));
-  for (std::size_t i = 0; i < records.size(); ++i)
-    decode_record(bytes.subspan(kHeaderSize + i * kSize).template first<kSize>(), records[i]);
+  records.reserve(static_cast<std::size_t>(count));
+  for (std::size_t i = 0; i < static_cast<std::size_t>(count); ++i)
+    records.push_back(decode_record(bytes.subspan(kHeaderSize + i * kSize).template first<kSize>()));
 }
 
 CheatFileStatus status_of(const HeaderDecoding& head, std::size_t size, std::int32_t held) {
