@@ -237,12 +237,12 @@ TextListReader::~TextListReader() { delete state_; }
 
 // Flattened: the splitting of lines is folded into the loop, which runs once
 // for every line.
-[[gnu::flatten]] ReadStatus TextListReader::feed(ByteView input) {
+[[gnu::flatten]] ReadStatus TextListReader::feed(ByteView bytes) {
   if (state_ == nullptr)
     return ReadStatus::kOutOfMemory;
   if (state_->finished)
     return ReadStatus::kAfterFinish;
-  state_->lines.feed(chars_of(input), *state_);
+  state_->lines.feed(chars_of(bytes), *state_);
   return ReadStatus::kReading;
 }
 
