@@ -39,10 +39,6 @@ class RunThreads {
   Executor executor_;
 };
 
-}  // namespace
-
-namespace {
-
 // What the run's one name or pattern gives, once the console is ready:
 // the status.
 int convert_named(BatchFileSystem& files, const std::string& argument, bool checking) {
