@@ -33,6 +33,11 @@ void CheatFileWriter::write_record(const chtconv::CheatRecordV1& record) {
   ++count_;
 }
 
+void CheatFileWriter::write_encoded_records(std::span<const unsigned char> bytes) {
+  file_.write(as_chars(bytes));
+  count_ += static_cast<std::int32_t>(bytes.size() / chtconv::kRecordV1Size);
+}
+
 bool CheatFileWriter::finish() {
   chtconv::CheatHeader header;
   header.version = 1;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 
 #include <chtconv/cheat_file.h>
@@ -18,6 +19,8 @@ class CheatFileWriter {
   // A record that cannot be written is remembered by the file, whose
   // commit in finish() then fails.
   void write_record(const chtconv::CheatRecordV1& record);
+  // Records already encoded: a whole number of them, written as they are.
+  void write_encoded_records(std::span<const unsigned char> bytes);
   // Completes the count and puts the file in place; false on any failure.
   bool finish();
 

@@ -1,6 +1,7 @@
 #include "convert/import_records.h"
 
 #include <new>
+#include <span>
 
 #include "convert/backup.h"
 #include "convert/cheat_file_writer.h"
@@ -13,10 +14,11 @@ namespace {
 
 // Each record the reader finds goes straight to the new cheat file; its
 // findings are kept for the warnings.
-class RecordsToCheatFile : public chtconv::RecordHandler {
+class RecordsToCheatFile : public RecordSink {
  public:
   RecordsToCheatFile(CheatFileWriter& output, Findings& findings) : output_(output), findings_(findings) {}
   void record(const chtconv::CheatRecordV1& record) override { output_.write_record(record); }
+  void encoded_records(std::span<const unsigned char> bytes) override { output_.write_encoded_records(bytes); }
   void finding(const chtconv::Finding& finding) override { findings_.add(finding); }
 
  private:

@@ -10,6 +10,7 @@
 
 #include <chtconv/text_form.h>
 
+#include "convert/record_sink.h"
 #include "convert/source_name.h"
 #include "platform/input_file.h"
 #include "platform/worker_pool.h"
@@ -24,12 +25,12 @@ struct ImportNames {
 
 // Reads the records of a source, handing each to the handler; a reader
 // that parses on threads takes those of `parses`, when there are any.
-using RecordReader = void (*)(InputFile& source, chtconv::RecordHandler& handler, WorkerPool* parses);
+using RecordReader = void (*)(InputFile& source, RecordSink& handler, WorkerPool* parses);
 
 // A RecordReader for either reader of the library: the source's bytes fed
 // as they are read.  Without the memory for the reader, std::bad_alloc.
 template <typename Reader>
-void feed_source(InputFile& source, chtconv::RecordHandler& handler, WorkerPool* /*parses*/ = nullptr) {
+void feed_source(InputFile& source, RecordSink& handler, WorkerPool* /*parses*/ = nullptr) {
   Reader reader(handler);
   for (std::span<char> chunk = source.buffered(); !chunk.empty(); chunk = source.buffered()) {
     if (reader.feed(chtconv::bytes_of({chunk.data(), chunk.size()})) != chtconv::ReadStatus::kReading)

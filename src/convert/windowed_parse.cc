@@ -8,19 +8,39 @@
 #include <memory>
 #include <mutex>
 #include <new>
+#include <span>
 #include <string_view>
 #include <utility>
 #include <vector>
 
-#include <chtconv/whole_file.h>
+#include <chtconv/cheat_file.h>
 
 #include "convert/import_records.h"
 #include "formats/text_form_parts.h"
 
 namespace {
 
-// What a reader hands over, kept until it is passed on in order.
-using Collected = chtconv::TextFormCollector;
+// What a reader hands over, kept until it is passed on in order: its
+// records encoded as the cheat file holds them, on the thread that read
+// them, so that the caller only appends their bytes.
+class Collected final : public chtconv::RecordHandler {
+ public:
+  void record(const chtconv::CheatRecordV1& record) override {
+    std::size_t at = encoded.size();
+    encoded.resize(at + chtconv::kRecordV1Size);
+    chtconv::encode_record(
+        record, std::span<unsigned char, chtconv::kRecordV1Size>(encoded.data() + at, chtconv::kRecordV1Size));
+  }
+  void finding(const chtconv::Finding& finding) override { findings.push_back(finding); }
+
+  void clear() {
+    encoded.clear();
+    findings.clear();
+  }
+
+  std::vector<unsigned char> encoded;
+  std::vector<chtconv::Finding> findings;
+};
 
 // The text list's lines are independent: a window may begin after any line
 // feed, and what came before never changes how it reads.
@@ -111,7 +131,7 @@ std::uint64_t count_line_feeds(const char* bytes, std::size_t size) {
 template <typename Form>
 class WindowedRead {
  public:
-  WindowedRead(InputFile& source, chtconv::RecordHandler& handler, std::size_t window_bytes, WorkerPool& pool)
+  WindowedRead(InputFile& source, RecordSink& handler, std::size_t window_bytes, WorkerPool& pool)
       : source_(source),
         handler_(handler),
         window_bytes_(window_bytes),
@@ -254,9 +274,9 @@ class WindowedRead {
   // A zero byte is said once in a source, and nothing after UTF-16, which
   // only the first part's reader can tell.
   void pass_on(Part<Form>& part) {
-    for (const chtconv::CheatRecordV1& record : part.collected->read.records)
-      handler_.record(record);
-    for (chtconv::Finding finding : part.collected->read.findings) {
+    if (!part.collected->encoded.empty())
+      handler_.encoded_records(part.collected->encoded);
+    for (chtconv::Finding finding : part.collected->findings) {
       if (utf16_said_ || (finding.kind == chtconv::FindingKind::kZeroByte && zero_said_))
         continue;
       if (finding.kind == chtconv::FindingKind::kZeroByte)
@@ -266,8 +286,7 @@ class WindowedRead {
       finding.line += part.lines_before;
       handler_.finding(finding);
     }
-    part.collected->read.records.clear();
-    part.collected->read.findings.clear();
+    part.collected->clear();
   }
 
   // The records of a window are kept in vectors that are used again, so
@@ -283,8 +302,7 @@ class WindowedRead {
   void recycle(std::unique_ptr<Collected> collected) {
     if (collected == nullptr)
       return;
-    collected->read.records.clear();
-    collected->read.findings.clear();
+    collected->clear();
     spare_collected_.push_back(std::move(collected));
   }
 
@@ -297,7 +315,7 @@ class WindowedRead {
   }
 
   InputFile& source_;
-  chtconv::RecordHandler& handler_;
+  RecordSink& handler_;
   std::size_t window_bytes_;
   WorkerPool& pool_;
   std::size_t most_in_flight_;
@@ -324,8 +342,7 @@ class WindowedRead {
 };
 
 template <typename Form>
-std::size_t read_in_windows(InputFile& source, chtconv::RecordHandler& handler, std::size_t window_bytes,
-                            WorkerPool& parses) {
+std::size_t read_in_windows(InputFile& source, RecordSink& handler, std::size_t window_bytes, WorkerPool& parses) {
   WindowedRead<Form> read(source, handler, std::max<std::size_t>(window_bytes, 1), parses);
   return read.run();
 }
@@ -339,26 +356,26 @@ bool worth_windows(const InputFile& source, const WorkerPool* parses) {
 
 }  // namespace
 
-void read_text_list_in_windows(InputFile& source, chtconv::RecordHandler& handler, WorkerPool* parses) {
+void read_text_list_in_windows(InputFile& source, RecordSink& handler, WorkerPool* parses) {
   if (worth_windows(source, parses))
     read_in_windows<TextListForm>(source, handler, kParseWindowBytes, *parses);
   else
     feed_source<chtconv::TextListReader>(source, handler, parses);
 }
 
-void read_work_file_in_windows(InputFile& source, chtconv::RecordHandler& handler, WorkerPool* parses) {
+void read_work_file_in_windows(InputFile& source, RecordSink& handler, WorkerPool* parses) {
   if (worth_windows(source, parses))
     read_in_windows<WorkFileForm>(source, handler, kParseWindowBytes, *parses);
   else
     feed_source<chtconv::WorkFileReader>(source, handler, parses);
 }
 
-std::size_t read_text_list_in_windows(InputFile& source, chtconv::RecordHandler& handler, std::size_t window_bytes,
+std::size_t read_text_list_in_windows(InputFile& source, RecordSink& handler, std::size_t window_bytes,
                                       WorkerPool& parses) {
   return read_in_windows<TextListForm>(source, handler, window_bytes, parses);
 }
 
-std::size_t read_work_file_in_windows(InputFile& source, chtconv::RecordHandler& handler, std::size_t window_bytes,
+std::size_t read_work_file_in_windows(InputFile& source, RecordSink& handler, std::size_t window_bytes,
                                       WorkerPool& parses) {
   return read_in_windows<WorkFileForm>(source, handler, window_bytes, parses);
 }

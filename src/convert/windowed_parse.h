@@ -1,9 +1,11 @@
 // Reading a large source's records on the parse pool: the source is read in
 // windows, each cut at a line start where a reader may start on its own,
 // and each window is parsed on a thread of the pool while the next are
-// read.  The records and findings are handed on, on the caller's thread, in
-// the order and with the lines the serial reader gives them, only grouped
-// by window: a finding may come after records that followed its line.
+// read.  A window's records are encoded as the cheat file holds them on the
+// thread that read them.  They and the findings are handed on, on the
+// caller's thread, in the order and with the lines the serial reader gives
+// them, only grouped by window: a finding may come after records that
+// followed its line.
 //
 // A text list is cut after any line feed, its lines being independent.  A
 // work file is cut where a plain separator line begins; a window is parsed on the
@@ -16,27 +18,26 @@
 
 #include <cstddef>
 
-#include <chtconv/text_form.h>
-
+#include "convert/record_sink.h"
 #include "platform/input_file.h"
 #include "platform/worker_pool.h"
 
-// About the size of a window: small, since a window's records take twice
-// its bytes or more until they are passed on, and a few windows per thread
-// are in memory at a time.
+// About the size of a window: small, since a window's encoded records are
+// kept until they are passed on, and a few windows per thread are in
+// memory at a time.
 inline constexpr std::size_t kParseWindowBytes = std::size_t{64} * 1024;
 // Sources smaller than this are read serially, with no thread involved.
 inline constexpr std::size_t kParseInWindowsFrom = std::size_t{1024} * 1024;
 
 // RecordReaders for import_records: windows parsed on the threads of
 // `parses`, or the source read serially when there are none.
-void read_text_list_in_windows(InputFile& source, chtconv::RecordHandler& handler, WorkerPool* parses);
-void read_work_file_in_windows(InputFile& source, chtconv::RecordHandler& handler, WorkerPool* parses);
+void read_text_list_in_windows(InputFile& source, RecordSink& handler, WorkerPool* parses);
+void read_work_file_in_windows(InputFile& source, RecordSink& handler, WorkerPool* parses);
 
 // The same with windows of a size of the caller's choosing, and a source of
 // any size read in them.  Returns how many parts it was read in: windows
 // parsed on their own, the rest read on from the window before.
-std::size_t read_text_list_in_windows(InputFile& source, chtconv::RecordHandler& handler, std::size_t window_bytes,
+std::size_t read_text_list_in_windows(InputFile& source, RecordSink& handler, std::size_t window_bytes,
                                       WorkerPool& parses);
-std::size_t read_work_file_in_windows(InputFile& source, chtconv::RecordHandler& handler, std::size_t window_bytes,
+std::size_t read_work_file_in_windows(InputFile& source, RecordSink& handler, std::size_t window_bytes,
                                       WorkerPool& parses);

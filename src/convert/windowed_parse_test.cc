@@ -6,9 +6,11 @@
 
 #include <algorithm>
 #include <random>
+#include <span>
 #include <string>
 #include <vector>
 
+#include <chtconv/cheat_file.h>
 #include <chtconv/text_list.h>
 #include <chtconv/whole_file.h>
 #include <chtconv/work_file.h>
@@ -18,6 +20,7 @@
 #include "convert/import_text_list.h"
 #include "convert/import_work_file.h"
 #include "convert/messages.h"
+#include "convert/record_sink.h"
 #include "memory_file_system.h"
 #include "platform/console.h"
 #include "platform/executor.h"
@@ -36,6 +39,21 @@ Read read_serially(Form form, const std::string& bytes) {
                                  : chtconv::read_work_file(chtconv::bytes_of(bytes));
 }
 
+// What the windowed read hands on, its encoded records decoded again, to
+// be set against what the serial reader finds.
+class ReadBack final : public RecordSink {
+ public:
+  void record(const chtconv::CheatRecordV1& record) override { read.records.push_back(record); }
+  void encoded_records(std::span<const unsigned char> bytes) override {
+    EXPECT_EQ(bytes.size() % chtconv::kRecordV1Size, 0U);
+    for (std::size_t at = 0; at + chtconv::kRecordV1Size <= bytes.size(); at += chtconv::kRecordV1Size)
+      read.records.push_back(chtconv::decode_record(bytes.subspan(at).first<chtconv::kRecordV1Size>()));
+  }
+  void finding(const chtconv::Finding& finding) override { read.findings.push_back(finding); }
+
+  Read read;
+};
+
 // The threads of the file system's run that parse windows.
 WorkerPool& parses(const FileSystem& files) { return *lane_of(files, &Executor::parses); }
 
@@ -43,7 +61,7 @@ Read read_in_windows(Form form, const std::string& bytes, std::size_t window_byt
   MemoryFileSystem files({{"s", bytes}});
   InputFile source;
   EXPECT_TRUE(source.open(files, "s"));
-  chtconv::TextFormCollector read;
+  ReadBack read;
   if (form == Form::kTextList)
     read_text_list_in_windows(source, read, window_bytes, parses(files));
   else
@@ -186,7 +204,7 @@ TEST_P(WindowedReadTest, MemoryRunningOutAnywhereEndsTheReadOrChangesNothing) {
     MemoryFileSystem files({{"s", source}});
     InputFile input;
     ASSERT_TRUE(input.open(files, "s"));
-    chtconv::TextFormCollector read;
+    ReadBack read;
     bool ended = false;
     refuse_allocation_at(n);
     try {
@@ -224,7 +242,7 @@ TEST(WindowedRead, ExportedSourcesAreReadOneWindowAPart) {
       MemoryFileSystem files({{"s", *source}});
       InputFile input;
       ASSERT_TRUE(input.open(files, "s"));
-      chtconv::TextFormCollector read;
+      ReadBack read;
       std::size_t parts = source == &work ? read_work_file_in_windows(input, read, window_bytes, parses(files))
                                           : read_text_list_in_windows(input, read, window_bytes, parses(files));
       EXPECT_EQ(read.read.records.size(), 2000U);
