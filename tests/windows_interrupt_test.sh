@@ -82,6 +82,10 @@ for i in $(seq 0 $((runs - 1))); do
   fi
   if [ -n "$problem" ]; then
     echo "interrupted ${delay_ms} ms into the writing: ${problem#; }"
+    # What the run (wine and the program) said, so that a failure shows
+    # whose it was.
+    echo "  it said:"
+    sed -n '1,20s/^/    /p' console
     failures=$((failures + 1))
   fi
 done
