@@ -34,10 +34,15 @@ Cases and baselines:
   - rsync -a -I -W of the outputs over their copies of the run before, then
     `sync -f` (<= 0.6x);
   - for information: the same floor with one syncfs in place of each file's
-    own flush, and cp -r of the sources into a folder made anew.
+    own flush, cp -r of the sources into a folder made anew, and the
+    baseline program doing the same pattern.
+
+--only CASE measures one of them: `large` (the large files), `exports` or
+`imports` (a pattern; the imports' data is still made by exporting).
 
     python3 bench/benchmark.py [--runs N] [--dir DIR] [--quick]
                                [--program PATH] [--baseline-program PATH]
+                               [--only large|exports|imports]
 """
 import argparse
 import os
@@ -235,6 +240,11 @@ def fresh_copy_baseline(pristine, copy):
                     shell(f"rm -rf {copy} && mkdir -p {os.path.dirname(copy)}"))
 
 
+def today_baseline(baseline_program, program, pattern):
+    """The baseline program's run of the same pattern over the same files, which it writes again byte for byte."""
+    return Baseline(f"{as_today(baseline_program, program)} (for information)", [baseline_program, pattern], None)
+
+
 def rsync_baseline(endings, copy):
     """rsync of the outputs over their copies of the run before: the standard tool replacing files atomically."""
     outputs = " ".join(f"*{ending}" for ending in endings)
@@ -343,13 +353,15 @@ def large_cases(work, scale, runs, program, baseline_program):
     return rows
 
 
-def pattern_cases(work, scale, runs, program):
+def pattern_cases(work, scale, runs, program, baseline_program, only=None):
     """A pattern over a folder of small cheat files, then one over their work files.
 
     Each works over the outputs of the run before.  Its baselines: the
     honest floor in a copy of the folder, rsync of the same outputs over
-    their old copies, and for information the one-syncfs floor and cp -r of
-    the sources into a new folder."""
+    their old copies, and for information the one-syncfs floor, cp -r of
+    the sources into a new folder and the baseline program's run of the
+    same pattern over the same files.  only: "exports" or "imports"
+    measures that one alone."""
     files, n = count(scale.files), scale.file_records
     pristine, exports, imports = work / "pristine", work / "exports", work / "imports"
     (pristine / "cheat").mkdir(parents=True)
@@ -360,10 +372,15 @@ def pattern_cases(work, scale, runs, program):
     convert(program, "*.cht", exports)
     shutil.copytree(exports, work / "floor-exports")
     export_plan = [(f"{name}.cht", (), [[(f"{name}__1.wrk",) * 2, (f"{name}__1.txt",) * 2]]) for name in names]
-    rows = measure(f"pattern over {files} cheat files of {n} records (export)", [program, "*.cht"],
-                   [*floor_baselines(export_plan, work / "floor-exports", "plan"),
-                    rsync_baseline((".wrk", ".txt"), "../copy/exports"),
-                    fresh_copy_baseline("../pristine/cheat", "../cp/cheat")], exports, runs)
+    rows = []
+    if only in (None, "exports"):
+        rows += measure(f"pattern over {files} cheat files of {n} records (export)", [program, "*.cht"],
+                        [*floor_baselines(export_plan, work / "floor-exports", "plan"),
+                         rsync_baseline((".wrk", ".txt"), "../copy/exports"),
+                         fresh_copy_baseline("../pristine/cheat", "../cp/cheat"),
+                         today_baseline(baseline_program, program, "*.cht")], exports, runs)
+    if only == "exports":
+        return rows
     # The exports' work files, each beside the cheat file and the backup
     # that two first imports give it, are the sources of the second pattern.
     imports.mkdir()
@@ -382,7 +399,8 @@ def pattern_cases(work, scale, runs, program):
                     [program, "*.wrk"],
                     [*floor_baselines(import_plan, work / "floor-imports", "plan"),
                      rsync_baseline((".cht", ".bak"), "../copy/imports"),
-                     fresh_copy_baseline("../pristine/work", "../cp/work")], imports, runs)
+                     fresh_copy_baseline("../pristine/work", "../cp/work"),
+                     today_baseline(baseline_program, program, "*.wrk")], imports, runs)
     return rows
 
 
@@ -435,6 +453,8 @@ def parse_options():
     parser.add_argument("--program", default=None, help="the chtconv under test (default: this tree's release build)")
     parser.add_argument("--baseline-program", default=None,
                         help="the chtconv it is compared with, a build of main say (default: the program itself)")
+    parser.add_argument("--only", choices=("large", "exports", "imports"), default=None,
+                        help="measure one case: the large files, or one pattern")
     options = parser.parse_args()
     options.runs = max(1, options.runs or (1 if options.quick else 5))
     return options
@@ -465,10 +485,13 @@ def main():
         Path(options.dir).mkdir(parents=True, exist_ok=True)
     work = Path(tempfile.mkdtemp(prefix="chtconv-bench-", dir=options.dir))
     try:
-        (work / "large").mkdir()
-        rows = large_cases(work / "large", scale, options.runs, program, baseline_program)
-        shutil.rmtree(work / "large")  # gives its disk space back before the next cases
-        rows += pattern_cases(work / "patterns", scale, options.runs, program)
+        rows = []
+        if options.only in (None, "large"):
+            (work / "large").mkdir()
+            rows += large_cases(work / "large", scale, options.runs, program, baseline_program)
+            shutil.rmtree(work / "large")  # gives its disk space back before the next cases
+        if options.only != "large":
+            rows += pattern_cases(work / "patterns", scale, options.runs, program, baseline_program, options.only)
         print_table(rows, work, options.runs, program, baseline_program)
     finally:
         shutil.rmtree(work, ignore_errors=True)
