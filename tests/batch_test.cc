@@ -327,6 +327,19 @@ std::vector<std::string> exports_named(int n) {
   return events;
 }
 
+// The names given between two folder flushes, flush by flush: the names
+// of a run are given together, in no order among themselves.
+std::vector<std::multiset<std::string>> runs_of(const std::vector<std::string>& events) {
+  std::vector<std::multiset<std::string>> runs(1);
+  for (const std::string& event : events) {
+    if (event == "durable")
+      runs.emplace_back();
+    else
+      runs.back().insert(event);
+  }
+  return runs;
+}
+
 // A group's names are given in runs of at most 16 imports, each run
 // its backups, made durable, then its targets, made durable: a folder
 // flush for a run, not for a conversion, and never a target before the
@@ -365,7 +378,7 @@ TEST(BatchNaming, NamesAreGivenInRunsBackupsFirst) {
     MemoryFileSystem files(c.before);
     ConsoleCapture console;
     select_inputs(files, c.pattern);
-    EXPECT_EQ(files.events(), c.events);
+    EXPECT_EQ(runs_of(files.events()), runs_of(c.events));
     Outcome alone = one_by_one(c.before, kUnbounded, kAnyNumberOpen, c.pattern);
     EXPECT_EQ(console.bytes(), alone.console);
     EXPECT_EQ(files.files(), alone.files);
@@ -433,6 +446,57 @@ TEST(BatchNaming, EveryNameThatFailsIsSaidInItsPlace) {
     }
     EXPECT_EQ(said[1], said[0]);
     EXPECT_EQ(said[0], c.console);
+  }
+}
+
+// A folder whose conversions are named in one run, side by side, and
+// every name they give, in the order the conversions give them: six
+// exports (two outputs each), six imports over cheat files (a backup,
+// then the cheat file) and six into new cheat files, taken in turn.
+struct OneRun {
+  Files before;
+  std::vector<std::string> inputs;
+  std::vector<std::string> names;
+};
+
+OneRun one_run_of_each_kind() {
+  OneRun run;
+  for (int i = 0; i < 6; ++i) {
+    std::string n = std::to_string(i);
+    run.before["g" + n + ".cht"] = kVer1;
+    run.before["t" + n + ".txt"] = kList;
+    run.before["t" + n + ".cht"] = kVer1;
+    run.before["w" + n + ".wrk"] = kWork;
+    run.inputs.insert(run.inputs.end(), {"g" + n + ".cht", "t" + n + ".txt", "w" + n + ".wrk"});
+    run.names.insert(run.names.end(), {"g" + n + "__1.wrk", "g" + n + "__1.txt", "t" + n + ".cht.bak", "t" + n + ".cht",
+                                       "w" + n + ".cht"});
+  }
+  return run;
+}
+
+// Whichever one name of a run given side by side fails, the batch says it
+// in its place and goes on as one by one does: the same console bytes,
+// the same files.
+TEST(BatchNaming, AnyOneNameOfARunThatFailsIsSaidAsOneByOneSaysIt) {
+  const OneRun run = one_run_of_each_kind();
+  for (const std::string& refused : run.names) {
+    SCOPED_TRACE(refused + " refused");
+    Outcome outcomes[2];
+    for (bool batch : {false, true}) {
+      MemoryFileSystem files(run.before);
+      files.refuse_name(refused);
+      ConsoleCapture console;
+      if (batch) {
+        convert_batch(files, run.inputs);
+      } else {
+        for (const std::string& name : run.inputs)
+          dispatch_file(files, name);
+      }
+      outcomes[batch ? 1 : 0] = {console.bytes(), files.files()};
+    }
+    EXPECT_EQ(outcomes[1].console, outcomes[0].console);
+    EXPECT_EQ(outcomes[1].files, outcomes[0].files);
+    EXPECT_FALSE(outcomes[1].files.contains(refused) && !run.before.contains(refused));
   }
 }
 

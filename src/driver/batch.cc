@@ -7,6 +7,7 @@
 #include <new>
 #include <optional>
 #include <set>
+#include <utility>
 
 #include "convert/messages.h"
 #include "driver/conversion_plan.h"
@@ -14,6 +15,7 @@
 #include "driver/dispatch_file.h"
 #include "platform/console.h"
 #include "platform/executor.h"
+#include "platform/give_names.h"
 #include "platform/held_interrupts.h"
 
 namespace {
@@ -104,22 +106,6 @@ struct Group {
   std::deque<Item> items;
   GroupNames names;
 };
-
-// Runs work on up to `most` threads, this one and those of the pool, and
-// waits for them all; work takes its tasks itself, so fewer threads, or
-// none beside this one (no pool), do the same work.  The pool's threads
-// are kept from group to group, instead of started for each.
-template <typename Work>
-void run_on_threads(WorkerPool* pool, std::size_t most, const Work& work) {
-  if (pool == nullptr) {
-    work();
-    return;
-  }
-  for (std::size_t i = 1; i < most; ++i)
-    pool->run([&work] { work(); });
-  work();
-  pool->wait_until_idle();
-}
 
 // How many conversions of a batch run side by side.
 std::size_t workers_of(const FileSystem& files) {
@@ -283,15 +269,40 @@ void say_naming_failed(Item& item, const DeferredNaming::Held& held) {
     item.stopped = true;
 }
 
-// Gives the names of run `run` of each conversion; false when none had one.
-bool name_run(FileSystem& files, std::deque<Item>& items, std::size_t begin, std::size_t end, std::size_t run) {
-  std::vector<Item*> named;
+// The conversions of begin to end that name files in run `run`.
+std::vector<Item*> naming_in_run(std::deque<Item>& items, std::size_t begin, std::size_t end, std::size_t run) {
+  std::vector<Item*> naming;
   for (std::size_t i = begin; i < end; ++i) {
-    Item& item = items[i];
-    if (item.stopped || run >= item.files->runs().size())
-      continue;
+    if (!items[i].stopped && run < items[i].files->runs().size())
+      naming.push_back(&items[i]);
+  }
+  return naming;
+}
+
+// Their files of run `run`, conversion by conversion.
+std::vector<PendingFile*> files_of_run(const std::vector<Item*>& naming, std::size_t run) {
+  std::vector<PendingFile*> pending;
+  for (Item* item : naming) {
+    for (DeferredNaming::Held& held : item->files->runs()[run])
+      pending.push_back(held.file.get());
+  }
+  return pending;
+}
+
+// Gives the names of run `run` of each conversion, all at once; false when
+// none had one.  What failed is said after, in the batch's order.  An
+// import names one file a run, so that none is given beside the failure
+// that stops it.
+bool name_run(FileSystem& files, std::deque<Item>& items, std::size_t begin, std::size_t end, std::size_t run) {
+  std::vector<Item*> naming = naming_in_run(items, begin, end, run);
+  std::vector<bool> took_name = give_names(files, files_of_run(naming, run));
+  std::vector<Item*> named;
+  std::size_t at = 0;
+  for (Item* each : naming) {
+    Item& item = *each;
+    std::size_t first = std::exchange(at, at + item.files->runs()[run].size());
     for (DeferredNaming::Held& held : item.files->runs()[run]) {
-      held.named = held.file->give_name();
+      held.named = took_name[first++];
       if (!held.named) {
         say_naming_failed(item, held);
         if (item.stopped)

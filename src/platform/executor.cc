@@ -19,6 +19,11 @@ constexpr std::size_t kMostPendingCloses = 64;
 // parsed, which never waits itself.
 constexpr std::size_t kMostPendingWindows = 256;
 constexpr std::size_t kMostCopiesPending = 64;
+// A folder takes one new name at a time (its lock): a second thread gives
+// a name while the first does what its name needs beside that (the old
+// file held, its own descriptor closed); more would only wait on the lock,
+// some of them spinning on a processor the conversions need.
+constexpr unsigned kMostNamers = 2;
 
 }  // namespace
 
@@ -33,10 +38,11 @@ Executor::Executor(unsigned workers)
       copies_(workers_, kMostCopiesPending),
       parses_(workers_, kMostPendingWindows),
       writes_(workers_, std::size_t{2} * workers_),
-      closes_(kClosingThreads, kMostPendingCloses) {}
+      closes_(kClosingThreads, kMostPendingCloses),
+      names_(kMostNamers - 1, kMostNamers) {}
 
 void Executor::let_threads_go() {
-  for (WorkerPool* pool : {&aside_, &conversions_, &flushes_, &copies_, &parses_, &writes_, &closes_})
+  for (WorkerPool* pool : {&aside_, &conversions_, &flushes_, &names_, &copies_, &parses_, &writes_, &closes_})
     pool->end_threads();
 }
 

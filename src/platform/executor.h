@@ -5,6 +5,7 @@
 // queued behind it.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 
 #include "platform/worker_pool.h"
@@ -34,6 +35,8 @@ class Executor {
   WorkerPool& copies() { return copies_; }
   // The old files a rename replaced, freed off the thread that names.
   WorkerPool& closes() { return closes_; }
+  // The names of a naming run, given beside the thread that names.
+  WorkerPool& names() { return names_; }
 
   // Waits for every task handed over, then ends every thread, lane by lane
   // in the order their tasks wait for one another: what runs next (a
@@ -50,6 +53,7 @@ class Executor {
   WorkerPool parses_;
   WorkerPool writes_;
   WorkerPool closes_;
+  WorkerPool names_;
 };
 
 // Runs the task on the pool, or here when there is none (a file system no
@@ -59,3 +63,19 @@ void hand_over(WorkerPool* pool, std::function<void()> task);
 // The lane of the file system's executor, or nullptr when it has none.
 class FileSystem;
 WorkerPool* lane_of(const FileSystem& files, WorkerPool& (Executor::*lane)());
+
+// Runs work on up to `most` threads, this one and those of the pool, and
+// waits for them all; work takes its tasks itself, so fewer threads, or
+// none beside this one (no pool), do the same work.  The pool's threads
+// are kept from one call to the next, instead of started for each.
+template <typename Work>
+void run_on_threads(WorkerPool* pool, std::size_t most, const Work& work) {
+  if (pool == nullptr) {
+    work();
+    return;
+  }
+  for (std::size_t i = 1; i < most; ++i)
+    pool->run([&work] { work(); });
+  work();
+  pool->wait_until_idle();
+}

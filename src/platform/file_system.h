@@ -8,8 +8,9 @@
 // Threads: open_for_reading, create_replacing and allocate_buffer may be
 // called from several threads at once, as a
 // batch's conversions do; each file they give is used by one thread at a
-// time.  list_directory and make_names_durable are called from one thread,
-// with no other thread naming files meanwhile.
+// time, and different files may be given their names at once, as a batch
+// gives a run's.  list_directory and make_names_durable are called from one
+// thread, with no other thread naming files meanwhile.
 #pragma once
 
 #include <cstddef>

@@ -19,7 +19,9 @@ UnflushedFolders::~UnflushedFolders() {
 
 void UnflushedFolders::note(int* folder) {
   struct stat info {};
-  if (*folder < 0 || fstat(*folder, &info) != 0) {
+  bool known = *folder >= 0 && fstat(*folder, &info) == 0;
+  std::lock_guard lock(mutex_);
+  if (!known) {
     failed_ = true;
     return;
   }
@@ -50,6 +52,7 @@ void UnflushedFolders::note(int* folder) {
 // keeps them; there is nothing more to ask of it.  A folder removed since
 // took its names with it, and flushes as any other.
 bool UnflushedFolders::flush_all() {
+  std::lock_guard lock(mutex_);
   bool ok = !failed_;
   failed_ = false;
   for (const Held& folder : folders_) {

@@ -54,7 +54,8 @@ class PosixReadableFile final : public ReadableFile {
 // The folders in which files were named and not yet flushed, each held
 // through the descriptor its file's name was judged and given through: a
 // flush opens nothing again (no descriptor to be refused under a limit of
-// open files, no path that a link swapped in since could redirect).
+// open files, no path that a link swapped in since could redirect).  Files
+// named at once on several threads note their folders at once.
 class UnflushedFolders {
  public:
   UnflushedFolders() = default;
@@ -77,6 +78,7 @@ class UnflushedFolders {
     unsigned long long device = 0;
     unsigned long long inode = 0;
   };
+  std::mutex mutex_;
   std::vector<Held> folders_;
   bool failed_ = false;
 };
