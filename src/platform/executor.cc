@@ -24,6 +24,10 @@ constexpr std::size_t kMostCopiesPending = 64;
 // file held, its own descriptor closed); more would only wait on the lock,
 // some of them spinning on a processor the conversions need.
 constexpr unsigned kMostNamers = 2;
+// A helper that comes once its run is named finds nothing left to do: the
+// naming thread goes on without it, and handing over the next run's does
+// not wait for it either.
+constexpr std::size_t kMostPendingNamers = 64;
 
 }  // namespace
 
@@ -39,7 +43,7 @@ Executor::Executor(unsigned workers)
       parses_(workers_, kMostPendingWindows),
       writes_(workers_, std::size_t{2} * workers_),
       closes_(kClosingThreads, kMostPendingCloses),
-      names_(kMostNamers - 1, kMostNamers) {}
+      names_(kMostNamers - 1, kMostPendingNamers) {}
 
 void Executor::let_threads_go() {
   for (WorkerPool* pool : {&aside_, &conversions_, &flushes_, &names_, &copies_, &parses_, &writes_, &closes_})

@@ -118,6 +118,38 @@ TEST(GiveNames, GivesTheNamesSideBySide) {
   EXPECT_EQ(met_another.load(), 2);
 }
 
+// The names are given whole without waiting for a helper that has not
+// come: here the naming lane's every thread is busy elsewhere until the
+// names are given (or for a while that no loaded machine outlasts, after
+// which the test fails rather than hangs).
+TEST(GiveNames, GoesOnWithoutAHelperThatHasNotCome) {
+  MemoryFileSystem system;
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool given = false;
+  std::atomic<int> outlasted = 0;
+  WorkerPool& namers = system.executor()->names();
+  for (unsigned i = 0; i < namers.most_threads(); ++i) {
+    namers.run([&] {
+      std::unique_lock lock(mutex);
+      if (!changed.wait_for(lock, std::chrono::seconds(60), [&] { return given; }))
+        ++outlasted;
+    });
+  }
+  std::vector<std::unique_ptr<NamedFile>> files;
+  files.reserve(3);
+  for (int i = 0; i < 3; ++i)
+    files.push_back(std::make_unique<NamedFile>(Naming::kTakes));
+  EXPECT_EQ(give_names(system, pointers_to(files)), std::vector<bool>(3, true));
+  {
+    std::lock_guard lock(mutex);
+    given = true;
+  }
+  changed.notify_all();
+  namers.wait_until_idle();
+  EXPECT_EQ(outlasted.load(), 0);
+}
+
 // A naming that throws lets the others be tried, and the first throw in
 // the files' order is thrown to the caller, as naming them one by one
 // would have thrown it.
