@@ -3,7 +3,7 @@
 // giving of its name.  A batch runs each conversion of a group through one
 // of these, side by side with the others, then flushes the group's files
 // together, from many threads (its own files only, no other program's
-// data), and gives the names itself, in the batch's order.
+// data), and gives the names itself, run by run in the batch's order.
 //
 // It also tells whether anything failed while the conversion ran: such a
 // conversion may have failed only for what ran beside it (memory,
