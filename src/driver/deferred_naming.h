@@ -4,25 +4,20 @@
 // of these, side by side with the others, then flushes the group's files
 // together, from many threads (its own files only, no other program's
 // data), and gives the names itself, in the batch's order.
-//
-// It also tells whether anything failed while the conversion ran: such a
-// conversion may have failed only for what ran beside it (memory,
-// descriptors, threads, room on the disk), so the batch drops what it
-// wrote and runs it again alone, as one-by-one conversion would.
 #pragma once
 
-#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "driver/held_events.h"
 #include "platform/file_system.h"
 
 class DeferredNaming final : public FileSystem {
  public:
-  // console: what the conversion has said so far, held back; each file
-  // remembers how much of it was said when its name was asked for.
-  DeferredNaming(FileSystem& files, const std::string& console) : files_(files), console_(console) {
+  // events: what the conversion has reported so far, held back; each file
+  // remembers how many events came before it asked for its name.
+  DeferredNaming(FileSystem& files, const HeldEvents& events) : files_(files), events_(events) {
     use_executor(files.executor());
   }
 
@@ -30,9 +25,9 @@ class DeferredNaming final : public FileSystem {
   struct Held {
     std::unique_ptr<PendingFile> file;
     std::string name;
-    // The length of the conversion's console text when it asked for the
-    // name: what it says after that, it said believing the name given.
-    std::size_t said_before = 0;
+    // How many events the conversion had reported when it asked for the
+    // name: those after it, it reported believing the name given.
+    std::size_t events_before = 0;
     // Whether the batch gave it its name.
     bool named = false;
   };
@@ -40,29 +35,24 @@ class DeferredNaming final : public FileSystem {
   // those of the next are given (a backup's before its target's).
   using Run = std::vector<Held>;
   std::vector<Run>& runs() { return runs_; }
-  // Whether any step failed: opening an existing file, reading, writing,
-  // flushing, or a buffer.
-  bool met_failure() const { return met_failure_.load(); }
 
-  std::unique_ptr<ReadableFile> open_for_reading(const std::string& path) override;
+  std::unique_ptr<ReadableFile> open_for_reading(const std::string& path) override {
+    return files_.open_for_reading(path);
+  }
   std::unique_ptr<PendingFile> create_replacing(const std::string& final_name, const ReadableFile* model) override;
   bool list_directory(const std::string& directory, const std::function<void(std::string_view)>& take) override {
-    return note(files_.list_directory(directory, take));
+    return files_.list_directory(directory, take);
   }
   // Ends the current run.
   bool make_names_durable() override;
-  std::unique_ptr<char[]> allocate_buffer(std::size_t size) override;
-  void note_memory_refused() override { note(false); }
+  std::unique_ptr<char[]> allocate_buffer(std::size_t size) override { return files_.allocate_buffer(size); }
 
-  // For the files written and read through this one.
-  bool note(bool ok);
+  // For the files written through this one.
   void hold(std::unique_ptr<PendingFile> file, const std::string& final_name);
 
  private:
   FileSystem& files_;
-  const std::string& console_;
+  const HeldEvents& events_;
   std::vector<Run> runs_;
   bool run_open_ = false;
-  // Set from a backup's copying thread too.
-  std::atomic<bool> met_failure_ = false;
 };

@@ -33,7 +33,6 @@ class GivenNames final : public FileSystem {
   // not_durable(), in the order they were given, until the next call.
   bool make_names_durable() override;
   std::unique_ptr<char[]> allocate_buffer(std::size_t size) override { return files_.allocate_buffer(size); }
-  void note_memory_refused() override { files_.note_memory_refused(); }
 
   const std::vector<std::string>& not_durable() const { return not_durable_; }
 

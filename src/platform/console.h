@@ -26,32 +26,17 @@ Language console_language();
 // findings alone (a check) ends its console lines here.
 void quiet_standard_output();
 
-// Whether anything has been written to standard error.
-bool warnings_written();
-
 // One of the program's own texts, given in UTF-8.
 void console_text(std::string_view utf8);
 
 // A file name, as the program records names for a person.
 void console_name(std::string_view name);
 
-// Holds back what the calling thread writes to the console, in *held, as
-// the very bytes the console would have had, until hold_console(nullptr):
-// conversions run side by side are then heard in the batch's order, and a
-// test hears what it runs.  The bytes are those of code page 932 unless
-// prepare_console() found a UTF-8 terminal.
-// Returns what was held before, for the caller to hold again after.
-std::string* hold_console(std::string* held);
-// Writes out bytes that were held back.
-void release_console(std::string_view held);
-
 // Puts what was written so far on its way to standard output, so that a
-// signal that ends the program cannot drop it.  Nothing while held.
+// signal that ends the program cannot drop it.
 void flush_console();
 
 // The same for standard error, which carries the warnings alone.  Whatever
 // standard output holds in its buffer is written out before them.
 void warning_text(std::string_view utf8);
 void warning_name(std::string_view name);
-std::string* hold_warnings(std::string* held);
-void release_warnings(std::string_view held);

@@ -1,4 +1,4 @@
-#include "platform/console.h"
+#include "platform/cp932_slices.h"
 
 #include <string>
 
@@ -28,9 +28,9 @@ TEST(Console, LongTextsComeOutWholeInCodePage932) {
       {"\xe3" + std::string(300, '\x82'), std::string(301, '?')},
   };
   for (const auto& [utf8, expected] : cases) {
-    ConsoleCapture console;
-    console_text(utf8);
-    EXPECT_EQ(console.bytes(), expected) << utf8.size() << " bytes";
+    std::string written;
+    write_in_cp932_slices(utf8, [&written](std::string_view bytes) { written += bytes; });
+    EXPECT_EQ(written, expected) << utf8.size() << " bytes";
   }
 }
 

@@ -75,19 +75,11 @@ bool sanitized() { return CHTCONV_SANITIZED != 0; }
 // The child's part: exit status 0 when the run says, in its one line, that
 // the matches do not fit, and ends with status 0.
 [[noreturn]] void convert_in_little_memory(const std::string& pattern, const std::string& expected) {
-  std::string console;
-  console.reserve(4096);
-  // Standard output is no terminal here, so that the texts are the code
-  // page 932 bytes whatever runs the test.
-  int null = open("/dev/null", O_WRONLY);
-  if (null < 0 || dup2(null, STDOUT_FILENO) < 0)
-    _exit(2);
-  hold_console(&console);
+  RenderedEvents console;
   limit_memory_to_a_megabyte_more();
   const char* argv[] = {"chtconv", pattern.c_str()};
-  int status = run_converter(system_batch_file_system(), 2, argv);
-  hold_console(nullptr);
-  _exit(status == 0 && console == expected ? 0 : 1);
+  int status = run_converter(system_batch_file_system(), console, 2, argv);
+  _exit(status == 0 && console.bytes() == expected ? 0 : 1);
 }
 
 TEST_F(ManyNamesTest, APatternHoldsOnlyItsMatches) {

@@ -24,7 +24,6 @@ class DiscardingFileSystem : public BatchFileSystem {
   std::unique_ptr<char[]> allocate_buffer(std::size_t size) override { return reads_.allocate_buffer(size); }
   // A conversion that went on without memory is run again alone, as on
   // the other.
-  void note_memory_refused() override { reads_.note_memory_refused(); }
   std::string identity_of(const std::string& name) override { return reads_.identity_of(name); }
 
  private:

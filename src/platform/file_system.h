@@ -12,6 +12,7 @@
 // with no other thread naming files meanwhile.
 #pragma once
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -66,6 +67,11 @@ class PendingFile {
 
 class Executor;
 
+// Whether an open that failed with this errno found nothing by the name:
+// no failure of the file system (a new target has no backup; a source
+// gone since it was listed has nothing to convert).
+inline bool names_nothing(int error) { return error == ENOENT || error == ENOTDIR; }
+
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
@@ -102,12 +108,6 @@ class FileSystem {
   // touched only when it is used; throws std::bad_alloc when there is no
   // memory for it.
   virtual std::unique_ptr<char[]> allocate_buffer(std::size_t size);
-
-  // Told by a conversion that it went on without memory it asked for (its
-  // outcome then says so: a write or read error, a warning unsaid), so that
-  // a caller running others beside it can run it again alone.  Nothing by
-  // default: alone, the outcome is what it is.
-  virtual void note_memory_refused() {}
 
  private:
   Executor* executor_ = nullptr;
