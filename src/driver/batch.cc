@@ -9,8 +9,9 @@
 #include <set>
 
 #include "driver/conversion_plan.h"
-#include "driver/deferred_naming.h"
 #include "driver/dispatch_file.h"
+#include "driver/held_events.h"
+#include "platform/deferred_naming.h"
 #include "platform/executor.h"
 #include "platform/held_interrupts.h"
 
@@ -30,7 +31,7 @@ constexpr std::size_t kMostImportsInNamingRun = 16;
 // names are given.
 struct Item {
   explicit Item(ConversionPlan plan_in, FileSystem& beneath)
-      : plan(std::move(plan_in)), files(std::make_unique<DeferredNaming>(beneath, events)) {}
+      : plan(std::move(plan_in)), files(std::make_unique<DeferredNaming>(beneath, [this] { return events.size(); })) {}
   // Its file system holds on to its events: an item stays where it was made.
   Item(const Item&) = delete;
   Item& operator=(const Item&) = delete;
@@ -255,7 +256,7 @@ bool is_backup(const Item& item, const DeferredNaming::Held& held) {
 // is not named), as does a target; an export goes on to its other output.
 void say_naming_failed(Item& item, const DeferredNaming::Held& held) {
   HeldEvents& events = item.events;
-  std::size_t at = held.events_before + item.inserted;
+  std::size_t at = held.mark + item.inserted;
   if (is_backup(item, held)) {
     const ImportNames& names = item.plan.imported;
     // An import that went on to write its target stops at a failed backup;

@@ -6,18 +6,20 @@
 // data), and gives the names itself, in the batch's order.
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "driver/held_events.h"
 #include "platform/file_system.h"
 
 class DeferredNaming final : public FileSystem {
  public:
-  // events: what the conversion has reported so far, held back; each file
-  // remembers how many events came before it asked for its name.
-  DeferredNaming(FileSystem& files, const HeldEvents& events) : files_(files), events_(events) {
+  // mark: asked when a file asks for its name, and kept with the file: a
+  // batch tells how far the conversion's account had got (what it said
+  // after that, it said believing the name given).
+  DeferredNaming(FileSystem& files, std::function<std::size_t()> mark) : files_(files), mark_(std::move(mark)) {
     use_executor(files.executor());
   }
 
@@ -25,9 +27,8 @@ class DeferredNaming final : public FileSystem {
   struct Held {
     std::unique_ptr<PendingFile> file;
     std::string name;
-    // How many events the conversion had reported when it asked for the
-    // name: those after it, it reported believing the name given.
-    std::size_t events_before = 0;
+    // The mark when it asked for its name.
+    std::size_t mark = 0;
     // Whether the batch gave it its name.
     bool named = false;
   };
@@ -52,7 +53,7 @@ class DeferredNaming final : public FileSystem {
 
  private:
   FileSystem& files_;
-  const HeldEvents& events_;
+  std::function<std::size_t()> mark_;
   std::vector<Run> runs_;
   bool run_open_ = false;
 };

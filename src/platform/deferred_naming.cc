@@ -1,4 +1,4 @@
-#include "driver/deferred_naming.h"
+#include "platform/deferred_naming.h"
 
 namespace {
 
@@ -47,5 +47,5 @@ void DeferredNaming::hold(std::unique_ptr<PendingFile> file, const std::string& 
   if (!run_open_)
     runs_.emplace_back();
   run_open_ = true;
-  runs_.back().push_back(Held{std::move(file), final_name, events_.size()});
+  runs_.back().push_back(Held{std::move(file), final_name, mark_()});
 }
