@@ -264,11 +264,8 @@ void say_naming_failed(Item& item, const DeferredNaming::Held& held) {
     bool wrote_target = item.files->runs().size() > 1;
     if (wrote_target)
       events.drop_lines_from(at + 1);
-    // The backup reported made once its name was durable.
-    if (at < events.size() && events.kind_at(at) == EventKind::kBackupMade)
-      events.replace(at, backup_failed(names.target, names.backup));
-    else
-      events.insert(at, backup_failed(names.target, names.backup));
+    // Its "backup made", reported right after it asked for the name.
+    events.replace(at, backup_failed(names.target, names.backup));
     item.stopped = true;
     return;
   }

@@ -27,7 +27,12 @@ void HeldEvents::insert(std::size_t at, const Event& event) {
   held_.insert(held_.begin() + static_cast<std::ptrdiff_t>(std::min(at, held_.size())), held_copy(event));
 }
 
-void HeldEvents::replace(std::size_t at, const Event& event) { held_.at(at) = held_copy(event); }
+void HeldEvents::replace(std::size_t at, const Event& event) {
+  if (at < held_.size())
+    held_[at] = held_copy(event);
+  else
+    held_.push_back(held_copy(event));
+}
 
 void HeldEvents::drop_lines_from(std::size_t from) {
   auto first = held_.begin() + static_cast<std::ptrdiff_t>(std::min(from, held_.size()));

@@ -17,13 +17,14 @@ class HeldEvents final : public EventSink {
 
   // How many are held: a position between events.
   std::size_t size() const { return held_.size(); }
-  EventKind kind_at(std::size_t at) const { return held_[at].event.kind; }
   // False when an event could not be held: what the conversion said is
   // not known whole, and it must run again where it can say it itself.
   bool whole() const { return whole_; }
 
   // Each of these takes memory, and throws std::bad_alloc without it.
   void insert(std::size_t at, const Event& event);
+  // Replaces the event at `at`; where none is held there, adds it at the
+  // end.
   void replace(std::size_t at, const Event& event);
   // Drops the events of standard output from `from` on; the findings stay.
   void drop_lines_from(std::size_t from);

@@ -52,11 +52,13 @@ TEST(HeldEvents, DroppingLinesKeepsTheFindings) {
   held.drop_lines_from(2);
   held.replace(1, backup_failed("s.cht", "s.cht.bak"));
   held.insert(0, note("x", TextId::kNoMatch));
+  held.replace(held.size(), read_error("after"));
   Recorded passed;
   held.pass_on(passed);
-  EXPECT_EQ(passed.said, (std::vector<std::string>{
-                             said_as(EventKind::kNote, "x"), said_as(EventKind::kWorkImportProgress, "s.WRK"),
-                             said_as(EventKind::kBackupFailed, "s.cht"), said_as(EventKind::kWarning, "s.wrk")}));
+  EXPECT_EQ(passed.said,
+            (std::vector<std::string>{said_as(EventKind::kNote, "x"), said_as(EventKind::kWorkImportProgress, "s.WRK"),
+                                      said_as(EventKind::kBackupFailed, "s.cht"), said_as(EventKind::kWarning, "s.wrk"),
+                                      said_as(EventKind::kReadError, "after")}));
 }
 
 // An event that could not be held is a conversion whose account is not
