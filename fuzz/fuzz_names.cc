@@ -7,7 +7,7 @@
 #include "convert/export_cheat_file.h"
 #include "driver/file_name.h"
 #include "fuzz_support.h"
-#include "platform/directory_listing.h"
+#include "platform/files/directory_listing.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string_view bytes(reinterpret_cast<const char*>(data), size);

@@ -15,7 +15,7 @@
 #include "driver/dispatch_file.h"
 #include "driver/select_inputs.h"
 #include "memory_file_system.h"
-#include "platform/directory_listing.h"
+#include "platform/files/directory_listing.h"
 #include "refused_allocations.h"
 #include "test_support.h"
 

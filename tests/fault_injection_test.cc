@@ -14,8 +14,8 @@
 #include "driver/file_name.h"
 #include "driver/select_inputs.h"
 #include "memory_file_system.h"
-#include "platform/console.h"
-#include "platform/directory_listing.h"
+#include "platform/console/console.h"
+#include "platform/files/directory_listing.h"
 #include "test_support.h"
 
 namespace {

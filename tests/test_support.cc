@@ -7,9 +7,9 @@
 
 #include "convert/event_rendering.h"
 #include "formats/cp932.h"
-#include "platform/batch_file_system.h"
-#include "platform/console.h"
-#include "platform/recorded_name.h"
+#include "platform/files/batch_file_system.h"
+#include "platform/console/console.h"
+#include "platform/files/recorded_name.h"
 
 std::string ScratchDirectory::operator/(std::string_view name) const { return path_ + "/" + std::string(name); }
 

@@ -4,7 +4,7 @@
 #include <memory>
 #include <new>
 
-#include "platform/executor.h"
+#include "platform/threads/executor.h"
 
 std::string backup_name(const std::string& target) { return target + ".bak"; }
 

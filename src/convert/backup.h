@@ -6,8 +6,8 @@
 
 #include "convert/conversion_status.h"
 #include "convert/event.h"
-#include "platform/input_file.h"
-#include "platform/replacing_file.h"
+#include "platform/files/input_file.h"
+#include "platform/files/replacing_file.h"
 
 // The name of a target's backup: the target's name followed by ".bak".
 std::string backup_name(const std::string& target);

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "memory_file_system.h"
-#include "platform/console.h"
-#include "platform/file_system.h"
+#include "platform/console/console.h"
+#include "platform/files/file_system.h"
 #include "test_support.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "convert/event.h"
-#include "platform/message_language.h"
+#include "platform/console/message_language.h"
 
 // Where a rendering goes, piece by piece: the program's own texts, and the
 // file names inside them, which a console writes as it records names.

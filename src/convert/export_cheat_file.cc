@@ -11,8 +11,8 @@
 #include "convert/cheat_file_reader.h"
 #include "convert/stored_text.h"
 #include "formats/record_rendering.h"
-#include "platform/recorded_name.h"
-#include "platform/replacing_file.h"
+#include "platform/files/recorded_name.h"
+#include "platform/files/replacing_file.h"
 
 namespace {
 

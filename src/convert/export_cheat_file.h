@@ -9,7 +9,7 @@
 #include "convert/conversion_status.h"
 #include "convert/event.h"
 #include "convert/source_name.h"
-#include "platform/file_system.h"
+#include "platform/files/file_system.h"
 
 enum class ExportTarget { kWorkFile, kTextList };
 

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "memory_file_system.h"
-#include "platform/console.h"
+#include "platform/console/console.h"
 #include "test_records.h"
 #include "test_support.h"
 

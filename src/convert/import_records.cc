@@ -7,7 +7,7 @@
 #include "convert/backup.h"
 #include "convert/cheat_file_writer.h"
 #include "convert/findings.h"
-#include "platform/executor.h"
+#include "platform/threads/executor.h"
 
 namespace {
 

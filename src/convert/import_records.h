@@ -14,8 +14,8 @@
 #include "convert/event.h"
 #include "convert/record_sink.h"
 #include "convert/source_name.h"
-#include "platform/input_file.h"
-#include "platform/worker_pool.h"
+#include "platform/files/input_file.h"
+#include "platform/threads/worker_pool.h"
 
 // The names an import reads and writes: its source, the cheat file it
 // replaces and that file's backup.

@@ -5,8 +5,8 @@
 
 #include "convert/import_text_list.h"
 #include "convert/import_work_file.h"
-#include "platform/console.h"
-#include "platform/file_system.h"
+#include "platform/console/console.h"
+#include "platform/files/file_system.h"
 #include "test_support.h"
 
 namespace {

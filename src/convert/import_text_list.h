@@ -4,7 +4,7 @@
 #include <string>
 
 #include "convert/import_records.h"
-#include "platform/file_system.h"
+#include "platform/files/file_system.h"
 
 // kDone when the cheat file was written; a failure when the source could
 // not be read, the backup of an existing target failed, or the target

@@ -3,7 +3,7 @@
 #include <array>
 #include <cstddef>
 
-#include "platform/console.h"
+#include "platform/console/console.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include <string_view>
 
-#include "platform/message_language.h"
+#include "platform/console/message_language.h"
 
 enum class TextId {
   kUsage,

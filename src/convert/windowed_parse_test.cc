@@ -21,9 +21,9 @@
 #include "convert/import_work_file.h"
 #include "convert/record_sink.h"
 #include "memory_file_system.h"
-#include "platform/console.h"
-#include "platform/executor.h"
-#include "platform/input_file.h"
+#include "platform/console/console.h"
+#include "platform/threads/executor.h"
+#include "platform/files/input_file.h"
 #include "refused_allocations.h"
 #include "test_support.h"
 

@@ -11,9 +11,9 @@
 #include "driver/conversion_plan.h"
 #include "driver/dispatch_file.h"
 #include "driver/held_events.h"
-#include "platform/deferred_naming.h"
-#include "platform/executor.h"
-#include "platform/held_interrupts.h"
+#include "platform/files/deferred_naming.h"
+#include "platform/threads/executor.h"
+#include "platform/threads/held_interrupts.h"
 
 namespace {
 

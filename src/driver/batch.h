@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "convert/event.h"
-#include "platform/batch_file_system.h"
+#include "platform/files/batch_file_system.h"
 
 // Converts the names, in order, as dispatch_file would one after the
 // other, reporting to events what each did; returns how many of them a

@@ -1,7 +1,7 @@
 #include "driver/console_events.h"
 
 #include "convert/event_rendering.h"
-#include "platform/console.h"
+#include "platform/console/console.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "convert/import_text_list.h"
 #include "convert/import_work_file.h"
 #include "driver/given_names.h"
-#include "platform/executor.h"
+#include "platform/threads/executor.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "convert/conversion_status.h"
 #include "convert/event.h"
 #include "driver/conversion_plan.h"
-#include "platform/file_system.h"
+#include "platform/files/file_system.h"
 
 // Runs the conversion the plan calls for, with the plan's names, reporting
 // to events.  On a file system that names files at once, whatever the

@@ -1,6 +1,6 @@
 #include "driver/file_name.h"
 
-#include "platform/path.h"
+#include "platform/files/path.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/file_system.h"
-#include "platform/held_interrupts.h"
+#include "platform/files/file_system.h"
+#include "platform/threads/held_interrupts.h"
 
 class GivenNames final : public FileSystem {
  public:

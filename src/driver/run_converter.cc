@@ -5,10 +5,10 @@
 
 #include "driver/help_and_version.h"
 #include "driver/select_inputs.h"
-#include "platform/console.h"
-#include "platform/discarding_file_system.h"
-#include "platform/executor.h"
-#include "platform/processors.h"
+#include "platform/console/console.h"
+#include "platform/files/discarding_file_system.h"
+#include "platform/threads/executor.h"
+#include "platform/threads/processors.h"
 
 namespace {
 

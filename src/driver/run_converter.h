@@ -2,7 +2,7 @@
 #pragma once
 
 #include "convert/event.h"
-#include "platform/batch_file_system.h"
+#include "platform/files/batch_file_system.h"
 
 // Writes the banner, converts what the one argument names, and writes the
 // usage text when the argument count is wrong, help was asked for, or

@@ -5,9 +5,9 @@
 #include "driver/batch.h"
 #include "driver/dispatch_file.h"
 #include "driver/file_name.h"
-#include "platform/console.h"
-#include "platform/directory_listing.h"
-#include "platform/input_file.h"
+#include "platform/console/console.h"
+#include "platform/files/directory_listing.h"
+#include "platform/files/input_file.h"
 
 namespace {
 

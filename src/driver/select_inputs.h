@@ -5,7 +5,7 @@
 #include <string>
 
 #include "convert/event.h"
-#include "platform/batch_file_system.h"
+#include "platform/files/batch_file_system.h"
 
 struct Selection {
   // Names sent to a conversion.
