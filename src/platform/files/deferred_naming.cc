@@ -4,27 +4,20 @@ namespace {
 
 // A file written through DeferredNaming: every step goes to the real file,
 // but its flush is left to the batch and its naming hands it over whole.
-class HeldFile final : public PendingFile {
+class HeldFile final : public ForwardingFile {
  public:
   HeldFile(DeferredNaming& owner, std::unique_ptr<PendingFile> file, std::string final_name)
-      : owner_(owner), file_(std::move(file)), final_name_(std::move(final_name)) {}
+      : ForwardingFile(std::move(file)), owner_(owner), final_name_(std::move(final_name)) {}
 
-  bool write(const char* data, std::size_t size) override { return file_->write(data, size); }
-  bool copy_rest_of(ReadableFile& source, bool* copied) override { return file_->copy_rest_of(source, copied); }
-  bool seek_to(long long offset) override { return file_->seek_to(offset); }
-  bool seek_to_end() override { return file_->seek_to_end(); }
-  void start_writeback() override { file_->start_writeback(); }
-  bool complete() override { return file_->complete(); }
   // Left to the batch, which flushes the whole group's files at once.
   bool flush_data() override { return true; }
   bool give_name() override {
-    owner_.hold(std::move(file_), final_name_);
+    owner_.hold(std::move(file()), final_name_);
     return true;
   }
 
  private:
   DeferredNaming& owner_;
-  std::unique_ptr<PendingFile> file_;
   std::string final_name_;
 };
 
@@ -32,7 +25,7 @@ class HeldFile final : public PendingFile {
 
 std::unique_ptr<PendingFile> DeferredNaming::create_replacing(const std::string& final_name,
                                                               const ReadableFile* model) {
-  std::unique_ptr<PendingFile> file = files_.create_replacing(final_name, model);
+  std::unique_ptr<PendingFile> file = beneath().create_replacing(final_name, model);
   if (file == nullptr)
     return nullptr;
   return std::make_unique<HeldFile>(*this, std::move(file), final_name);

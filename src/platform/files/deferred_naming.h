@@ -12,16 +12,15 @@
 #include <string>
 #include <vector>
 
-#include "platform/files/file_system.h"
+#include "platform/files/forwarding_file_system.h"
 
-class DeferredNaming final : public FileSystem {
+class DeferredNaming final : public ForwardingFileSystem {
  public:
   // mark: asked when a file asks for its name, and kept with the file: a
   // batch tells how far the conversion's account had got (what it said
   // after that, it said believing the name given).
-  DeferredNaming(FileSystem& files, std::function<std::size_t()> mark) : files_(files), mark_(std::move(mark)) {
-    use_executor(files.executor());
-  }
+  DeferredNaming(FileSystem& files, std::function<std::size_t()> mark)
+      : ForwardingFileSystem(files), mark_(std::move(mark)) {}
 
   // A file complete, waiting for its flush and its name.
   struct Held {
@@ -37,22 +36,14 @@ class DeferredNaming final : public FileSystem {
   using Run = std::vector<Held>;
   std::vector<Run>& runs() { return runs_; }
 
-  std::unique_ptr<ReadableFile> open_for_reading(const std::string& path) override {
-    return files_.open_for_reading(path);
-  }
   std::unique_ptr<PendingFile> create_replacing(const std::string& final_name, const ReadableFile* model) override;
-  bool list_directory(const std::string& directory, const std::function<void(std::string_view)>& take) override {
-    return files_.list_directory(directory, take);
-  }
   // Ends the current run.
   bool make_names_durable() override;
-  std::unique_ptr<char[]> allocate_buffer(std::size_t size) override { return files_.allocate_buffer(size); }
 
   // For the files written through this one.
   void hold(std::unique_ptr<PendingFile> file, const std::string& final_name);
 
  private:
-  FileSystem& files_;
   std::function<std::size_t()> mark_;
   std::vector<Run> runs_;
   bool run_open_ = false;

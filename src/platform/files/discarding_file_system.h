@@ -22,8 +22,6 @@ class DiscardingFileSystem : public BatchFileSystem {
   }
   bool make_names_durable() override { return true; }
   std::unique_ptr<char[]> allocate_buffer(std::size_t size) override { return reads_.allocate_buffer(size); }
-  // A conversion that went on without memory is run again alone, as on
-  // the other.
   std::string identity_of(const std::string& name) override { return reads_.identity_of(name); }
 
  private:
