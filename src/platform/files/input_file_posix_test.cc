@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "child_process_posix.h"
 #include "platform/files/file_system.h"
 #include "platform/files/input_file.h"
 #include "test_support.h"
@@ -51,27 +52,25 @@ TEST(InputFilePosix, DescriptorZeroIsReadAndClosedAsAnyOther) {
       write_file(name, "bytes");
     else if (mkfifo(name.c_str(), 0600) != 0)
       GTEST_SKIP() << "no named pipes in " << scratch.path() << ": " << std::strerror(errno);
-    pid_t child = fork();
-    if (child == 0) {
+    int status = wait_status_of_child([&] {
       // A writer held open here, so that the pipe opens at once and its
       // bytes wait in it.
       int writer = source == Source::kPipe ? ::open(name.c_str(), O_RDWR | O_CLOEXEC) : -1;
       if (source == Source::kPipe && (writer < 0 || ::write(writer, "bytes", 5) != 5))
-        _exit(2);
+        return 2;
       close(0);
       {
         InputFile input;
         if (!input.open(system_file_system(), name))
-          _exit(3);
+          return 3;
         errno = EINTR;
         std::span<char> read = input.buffered();
         if (std::string(read.data(), read.size()) != "bytes")
-          _exit(4);
+          return 4;
       }
-      _exit(fcntl(0, F_GETFD) >= 0 ? 6 : 0);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
+      return fcntl(0, F_GETFD) >= 0 ? 6 : 0;
+    });
+    ASSERT_NE(status, -1);
     ASSERT_TRUE(WIFEXITED(status));
     // 2: no writer, 3: not opened, 4: not read, 6: not closed.
     EXPECT_EQ(WEXITSTATUS(status), 0);

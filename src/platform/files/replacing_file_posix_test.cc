@@ -23,11 +23,12 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/threads/executor.h"
+#include "child_process_posix.h"
 #include "platform/files/file_system.h"
 #include "platform/files/file_system_posix.h"
 #include "platform/files/input_file.h"
 #include "platform/files/replacing_file.h"
+#include "platform/threads/executor.h"
 #include "test_support.h"
 
 namespace {
@@ -47,20 +48,18 @@ TEST_P(ReplacingFileInterruptTest, LeavesNoTemporaryFile) {
   const InterruptCase& c = GetParam();
   ScratchDirectory scratch;
   write_file(scratch / "out", "old");
-  pid_t child = fork();
-  if (child == 0) {
+  int status = wait_status_of_child([&] {
     std::unique_ptr<FileSystem> files = make_posix_file_system(c.unnamed);
     if (c.unnamed && !posix_writes_unnamed_files_in(scratch.path()))
-      _exit(5);
+      return 5;
     ReplacingFile file;
     if (!file.create(*files, scratch / "out"))
-      _exit(3);
+      return 3;
     file.write(std::string(300000, 'x'));
     raise(c.signal);
-    _exit(4);
-  }
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
+    return 4;
+  });
+  ASSERT_NE(status, -1);
   if (WIFEXITED(status) && WEXITSTATUS(status) == 5)
     GTEST_SKIP() << "the scratch folder's file system has no unnamed files";
   ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << WEXITSTATUS(status);
@@ -96,8 +95,7 @@ TEST_P(ReplacingFileStopBesideWritersTest, LeavesNoTemporaryFile) {
   int held_up = 0;
   for (int round = 0; round < 150; ++round) {
     auto start = std::chrono::steady_clock::now();
-    pid_t child = fork();
-    if (child == 0) {
+    int status = wait_status_of_child([&] {
       std::unique_ptr<FileSystem> files = make_posix_file_system(false);
       auto create_and_drop = [&] {
         ReplacingFile file;
@@ -119,10 +117,9 @@ TEST_P(ReplacingFileStopBesideWritersTest, LeavesNoTemporaryFile) {
       // The handler ends the whole process, not the thread it lands on.
       pthread_kill(stopper.native_handle(), SIGTERM);  // NOLINT(bugprone-bad-signal-to-kill-thread)
       stopper.join();
-      _exit(4);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
+      return 4;
+    });
+    ASSERT_NE(status, -1);
     ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << WEXITSTATUS(status);
     EXPECT_EQ(WTERMSIG(status), SIGTERM);
     // Nothing is waited for but files a moment from existing.  A loaded
@@ -164,29 +161,27 @@ TEST_P(ReplacingFileClosedInputTest, DescriptorZeroIsAFileLikeAnyOther) {
   if (c.unnamed && !posix_writes_unnamed_files_in(scratch.path()))
     GTEST_SKIP() << "no unnamed temporary files in " << scratch.path() << " for this build";
   std::string name = c.name[0] == '/' ? std::string(c.name) : scratch / c.name;
-  pid_t child = fork();
-  if (child == 0) {
+  int status = wait_status_of_child([&] {
     std::unique_ptr<FileSystem> files = make_posix_file_system(c.unnamed);
     close(0);
     if (c.unnamed && !posix_writes_unnamed_files_in(scratch / "sub"))
-      _exit(2);
+      return 2;
     {
       ReplacingFile file;
       if (!file.create(*files, name))
-        _exit(3);
+        return 3;
       file.write("written");
       std::vector<std::string> entries = tree_entries(scratch.path());
       if (c.unnamed && entries != std::vector<std::string>{"sub", "sub/sub"})
-        _exit(4);
+        return 4;
       if (c.committed && !file.commit())
-        _exit(5);
+        return 5;
     }
     if (!files->make_names_durable())
-      _exit(7);
-    _exit(fcntl(0, F_GETFD) >= 0 ? 6 : 0);
-  }
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
+      return 7;
+    return fcntl(0, F_GETFD) >= 0 ? 6 : 0;
+  });
+  ASSERT_NE(status, -1);
   ASSERT_TRUE(WIFEXITED(status));
   // 2: no unnamed files, 3: not created, 4: a named temporary file,
   // 5: not committed, 6: held, 7: a folder not flushed.
@@ -219,22 +214,20 @@ TEST(ReplacingFileClosedInput, TheOldFileHeldForARenameThatFailsIsLetGo) {
   ScratchDirectory scratch;
   std::string name = scratch / "out";
   write_file(name, "old");
-  pid_t child = fork();
-  if (child == 0) {
+  int status = wait_status_of_child([&] {
     std::unique_ptr<FileSystem> files = make_posix_file_system(false);
     ReplacingFile file;
     if (!file.create(*files, name))
-      _exit(3);
+      return 3;
     file.write("written");
     if (unlink(name.c_str()) != 0 || mkdir(name.c_str(), 0755) != 0)
-      _exit(4);
+      return 4;
     close(0);
     if (file.commit())
-      _exit(5);
-    _exit(fcntl(0, F_GETFD) >= 0 ? 6 : 0);
-  }
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
+      return 5;
+    return fcntl(0, F_GETFD) >= 0 ? 6 : 0;
+  });
+  ASSERT_NE(status, -1);
   ASSERT_TRUE(WIFEXITED(status));
   // 3: not created, 4: no folder made, 5: committed over a folder, 6: held.
   EXPECT_EQ(WEXITSTATUS(status), 0);
@@ -468,17 +461,15 @@ TEST_P(ReplacingFileRefusedTest, CreateFails) {
   ASSERT_EQ(chmod((scratch / "closed").c_str(), 0555), 0);
   write_file(scratch / "ro", "old");
   ASSERT_EQ(chmod((scratch / "ro").c_str(), 0444), 0);
-  pid_t child = fork();
-  if (child == 0) {
+  int status = wait_status_of_child([&] {
     if (c.unprivileged && geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
-      _exit(2);
+      return 2;
     if (access(scratch.path().c_str(), X_OK) != 0)
-      _exit(3);
+      return 3;
     ReplacingFile file;
-    _exit(file.create(system_file_system(), scratch / c.name) ? 1 : 0);
-  }
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
+    return file.create(system_file_system(), scratch / c.name) ? 1 : 0;
+  });
+  ASSERT_NE(status, -1);
   ASSERT_TRUE(WIFEXITED(status));
   if (WEXITSTATUS(status) == 2)
     GTEST_SKIP() << "cannot run as user nobody";
