@@ -172,7 +172,7 @@ std::set<BatchOutcome> one_by_one_outcomes(const Files& before) {
     files.fail_operation_at(n);
     std::vector<std::string> names = list_matching_entries(files, "*").names;
     for (const std::string& name : names) {
-      if (!last_component_begins_with_dot(name))
+      if (!split_name(name).no_stem)
         dispatch_file(files, console, name);
     }
     outcomes.insert({console.bytes(), files.files()});

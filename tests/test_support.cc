@@ -6,9 +6,10 @@
 #include <gtest/gtest.h>
 
 #include "convert/event_rendering.h"
+#include "driver/dispatch_file.h"
 #include "formats/cp932.h"
-#include "platform/files/batch_file_system.h"
 #include "platform/console/console.h"
+#include "platform/files/batch_file_system.h"
 #include "platform/files/recorded_name.h"
 
 std::string ScratchDirectory::operator/(std::string_view name) const { return path_ + "/" + std::string(name); }
@@ -31,6 +32,12 @@ class RenderedText final : public TextOut {
 };
 
 }  // namespace
+
+bool dispatch_file(FileSystem& files, EventSink& events, std::string_view name) {
+  ConversionPlan plan = plan_conversion(name);
+  run_conversion_alone(files, events, plan);
+  return plan.kind != Conversion::kNone;
+}
 
 void RenderedEvents::report(const Event& event) {
   RenderedText out(is_finding(event.kind) ? warnings_ : bytes_);

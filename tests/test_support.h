@@ -13,6 +13,8 @@
 
 #include "convert/event.h"
 
+class FileSystem;
+
 // A fresh directory, removed with everything in it at the end of the test.
 class ScratchDirectory {
  public:
@@ -28,6 +30,11 @@ class ScratchDirectory {
  private:
   std::string path_;
 };
+
+// Plans the conversion the name calls for and runs it alone, as a name
+// given alone is converted.  True when the kind was recognised, whatever
+// the conversion then managed.
+bool dispatch_file(FileSystem& files, EventSink& events, std::string_view name);
 
 // What in-process conversions report, rendered as the console renders it
 // in code page 932: standard output's lines in bytes(), the warnings and
@@ -46,7 +53,6 @@ class RenderedEvents final : public EventSink {
 
 // The system's file system, as a conversion takes it, with no threads of
 // a run: what each step does, on the calling thread.
-class FileSystem;
 FileSystem& system_file_system();
 
 // The banner every run begins with.

@@ -427,8 +427,9 @@ int convert_batch(BatchFileSystem& files, EventSink& events, const std::vector<s
     if (converted.has_value()) {
       group = std::move(*converted);
       converted.reset();
-    } else if (reads_a_stream(files, plan_conversion(names[first]))) {
-      recognised += dispatch_file(files, events, names[first]) ? 1 : 0;
+    } else if (ConversionPlan plan = plan_conversion(names[first]); reads_a_stream(files, plan)) {
+      run_conversion_alone(files, events, plan);
+      recognised += plan.kind != Conversion::kNone ? 1 : 0;
       ++first;
       continue;
     } else {

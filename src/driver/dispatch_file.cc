@@ -48,9 +48,3 @@ ConversionStatus run_conversion_alone(FileSystem& files, EventSink& events, cons
   events.flush();
   return status;
 }
-
-bool dispatch_file(FileSystem& files, EventSink& events, std::string_view name) {
-  ConversionPlan plan = plan_conversion(name);
-  run_conversion_alone(files, events, plan);
-  return plan.kind != Conversion::kNone;
-}

@@ -21,7 +21,3 @@ ConversionStatus run_conversion(FileSystem& files, EventSink& events, const Conv
 // gives until its last event is on its way, as they wait while a batch
 // names a run.
 ConversionStatus run_conversion_alone(FileSystem& files, EventSink& events, const ConversionPlan& plan);
-
-// Plans the conversion the name calls for and runs it alone.  True when the
-// kind was recognised, whatever the conversion then managed.
-bool dispatch_file(FileSystem& files, EventSink& events, std::string_view name);

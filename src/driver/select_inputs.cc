@@ -26,14 +26,16 @@ Selection select_single_name(FileSystem& files, EventSink& events, const std::st
     return selection;
   }
   probe.close();
-  if (last_component_begins_with_dot(argument)) {
+  ConversionPlan plan = plan_conversion(argument);
+  if (plan.no_stem) {
     events.report(run_line(EventKind::kNoExtension, argument));
     selection.fatal_error = true;
     return selection;
   }
   if (quiet)
     quiet_standard_output();
-  selection.recognised_count = dispatch_file(files, events, argument) ? 1 : 0;
+  run_conversion_alone(files, events, plan);
+  selection.recognised_count = plan.kind != Conversion::kNone ? 1 : 0;
   return selection;
 }
 
@@ -42,7 +44,7 @@ Selection select_by_pattern(BatchFileSystem& files, EventSink& events, const std
   PatternListing listing = list_matching_entries(files, pattern);
   std::vector<std::string> names;
   for (const std::string& entry : listing.names) {
-    if (!last_component_begins_with_dot(entry))
+    if (!split_name(entry).no_stem)
       names.push_back(listing.directory + entry);
   }
   if (quiet)
