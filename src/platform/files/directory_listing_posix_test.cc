@@ -11,8 +11,8 @@
 #include <gtest/gtest.h>
 
 #include "driver/run_converter.h"
-#include "platform/files/batch_file_system.h"
 #include "platform/console/console.h"
+#include "platform/files/batch_file_system.h"
 #include "platform/files/directory_listing.h"
 #include "test_support.h"
 

@@ -488,6 +488,44 @@ INSTANTIATE_TEST_SUITE_P(Names, ReplacingFileRefusedTest,
                            return std::string(info.param.title);
                          });
 
+// A file its owner may write but not read is replaced all the same, and
+// keeps its mode: where it cannot be held to read its attributes from
+// (opened for reading, as a system without Linux's descriptors of a path
+// holds it), they are taken from what the name was judged by.  Run as user
+// nobody when the suite runs as root, whom no permission bits bind.
+TEST(ReplacingFileWriteOnly, IsReplacedKeepingItsMode) {
+  ScratchDirectory scratch;
+  open_to_everyone(scratch.path());
+  std::string name = scratch / "wo.cht";
+  write_file(name, "old");
+  bool as_root = geteuid() == 0;
+  ASSERT_EQ(as_root ? chown(name.c_str(), 65534, 65534) : 0, 0);
+  ASSERT_EQ(chmod(name.c_str(), 0200), 0);
+  int status = wait_status_of_child([&] {
+    if (as_root && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
+      return 2;
+    if (access(scratch.path().c_str(), W_OK | X_OK) != 0)
+      return 3;
+    ReplacingFile file;
+    if (!file.create(system_file_system(), name))
+      return 4;
+    file.write("new");
+    return file.commit() ? 0 : 5;
+  });
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == 2)
+    GTEST_SKIP() << "cannot run as user nobody";
+  if (WEXITSTATUS(status) == 3)
+    GTEST_SKIP() << "user nobody cannot reach the scratch folder (a private TMPDIR)";
+  // 4: not created, 5: not committed.
+  ASSERT_EQ(WEXITSTATUS(status), 0);
+  struct stat info {};
+  ASSERT_EQ(stat(name.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0200U);
+  ASSERT_EQ(chmod(name.c_str(), 0600), 0);
+  EXPECT_EQ(read_file(name), "new");
+}
+
 // A device's end is at 0 however much it was given: a count written back
 // into a header, as an import does, goes to it as to a file.
 TEST(ReplacingFileTest, DeviceTakesAnOverwrite) {

@@ -266,4 +266,23 @@ INSTANTIATE_TEST_SUITE_P(Links, ReadNameOpenFileTest,
                            return std::string(info.param.title);
                          });
 
+// Only a link whose text has the form the system gives an open file with
+// no path ("pipe:[4026]": a kind, then ":[", no '/', a closing ']') is
+// taken for one; a link whose text merely comes near it is followed to
+// the name it holds, there or not.
+TEST(ReadNameOpenFile, ALinkNearTheFormIsFollowed) {
+  ScratchDirectory scratch;
+  WorkingDirectory inside(scratch.path());
+  for (const char* target : {":[4026]", "pipe:[4026", "pipe[4026]", "pipe:(4026)"}) {
+    SCOPED_TRACE(target);
+    ASSERT_EQ(symlink(target, "near"), 0);
+    WrittenName read;
+    ASSERT_TRUE(find_read_name("near", &read)) << errno;
+    close(read.folder);
+    EXPECT_FALSE(read.leads_to_open_file);
+    EXPECT_EQ(read.leaf, target);
+    ASSERT_EQ(unlink("near"), 0);
+  }
+}
+
 }  // namespace
