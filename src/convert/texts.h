@@ -37,5 +37,3 @@ enum class TextId {
 
 // The text, in UTF-8.
 std::string_view text_in(Language language, TextId id);
-// The same in the run's language.
-std::string_view text(TextId id);
