@@ -7,7 +7,7 @@
 #include "convert/export_cheat_file.h"
 #include "driver/file_name.h"
 #include "fuzz_support.h"
-#include "platform/directory_listing.h"
+#include "platform/files/directory_listing.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string_view bytes(reinterpret_cast<const char*>(data), size);
@@ -17,16 +17,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string name(zero == std::string_view::npos ? bytes : bytes.substr(zero + 1));
   name = name.substr(0, name.find('\0'));
 
-  std::size_t stem = stem_length(name);
-  fuzz_check(stem <= name.size(), "stem within the name");
+  SplitName split = split_name(name);
+  std::size_t stem = split.stem.size();
+  fuzz_check(split.stem == std::string_view(name).substr(0, stem), "the stem begins the name");
   std::size_t slash = name.rfind('/');
   std::size_t component = slash == std::string::npos ? 0 : slash + 1;
   fuzz_check(stem == name.size() || (name[stem] == '.' && stem >= component), "extension begins at a dot");
-  fuzz_check(last_component_begins_with_dot(name) == (stem == component && stem < name.size()), "dot test");
+  fuzz_check(split.no_stem == (stem == component && stem < name.size()), "dot test");
 
-  std::string upper = name;
-  upper_case_ascii_from(upper, stem);
-  fuzz_check(upper.compare(0, stem, name, 0, stem) == 0, "stem unchanged");
+  std::string upper = std::string(split.stem) + split.extension;
+  fuzz_check(upper.size() == name.size(), "the extension keeps its length");
   for (std::size_t i = stem; i < name.size(); ++i) {
     char expected = name[i] >= 'a' && name[i] <= 'z' ? static_cast<char>(name[i] - 0x20) : name[i];
     fuzz_check(upper[i] == expected, "only ASCII letters upper-cased");

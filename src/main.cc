@@ -1,9 +1,10 @@
 #include <signal.h>
 
+#include "driver/console_events.h"
 #include "driver/run_converter.h"
 
-#include "platform/batch_file_system.h"
-#include "platform/standard_descriptors.h"
+#include "platform/files/batch_file_system.h"
+#include "platform/console/standard_descriptors.h"
 
 int main(int argc, char** argv) {
   open_missing_standard_descriptors();
@@ -11,5 +12,6 @@ int main(int argc, char** argv) {
   // write's failure (EFBIG), reported as every other one, not the end of
   // the program and of the conversions after it.
   signal(SIGXFSZ, SIG_IGN);
-  return run_converter(system_batch_file_system(), argc, argv);
+  ConsoleEvents console;
+  return run_converter(system_batch_file_system(), console, argc, argv);
 }

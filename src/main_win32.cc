@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "driver/messages.h"
+#include "driver/console_events.h"
 #include "driver/run_converter.h"
-#include "platform/batch_file_system.h"
-#include "platform/win32_console_pause.h"
-#include "platform/win32_interrupt.h"
-#include "platform/win32_text.h"
+#include "platform/files/batch_file_system.h"
+#include "platform/console/win32_console_pause.h"
+#include "platform/threads/win32_interrupt.h"
+#include "platform/console/win32_text.h"
 
 int wmain(int argc, wchar_t** argv) {
   watch_for_interrupts();
@@ -20,10 +20,12 @@ int wmain(int argc, wchar_t** argv) {
   std::vector<const char*> pointers;
   for (const std::string& argument : arguments)
     pointers.push_back(argument.c_str());
-  int status = run_converter(system_batch_file_system(), argc, pointers.data());
+  ConsoleEvents console;
+  int status = run_converter(system_batch_file_system(), console, argc, pointers.data());
   stop_if_interrupted();
   if (console_closes_with_program()) {
-    print_press_any_key();
+    console.report(run_line(EventKind::kPressAnyKey));
+    console.flush();
     wait_for_key();
     stop_if_interrupted();
   }

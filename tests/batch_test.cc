@@ -15,7 +15,7 @@
 #include "driver/dispatch_file.h"
 #include "driver/select_inputs.h"
 #include "memory_file_system.h"
-#include "platform/directory_listing.h"
+#include "platform/files/directory_listing.h"
 #include "refused_allocations.h"
 #include "test_support.h"
 
@@ -38,8 +38,8 @@ Outcome as_a_batch(const Files& before, std::size_t capacity, long most_open = k
   MemoryFileSystem files(before);
   files.set_capacity(capacity);
   files.set_most_open_files(most_open);
-  ConsoleCapture console;
-  select_inputs(files, "*");
+  RenderedEvents console;
+  select_inputs(files, console, "*");
   return {console.bytes(), files.files()};
 }
 
@@ -49,9 +49,9 @@ Outcome one_by_one(const Files& before, std::size_t capacity, long most_open = k
   files.set_capacity(capacity);
   files.set_most_open_files(most_open);
   std::vector<std::string> names = list_matching_entries(files, pattern).names;
-  ConsoleCapture console;
+  RenderedEvents console;
   for (const std::string& name : names)
-    dispatch_file(files, name);
+    dispatch_file(files, console, name);
   return {console.bytes(), files.files()};
 }
 
@@ -136,12 +136,12 @@ TEST(BatchGroups, OpensEachFileOnceMoreThanOneByOne) {
   std::map<std::string, int> times_opened[2];
   for (bool batch : {true, false}) {
     MemoryFileSystem files(before);
-    ConsoleCapture console;
+    RenderedEvents console;
     if (batch) {
-      select_inputs(files, "*");
+      select_inputs(files, console, "*");
     } else {
       for (const std::string& name : list_matching_entries(files, "*").names)
-        dispatch_file(files, name);
+        dispatch_file(files, console, name);
     }
     times_opened[batch ? 0 : 1] = files.times_opened();
   }
@@ -166,8 +166,8 @@ TEST(BatchGroups, FlushRefusedMemoryFailsAsAFailedFlush) {
     for (bool for_want_of_memory : {false, true}) {
       MemoryFileSystem files(before);
       files.fail_flush_at(n, for_want_of_memory);
-      ConsoleCapture console;
-      select_inputs(files, "*");
+      RenderedEvents console;
+      select_inputs(files, console, "*");
       outcomes[for_want_of_memory ? 1 : 0] = {console.bytes(), files.files()};
       for (const std::string& event : files.events())
         EXPECT_FALSE(event.starts_with("unflushed")) << event;
@@ -191,12 +191,12 @@ TEST(BatchGroups, MemoryRunningOutAnywhereGivesAnOutcomeOfOneByOne) {
   bool refused = true;
   for (long m = 0; m == 0 || refused; ++m) {
     MemoryFileSystem files(before);
-    ConsoleCapture console;
+    RenderedEvents console;
     std::string end;
     refuse_allocation_at(m);
     try {
       for (const std::string& name : list_matching_entries(files, "*").names)
-        dispatch_file(files, name);
+        dispatch_file(files, console, name);
     } catch (const std::bad_alloc&) {
       end = ended;
     }
@@ -208,11 +208,11 @@ TEST(BatchGroups, MemoryRunningOutAnywhereGivesAnOutcomeOfOneByOne) {
   for (long n = 1; refused; ++n) {
     for (int time = 0; time < 4; ++time) {
       MemoryFileSystem files(before);
-      ConsoleCapture console;
+      RenderedEvents console;
       bool went_on = true;
       refuse_allocation_at(n);
       try {
-        select_inputs(files, "*");
+        select_inputs(files, console, "*");
       } catch (const std::bad_alloc&) {
         // The batch's own planning or naming had no memory: no outcome of
         // one by one to match.
@@ -240,8 +240,8 @@ TEST(BatchGroups, ConversionRefusedABufferRunsAgainAlone) {
     SCOPED_TRACE("buffer " + std::to_string(n) + " refused");
     MemoryFileSystem files(before);
     files.refuse_buffer_at(n);
-    ConsoleCapture console;
-    select_inputs(files, "*");
+    RenderedEvents console;
+    select_inputs(files, console, "*");
     EXPECT_EQ(console.bytes(), clean.console);
     EXPECT_EQ(files.files(), clean.files);
   }
@@ -252,9 +252,9 @@ TEST(BatchGroups, ConversionRefusedABufferRunsAgainAlone) {
 // stops at a failed backup, its cheat file kept; nothing is run again.
 TEST(BatchNaming, BackupsNotMadeDurableStopTheirImports) {
   MemoryFileSystem files({{"d.txt", kList}, {"d.cht", kVer1}, {"e.txt", kList}, {"e.cht", kVer1}});
-  ConsoleCapture console;
+  RenderedEvents console;
   files.fail_durable_at(1);
-  select_inputs(files, "*.txt");
+  select_inputs(files, console, "*.txt");
   EXPECT_EQ(console.bytes(), cp932(" 【txt2cht】d.TXT -> d.cht\n"
                                    "　　※バックアップ作成失敗 (d.cht -> d.cht.bak)\n"
                                    " 【txt2cht】e.TXT -> e.cht\n"
@@ -376,8 +376,8 @@ TEST(BatchNaming, NamesAreGivenInRunsBackupsFirst) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.title);
     MemoryFileSystem files(c.before);
-    ConsoleCapture console;
-    select_inputs(files, c.pattern);
+    RenderedEvents console;
+    select_inputs(files, console, c.pattern);
     EXPECT_EQ(runs_of(files.events()), runs_of(c.events));
     Outcome alone = one_by_one(c.before, kUnbounded, kAnyNumberOpen, c.pattern);
     EXPECT_EQ(console.bytes(), alone.console);
@@ -391,8 +391,8 @@ TEST(BatchNaming, NamesAreGivenInRunsBackupsFirst) {
 TEST(BatchNaming, DotNamesAreNeverConverted) {
   const Files before{{".cht", kVer1}, {".txt", kList}};
   MemoryFileSystem files(before);
-  ConsoleCapture console;
-  EXPECT_EQ(select_inputs(files, ".*").recognised_count, 0);
+  RenderedEvents console;
+  EXPECT_EQ(select_inputs(files, console, ".*").recognised_count, 0);
   EXPECT_EQ(files.files(), before);
 }
 
@@ -434,12 +434,12 @@ TEST(BatchNaming, EveryNameThatFailsIsSaidInItsPlace) {
       MemoryFileSystem files(c.before);
       for (const std::string& name : c.refused)
         files.refuse_name(name);
-      ConsoleCapture console;
+      RenderedEvents console;
       if (batch) {
-        convert_batch(files, c.inputs);
+        convert_batch(files, console, c.inputs);
       } else {
         for (const std::string& name : c.inputs)
-          dispatch_file(files, name);
+          dispatch_file(files, console, name);
       }
       said[batch ? 1 : 0] = console.bytes();
       EXPECT_EQ(files.files(), c.before);
@@ -485,12 +485,12 @@ TEST(BatchNaming, AnyOneNameOfARunThatFailsIsSaidAsOneByOneSaysIt) {
     for (bool batch : {false, true}) {
       MemoryFileSystem files(run.before);
       files.refuse_name(refused);
-      ConsoleCapture console;
+      RenderedEvents console;
       if (batch) {
-        convert_batch(files, run.inputs);
+        convert_batch(files, console, run.inputs);
       } else {
         for (const std::string& name : run.inputs)
-          dispatch_file(files, name);
+          dispatch_file(files, console, name);
       }
       outcomes[batch ? 1 : 0] = {console.bytes(), files.files()};
     }

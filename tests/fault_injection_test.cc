@@ -14,8 +14,8 @@
 #include "driver/file_name.h"
 #include "driver/select_inputs.h"
 #include "memory_file_system.h"
-#include "platform/console.h"
-#include "platform/directory_listing.h"
+#include "platform/console/console.h"
+#include "platform/files/directory_listing.h"
 #include "test_support.h"
 
 namespace {
@@ -38,9 +38,9 @@ Outcome run_scenario(const Scenario& scenario, long fail_at) {
   MemoryFileSystem files(scenario.before);
   std::string name = scenario.input;
   Outcome outcome;
-  ConsoleCapture console;
+  RenderedEvents console;
   files.fail_operation_at(fail_at);
-  dispatch_file(files, name);
+  dispatch_file(files, console, name);
   outcome.operations = files.operations_counted();
   outcome.console = console.bytes();
   outcome.after = files.files();
@@ -150,9 +150,9 @@ using BatchOutcome = std::pair<std::string, Files>;
 
 BatchOutcome pattern_run(const Files& before, long fail_at, long* operations = nullptr, long* unflushed = nullptr) {
   MemoryFileSystem files(before);
-  ConsoleCapture console;
+  RenderedEvents console;
   files.fail_operation_at(fail_at);
-  select_inputs(files, "*");
+  select_inputs(files, console, "*");
   if (operations != nullptr)
     *operations = files.operations_counted();
   if (unflushed != nullptr)
@@ -168,12 +168,12 @@ std::set<BatchOutcome> one_by_one_outcomes(const Files& before) {
   std::set<BatchOutcome> outcomes;
   for (long n = 0;; ++n) {
     MemoryFileSystem files(before);
-    ConsoleCapture console;
+    RenderedEvents console;
     files.fail_operation_at(n);
     std::vector<std::string> names = list_matching_entries(files, "*").names;
     for (const std::string& name : names) {
-      if (!last_component_begins_with_dot(name))
-        dispatch_file(files, name);
+      if (!split_name(name).no_stem)
+        dispatch_file(files, console, name);
     }
     outcomes.insert({console.bytes(), files.files()});
     if (n > 0 && files.operations_counted() < n)
@@ -292,10 +292,10 @@ TEST(FaultMessages, ImportWhoseSourceCannotBeOpenedSaysSo) {
 
 TEST(FaultMessages, ExhaustedMemoryFailsEachConversionWithItsLine) {
   MemoryFileSystem files({{"g.cht", kVer1}, {"h.txt", kList}, {"h.cht", "old target"}});
-  ConsoleCapture console;
+  RenderedEvents console;
   files.refuse_buffers(true);
   for (std::string name : {"g.cht", "h.txt"})
-    dispatch_file(files, name);
+    dispatch_file(files, console, name);
   EXPECT_EQ(console.bytes(), cp932(" 【読み込みエラー】ファイル [g.CHT] を開けません。\n"
                                    " 【読み込みエラー】ファイル [g.CHT] を開けません。\n"
                                    " 【txt2cht】h.TXT -> h.cht\n"
@@ -321,9 +321,9 @@ TEST(DurableNames, ComeInAnOrderThatKeepsEveryFile) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.input);
     MemoryFileSystem files(c.before);
-    ConsoleCapture console;
+    RenderedEvents console;
     std::string name = c.input;
-    dispatch_file(files, name);
+    dispatch_file(files, console, name);
     EXPECT_EQ(files.events(), c.events);
   }
 }
@@ -377,9 +377,9 @@ TEST(DurableNames, AFailedFolderFlushIsSaidOfEachNameItWasToKeep) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.title);
     MemoryFileSystem files(c.before);
-    ConsoleCapture console;
+    RenderedEvents console;
     files.fail_durable_at(c.failed_flush);
-    select_inputs(files, c.given);
+    select_inputs(files, console, c.given);
     EXPECT_EQ(console.bytes(), c.console);
   }
 }

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include "child_process_posix.h"
 #include "test_support.h"
 
 namespace {
@@ -198,13 +199,10 @@ INSTANTIATE_TEST_SUITE_P(
 std::string unprivileged_run_refused(const std::string& directory) {
   if (geteuid() != 0)
     return "";
-  pid_t child = fork();
-  if (child == 0) {
+  int status = wait_status_of_child([&] {
     bool dropped = setgroups(0, nullptr) == 0 && setgid(65534) == 0 && setuid(65534) == 0;
-    _exit(!dropped ? 1 : access(directory.c_str(), W_OK | X_OK) != 0 ? 3 : 0);
-  }
-  int status = 0;
-  waitpid(child, &status, 0);
+    return !dropped ? 1 : access(directory.c_str(), W_OK | X_OK) != 0 ? 3 : 0;
+  });
   switch (WIFEXITED(status) ? WEXITSTATUS(status) : -1) {
     case 0: return "";
     case 3: return "user nobody cannot reach the scratch folder (a private TMPDIR)";

@@ -21,8 +21,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/file_system.h"
-#include "platform/file_system_posix.h"
+#include "platform/files/file_system.h"
+#include "platform/files/file_system_posix.h"
 #include "test_support.h"
 
 namespace {

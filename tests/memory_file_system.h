@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/batch_file_system.h"
-#include "platform/executor.h"
+#include "platform/files/batch_file_system.h"
+#include "platform/threads/executor.h"
 
 class MemoryFileSystem final : public BatchFileSystem {
  public:

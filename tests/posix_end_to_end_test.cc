@@ -17,7 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "convert/cheat_file_reader.h"
-#include "platform/file_system.h"
+#include "platform/files/file_system.h"
 #include "test_support.h"
 #include "whole_records.h"
 

@@ -5,14 +5,44 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/batch_file_system.h"
-#include "platform/console.h"
+#include "convert/event_rendering.h"
+#include "driver/dispatch_file.h"
+#include "formats/cp932.h"
+#include "platform/console/console.h"
+#include "platform/files/batch_file_system.h"
+#include "platform/files/recorded_name.h"
 
 std::string ScratchDirectory::operator/(std::string_view name) const { return path_ + "/" + std::string(name); }
 
-ConsoleCapture::ConsoleCapture() { hold_console(&bytes_); }
+namespace {
 
-ConsoleCapture::~ConsoleCapture() { hold_console(nullptr); }
+class RenderedText final : public TextOut {
+ public:
+  explicit RenderedText(std::string& bytes) : bytes_(bytes) {}
+  void text(std::string_view utf8) override {
+    // Code page 932 takes no more bytes than UTF-8 for any character.
+    std::string encoded(utf8.size(), '\0');
+    encoded.resize(static_cast<std::size_t>(chtconv::write_cp932(encoded.data(), utf8) - encoded.data()));
+    bytes_ += encoded;
+  }
+  void name(std::string_view name) override { bytes_ += recorded_name(name); }
+
+ private:
+  std::string& bytes_;
+};
+
+}  // namespace
+
+bool dispatch_file(FileSystem& files, EventSink& events, std::string_view name) {
+  ConversionPlan plan = plan_conversion(name);
+  run_conversion_alone(files, events, plan);
+  return plan.kind != Conversion::kNone;
+}
+
+void RenderedEvents::report(const Event& event) {
+  RenderedText out(is_finding(event.kind) ? warnings_ : bytes_);
+  render_event(event, console_language(), out);
+}
 
 FileSystem& system_file_system() { return system_batch_file_system(); }
 

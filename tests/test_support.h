@@ -11,6 +11,10 @@
 #include <utility>
 #include <vector>
 
+#include "convert/event.h"
+
+class FileSystem;
+
 // A fresh directory, removed with everything in it at the end of the test.
 class ScratchDirectory {
  public:
@@ -27,24 +31,28 @@ class ScratchDirectory {
   std::string path_;
 };
 
-// Captures what in-process code prints (in code page 932), until the end
-// of the scope.
-class ConsoleCapture {
+// Plans the conversion the name calls for and runs it alone, as a name
+// given alone is converted.  True when the kind was recognised, whatever
+// the conversion then managed.
+bool dispatch_file(FileSystem& files, EventSink& events, std::string_view name);
+
+// What in-process conversions report, rendered as the console renders it
+// in code page 932: standard output's lines in bytes(), the warnings and
+// notes in warnings().
+class RenderedEvents final : public EventSink {
  public:
-  ConsoleCapture();
-  ~ConsoleCapture();
-  ConsoleCapture(const ConsoleCapture&) = delete;
-  ConsoleCapture& operator=(const ConsoleCapture&) = delete;
+  void report(const Event& event) override;
 
   const std::string& bytes() const { return bytes_; }
+  const std::string& warnings() const { return warnings_; }
 
  private:
   std::string bytes_;
+  std::string warnings_;
 };
 
 // The system's file system, as a conversion takes it, with no threads of
 // a run: what each step does, on the calling thread.
-class FileSystem;
 FileSystem& system_file_system();
 
 // The banner every run begins with.

@@ -15,7 +15,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/win32_text.h"
+#include "platform/console/win32_text.h"
 #include "test_support_win32.h"
 
 namespace {

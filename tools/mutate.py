@@ -155,7 +155,7 @@ def production_files(tree, build):
             continue
         # The program is src/; tests, fuzz targets and the benchmark's
         # programs are built beside it.
-        if not relative.startswith("src/") or relative.endswith("_test.cc") or "win32" in relative:
+        if not relative.startswith("src/") or relative.endswith(("_test.cc", "_test.c")) or "win32" in relative:
             continue
         files.add(relative)
     return sorted(files)

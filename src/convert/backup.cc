@@ -4,8 +4,7 @@
 #include <memory>
 #include <new>
 
-#include "convert/messages.h"
-#include "platform/executor.h"
+#include "platform/threads/executor.h"
 
 std::string backup_name(const std::string& target) { return target + ".bak"; }
 
@@ -23,31 +22,35 @@ void Backup::copy() {
     if (copied_)
       copy_.flush_ahead();
   } catch (const std::bad_alloc&) {
-    files_->note_memory_refused();
+    // Said as the backup failed, and the import stops there.
     copied_ = false;
   }
   input_.close();
 }
 
-bool Backup::begin(FileSystem& files, const std::string& target, const std::string& backup) {
+ConversionStatus Backup::fail(ConversionStatus status) {
+  events_->report(backup_failed(target_, backup_));
+  state_ = State::kFailed;
+  return status;
+}
+
+ConversionStatus Backup::begin(FileSystem& files, EventSink& events, const std::string& target,
+                               const std::string& backup) {
   files_ = &files;
+  events_ = &events;
   target_ = target;
   backup_ = backup;
   if (!input_.open(files, target)) {
-    if (errno == ENOENT || errno == ENOTDIR)
-      return true;
+    if (names_nothing(errno))
+      return ConversionStatus::kDone;
     // The target is there but cannot be read: replacing it would lose it.
-    print_backup_failed(target, backup);
-    state_ = State::kFailed;
-    return false;
+    return fail(ConversionStatus::kReadFailed);
   }
   // The copy takes the original's permission bits: a private cheat file
   // keeps a private backup.
   if (!copy_.create(files, backup, &input_)) {
     input_.close();
-    print_backup_failed(target, backup);
-    state_ = State::kFailed;
-    return false;
+    return fail(ConversionStatus::kWriteFailed);
   }
   auto done = std::make_shared<std::promise<void>>();
   copy_done_ = done->get_future();
@@ -66,30 +69,27 @@ bool Backup::begin(FileSystem& files, const std::string& target, const std::stri
     copy();
     done->set_value();
   }
-  return true;
+  return ConversionStatus::kDone;
 }
 
-bool Backup::wait() {
+ConversionStatus Backup::wait() {
   if (state_ == State::kCopying) {
     copy_done_.wait();
-    state_ = copied_ ? State::kCopied : State::kFailed;
+    state_ = State::kCopied;
     if (!copied_)
-      print_backup_failed(target_, backup_);
+      return fail(ConversionStatus::kWriteFailed);
   }
-  return state_ != State::kFailed;
+  return state_ == State::kFailed ? ConversionStatus::kWriteFailed : ConversionStatus::kDone;
 }
 
-bool Backup::finish() {
-  if (!wait())
-    return false;
+ConversionStatus Backup::finish() {
+  if (ConversionStatus copied = wait(); failed(copied))
+    return copied;
   if (state_ != State::kCopied)
-    return true;
+    return ConversionStatus::kDone;
   state_ = State::kNothing;
-  if (!copy_.commit() || !files_->make_names_durable()) {
-    print_backup_failed(target_, backup_);
-    state_ = State::kFailed;
-    return false;
-  }
-  print_backup_made(target_, backup_);
-  return true;
+  if (!copy_.commit() || !files_->make_names_durable())
+    return fail(ConversionStatus::kWriteFailed);
+  events_->report(backup_made(target_, backup_));
+  return ConversionStatus::kDone;
 }

@@ -4,8 +4,10 @@
 #include <future>
 #include <string>
 
-#include "platform/input_file.h"
-#include "platform/replacing_file.h"
+#include "convert/conversion_status.h"
+#include "convert/event.h"
+#include "platform/files/input_file.h"
+#include "platform/files/replacing_file.h"
 
 // The name of a target's backup: the target's name followed by ".bak".
 std::string backup_name(const std::string& target);
@@ -26,25 +28,29 @@ class Backup {
   Backup(const Backup&) = delete;
   Backup& operator=(const Backup&) = delete;
 
-  // Starts copying the target, if there is one.  False, said on the
-  // console, when an existing target cannot be read: the import must leave
-  // it alone.
-  bool begin(FileSystem& files, const std::string& target, const std::string& backup);
-  // Waits for the copy.  False, said on the console, when it could not be
-  // made: the import must stop there, as if it had stopped at begin(), and
-  // leave the target alone.  True when there is nothing to back up.
-  bool wait();
-  // Waits for the copy, puts it in place and says so.  False, said on the
-  // console, when that failed: the import must leave the target alone.
-  bool finish();
+  // Each step reports the backup failed, and returns a failure, when it
+  // fails: the import must then leave the target alone.  kDone otherwise,
+  // and when there is nothing to back up.
+  //
+  // Starts copying the target, if there is one: fails when an existing
+  // target cannot be read.
+  ConversionStatus begin(FileSystem& files, EventSink& events, const std::string& target, const std::string& backup);
+  // Waits for the copy: fails when it could not be made, and the import
+  // must stop there, as if it had stopped at begin().
+  ConversionStatus wait();
+  // Waits for the copy, puts it in place and reports it made.
+  ConversionStatus finish();
 
  private:
   enum class State { kNothing, kCopying, kCopied, kFailed };
+
+  ConversionStatus fail(ConversionStatus status);
 
   // The task on the pool's thread.
   void copy();
 
   FileSystem* files_ = nullptr;
+  EventSink* events_ = nullptr;
   std::string target_;
   std::string backup_;
   InputFile input_;

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "memory_file_system.h"
-#include "platform/console.h"
-#include "platform/file_system.h"
+#include "platform/console/console.h"
+#include "platform/files/file_system.h"
 #include "test_support.h"
 
 namespace {
+
+bool ok(ConversionStatus status) { return !failed(status); }
 
 struct BackupRun {
   bool result = false;
@@ -16,9 +18,9 @@ struct BackupRun {
 
 BackupRun backup_of(const std::string& target) {
   BackupRun run;
-  ConsoleCapture console;
+  RenderedEvents console;
   Backup backup;
-  run.result = backup.begin(system_file_system(), target, backup_name(target)) && backup.finish();
+  run.result = ok(backup.begin(system_file_system(), console, target, backup_name(target))) && ok(backup.finish());
   run.console = console.bytes();
   return run;
 }
@@ -82,11 +84,11 @@ TEST(Backup, CopyThatCannotBeginSaysSoAtOnce) {
     const MemoryFileSystem::Files before = {{"g.cht", "target"}, {"g.cht.bak", "older backup"}};
     MemoryFileSystem files(before);
     files.fail_operation_at(fail_at);
-    ConsoleCapture console;
+    RenderedEvents console;
     Backup backup;
-    EXPECT_FALSE(backup.begin(files, "g.cht", backup_name("g.cht"))) << fail_at;
+    EXPECT_FALSE(ok(backup.begin(files, console, "g.cht", backup_name("g.cht")))) << fail_at;
     EXPECT_EQ(console.bytes(), cp932("　　※バックアップ作成失敗 (g.cht -> g.cht.bak)\n")) << fail_at;
-    EXPECT_FALSE(backup.finish()) << fail_at;
+    EXPECT_FALSE(ok(backup.finish())) << fail_at;
     EXPECT_EQ(files.files(), before) << fail_at;
   }
 }
@@ -100,9 +102,10 @@ TEST(Backup, CopyThatFailsPartWaySaysSoWhenWaitedFor) {
   long copy_operations = 0;
   {
     MemoryFileSystem files(before);
+    RenderedEvents console;
     Backup backup;
-    ASSERT_TRUE(backup.begin(files, "g.cht", backup_name("g.cht")));
-    ASSERT_TRUE(backup.wait());
+    ASSERT_TRUE(ok(backup.begin(files, console, "g.cht", backup_name("g.cht"))));
+    ASSERT_TRUE(ok(backup.wait()));
     copy_operations = files.operations_counted();
   }
   ASSERT_GT(copy_operations, 5);
@@ -114,10 +117,10 @@ TEST(Backup, CopyThatFailsPartWaySaysSoWhenWaitedFor) {
         files.refuse_memory_at(n);
       else
         files.fail_operation_at(n);
-      ConsoleCapture console;
+      RenderedEvents console;
       Backup backup;
-      EXPECT_TRUE(backup.begin(files, "g.cht", backup_name("g.cht")));
-      EXPECT_FALSE(backup.finish());
+      EXPECT_TRUE(ok(backup.begin(files, console, "g.cht", backup_name("g.cht"))));
+      EXPECT_FALSE(ok(backup.finish()));
       EXPECT_EQ(console.bytes(), cp932("　　※バックアップ作成失敗 (g.cht -> g.cht.bak)\n"));
       EXPECT_EQ(files.files(), before);
     }
@@ -129,17 +132,17 @@ TEST(Backup, CopyTakesTheBackupNameOnlyWhenFinished) {
   std::string target = scratch / "game.cht";
   write_file(target, "target");
   write_file(target + ".bak", "older backup");
-  ConsoleCapture console;
+  RenderedEvents console;
   {
     Backup abandoned;
-    ASSERT_TRUE(abandoned.begin(system_file_system(), target, backup_name(target)));
+    ASSERT_TRUE(ok(abandoned.begin(system_file_system(), console, target, backup_name(target))));
   }
   EXPECT_EQ(read_file(target + ".bak"), "older backup");
   Backup backup;
-  ASSERT_TRUE(backup.begin(system_file_system(), target, backup_name(target)));
+  ASSERT_TRUE(ok(backup.begin(system_file_system(), console, target, backup_name(target))));
   EXPECT_EQ(read_file(target + ".bak"), "older backup");
   EXPECT_EQ(console.bytes(), "");
-  EXPECT_TRUE(backup.finish());
+  EXPECT_TRUE(ok(backup.finish()));
   EXPECT_EQ(read_file(target + ".bak"), "target");
   EXPECT_EQ(directory_entries(scratch.path()), (std::vector<std::string>{"game.cht", "game.cht.bak"}));
 }

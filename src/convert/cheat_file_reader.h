@@ -8,7 +8,7 @@
 
 #include <chtconv/cheat_file.h>
 
-#include "platform/input_file.h"
+#include "platform/files/input_file.h"
 
 enum class CheatReadResult {
   kRead,

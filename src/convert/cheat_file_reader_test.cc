@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "memory_file_system.h"
-#include "platform/file_system.h"
+#include "platform/files/file_system.h"
 #include "test_support.h"
 
 namespace {

@@ -8,7 +8,7 @@
 
 #include <chtconv/cheat_file.h>
 
-#include "platform/replacing_file.h"
+#include "platform/files/replacing_file.h"
 
 // Writes the header with a provisional count, each record as it comes, and
 // at the end the final count at byte offset 4.  The file appears under its

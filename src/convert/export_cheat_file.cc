@@ -1,6 +1,7 @@
 #include "convert/export_cheat_file.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <new>
 #include <span>
 
@@ -8,12 +9,10 @@
 #include <chtconv/work_file.h>
 
 #include "convert/cheat_file_reader.h"
-#include "convert/messages.h"
 #include "convert/stored_text.h"
-#include "convert/warnings.h"
 #include "formats/record_rendering.h"
-#include "platform/recorded_name.h"
-#include "platform/replacing_file.h"
+#include "platform/files/recorded_name.h"
+#include "platform/files/replacing_file.h"
 
 namespace {
 
@@ -33,13 +32,12 @@ struct ExportOutput {
   bool created = false;
 };
 
-// Without the memory for its buffer an output is not written; the file
-// already there stays.
+// Without the memory for its buffer an output is not written (a write
+// error), the file already there stays, and the other output goes on.
 bool create_output(FileSystem& files, ExportOutput& output) {
   try {
     return output.file.create(files, output.name);
   } catch (const std::bad_alloc&) {
-    files.note_memory_refused();
     return false;
   }
 }
@@ -81,8 +79,9 @@ void render_records(CheatFileReader& reader, ExportOutput* outputs, std::size_t 
 constexpr ExportTarget kTargets[] = {ExportTarget::kWorkFile, ExportTarget::kTextList};
 
 // How far an export has got with its lines, so that one that runs out of
-// memory part way can say the rest.
+// memory part way can say the rest; and what became of it so far.
 struct LinesSaid {
+  ConversionStatus status = ConversionStatus::kDone;
   bool source_opened = false;
   std::int32_t version = 0;
   // Outputs whose progress line is said, and those whose lines all are.
@@ -92,14 +91,21 @@ struct LinesSaid {
 
 // The output's lines, in the order a conversion of that output alone
 // would have said them: its progress line, then what failed.
-void finish_output(ExportOutput& output, const SourceName& source, bool read_failed, LinesSaid& said) {
-  print_export_progress(progress_tag(said.version, output.target), source.shown, output.name);
+void finish_output(ExportOutput& output, const SourceName& source, bool read_failed, EventSink& events,
+                   LinesSaid& said) {
+  events.report(export_progress(progress_tag(said.version, output.target), source.shown, output.name));
+  // On its way before the output is named: an interrupt after that point
+  // finds the line said.
+  events.flush();
   ++said.progress_lines;
   // A source that fails part way leaves the old output in place.
-  if (output.created && read_failed)
-    print_read_error(source.shown);
-  else if (!output.created || !output.file.commit())
-    print_write_error(output.name);
+  if (output.created && read_failed) {
+    events.report(read_error(source.shown));
+    said.status = first_failure(said.status, ConversionStatus::kReadFailed);
+  } else if (!output.created || !output.file.commit()) {
+    events.report(write_error(output.name));
+    said.status = first_failure(said.status, ConversionStatus::kWriteFailed);
+  }
   ++said.outputs_done;
 }
 
@@ -110,33 +116,46 @@ const std::string& output_name(const ExportNames& names, std::int32_t version, E
 // What a lack of memory after the source was opened leaves unsaid: the
 // progress line of each output not yet finished, and that it was not
 // written.
-void say_rest_not_written(const ExportNames& names, const LinesSaid& said) {
+void say_rest_not_written(const ExportNames& names, const LinesSaid& said, EventSink& events) {
   for (std::size_t i = said.outputs_done; i < std::size(kTargets); ++i) {
     const std::string& name = output_name(names, said.version, kTargets[i]);
     if (i >= said.progress_lines)
-      print_export_progress(progress_tag(said.version, kTargets[i]), names.source.shown, name);
-    print_write_error(name);
+      events.report(export_progress(progress_tag(said.version, kTargets[i]), names.source.shown, name));
+    events.report(write_error(name));
   }
 }
 
 // A source that is not whole was exported as far as it goes: said after
 // the export's lines.
-void say_what_was_missing(const CheatFileReader& reader, std::string_view name) {
+void say_what_was_missing(const CheatFileReader& reader, std::string_view name, EventSink& events) {
   if (reader.header_short())
-    print_note(name, TextId::kShorterThanHeader);
+    events.report(note(name, TextId::kShorterThanHeader));
   else if (!reader.failed() && reader.records() < reader.header().count)
-    print_fewer_records(name, static_cast<std::uint64_t>(reader.records()),
-                        static_cast<std::uint64_t>(reader.header().count));
+    events.report(fewer_records(name, static_cast<std::uint64_t>(reader.records()),
+                                static_cast<std::uint64_t>(reader.header().count)));
 }
 
-void export_both(FileSystem& files, const ExportNames& names, LinesSaid& said) {
+// What an export that could not start is: nothing written, and said only
+// of a source that is no cheat file.
+ConversionStatus not_started(CheatReadResult opened, int error, const SourceName& source, EventSink& events) {
+  switch (opened) {
+    case CheatReadResult::kUnknownVersion:
+      events.report(note(source.opened, TextId::kUnknownVersion));
+      return ConversionStatus::kNotConvertible;
+    case CheatReadResult::kCannotOpen:
+      return names_nothing(error) ? ConversionStatus::kAbsent : ConversionStatus::kReadFailed;
+    default: return ConversionStatus::kReadFailed;
+  }
+}
+
+void export_both(FileSystem& files, const ExportNames& names, EventSink& events, LinesSaid& said) {
   const SourceName& source = names.source;
   CheatFileReader reader;
   CheatReadResult opened = reader.open(files, source.opened);
-  if (opened == CheatReadResult::kUnknownVersion)
-    print_note(source.opened, TextId::kUnknownVersion);
-  if (opened != CheatReadResult::kRead)
+  if (opened != CheatReadResult::kRead) {
+    said.status = not_started(opened, errno, source, events);
     return;
+  }
   said.source_opened = true;
   std::int32_t version = reader.header().version;
   said.version = version;
@@ -160,8 +179,8 @@ void export_both(FileSystem& files, const ExportNames& names, LinesSaid& said) {
     store_text(outputs[0].file, text);
   }
   for (ExportOutput& output : outputs)
-    finish_output(output, source, reader.failed(), said);
-  say_what_was_missing(reader, source.opened);
+    finish_output(output, source, reader.failed(), events, said);
+  say_what_was_missing(reader, source.opened, events);
 }
 
 }  // namespace
@@ -183,22 +202,23 @@ ExportNames export_names(const SourceName& source) {
   return names;
 }
 
-void export_cheat_file(FileSystem& files, const ExportNames& names) {
+ConversionStatus export_cheat_file(FileSystem& files, EventSink& events, const ExportNames& names) {
   const SourceName& source = names.source;
   LinesSaid said;
   try {
-    export_both(files, names, said);
+    export_both(files, names, events, said);
   } catch (const std::bad_alloc&) {
-    files.note_memory_refused();
     // Without the memory to read it, the source cannot be read: said for
     // each of its outputs.  Once it is open, what is left undone of an
     // output is not written.  The files already there stay, and the batch
     // goes on.
     if (!said.source_opened) {
-      print_read_error(source.shown);
-      print_read_error(source.shown);
+      events.report(read_error(source.shown));
+      events.report(read_error(source.shown));
     } else {
-      say_rest_not_written(names, said);
+      say_rest_not_written(names, said, events);
     }
+    return ConversionStatus::kNoMemory;
   }
+  return said.status;
 }

@@ -6,8 +6,10 @@
 
 #include <chtconv/cheat_file.h>
 
+#include "convert/conversion_status.h"
+#include "convert/event.h"
 #include "convert/source_name.h"
-#include "platform/file_system.h"
+#include "platform/files/file_system.h"
 
 enum class ExportTarget { kWorkFile, kTextList };
 
@@ -25,8 +27,8 @@ ExportNames export_names(const SourceName& source);
 
 // Reads the cheat file once and writes both its text forms, the work file
 // and the text list, each with its lines in that order.  A source that
-// cannot be opened, or is of no known version, gives no output and no
-// line; one that memory runs out for before it is open gives a read error
-// for each output, and one that fails part way a read error after each
-// output's progress line.
-void export_cheat_file(FileSystem& files, const ExportNames& names);
+// cannot be opened gives no output and no line, and one of no known
+// version only its note; one that memory runs out for before it is open
+// gives a read error for each output, and one that fails part way a read
+// error after each output's progress line.
+ConversionStatus export_cheat_file(FileSystem& files, EventSink& events, const ExportNames& names);

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "memory_file_system.h"
-#include "platform/console.h"
+#include "platform/console/console.h"
 #include "test_records.h"
 #include "test_support.h"
 
@@ -48,8 +48,8 @@ TEST(ExportCheatFile, ReadsRecordsAcrossTheEndsOfItsReads) {
     MemoryFileSystem files({{"big.cht", cheat_file}});
     if (size_hidden)
       files.hide_size_of("big.cht");
-    ConsoleCapture console;
-    export_cheat_file(files, export_names(SourceName{"big.cht", "big.CHT"}));
+    RenderedEvents console;
+    export_cheat_file(files, console, export_names(SourceName{"big.cht", "big.CHT"}));
     ASSERT_TRUE(files.files().contains("big__1.txt")) << console.bytes();
     EXPECT_EQ(files.files().at("big__1.txt"), text_list) << size_hidden;
   }
@@ -84,8 +84,8 @@ TEST(ExportCheatFile, OutputWithoutMemoryForItsBufferIsNotWritten) {
     // The source's open, its header's read, the two creations, then the
     // first read of its records.
     files.fail_operation_at(c.read_fails ? 5 : 0);
-    ConsoleCapture console;
-    export_cheat_file(files, export_names(SourceName{"g.cht", "g.CHT"}));
+    RenderedEvents console;
+    export_cheat_file(files, console, export_names(SourceName{"g.cht", "g.CHT"}));
     EXPECT_EQ(console.bytes(), cp932(c.console));
     std::vector<std::string> written;
     for (const auto& [name, bytes] : files.files()) {
@@ -110,8 +110,8 @@ TEST(ExportCheatFile, MemoryRefusedPartWaySaysTheRestNotWritten) {
   auto export_refusing_at = [&before](long n, std::string* console_bytes) {
     MemoryFileSystem files(before);
     files.refuse_memory_at(n);
-    ConsoleCapture console;
-    export_cheat_file(files, export_names(SourceName{"g.cht", "g.CHT"}));
+    RenderedEvents console;
+    export_cheat_file(files, console, export_names(SourceName{"g.cht", "g.CHT"}));
     *console_bytes = console.bytes();
     return std::pair(files.files(), files.operations_counted());
   };

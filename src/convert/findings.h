@@ -11,6 +11,8 @@
 
 #include <chtconv/text_form.h>
 
+#include "convert/event.h"
+
 class Findings {
  public:
   static constexpr std::size_t kMostKept = 100;
@@ -29,3 +31,7 @@ class Findings {
   std::uint64_t left_out_ = 0;
   std::uint64_t first_left_out_line_ = 0;
 };
+
+// Reports the findings as warnings about source (the name as it was
+// opened), in the order of their lines.
+void report_findings(EventSink& events, std::string_view source, const Findings& findings);

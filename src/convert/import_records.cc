@@ -1,14 +1,13 @@
 #include "convert/import_records.h"
 
+#include <cerrno>
 #include <new>
 #include <span>
 
 #include "convert/backup.h"
 #include "convert/cheat_file_writer.h"
 #include "convert/findings.h"
-#include "convert/messages.h"
-#include "convert/warnings.h"
-#include "platform/executor.h"
+#include "platform/threads/executor.h"
 
 namespace {
 
@@ -30,65 +29,65 @@ class RecordsToCheatFile : public RecordSink {
 // later line, so the console reads as if it had been made first; it is
 // copied while the source is read.  Before anything is said or decided the
 // copy is waited for: a copy that failed stops the import as if at once.
-int import_unguarded(FileSystem& files, const ImportNames& names, std::int32_t provisional_count,
-                     RecordReader read_records, Backup& backup, Findings& findings) {
+ConversionStatus import_unguarded(FileSystem& files, EventSink& events, const ImportNames& names,
+                                  std::int32_t provisional_count, RecordReader read_records, Backup& backup,
+                                  Findings& findings) {
   const SourceName& source = names.source;
   const std::string& target = names.target;
-  if (!backup.begin(files, target, names.backup))
-    return -1;
+  if (ConversionStatus begun = backup.begin(files, events, target, names.backup); failed(begun))
+    return begun;
   InputFile input;
   if (!input.open(files, source.opened)) {
-    if (!backup.wait())
-      return -1;
-    backup.finish();
-    print_read_error(source.shown);
-    return -1;
+    ConversionStatus unread = names_nothing(errno) ? ConversionStatus::kAbsent : ConversionStatus::kReadFailed;
+    if (ConversionStatus copied = backup.wait(); failed(copied))
+      return copied;
+    ConversionStatus status = first_failure(backup.finish(), unread);
+    events.report(read_error(source.shown));
+    return status;
   }
   CheatFileWriter output;
   if (!output.create(files, target, provisional_count)) {
-    if (!backup.wait())
-      return -1;
+    if (ConversionStatus copied = backup.wait(); failed(copied))
+      return copied;
     backup.finish();
-    print_write_error(target);
-    return -1;
+    events.report(write_error(target));
+    return ConversionStatus::kWriteFailed;
   }
   RecordsToCheatFile records(output, findings);
   read_records(input, records, lane_of(files, &Executor::parses));
-  if (!backup.finish())
-    return -1;
+  if (ConversionStatus status = backup.finish(); failed(status))
+    return status;
   // A source that fails part way is not taken for a short one: the target
   // keeps what it held.
   if (input.failed()) {
-    print_read_error(source.shown);
-    return -1;
+    events.report(read_error(source.shown));
+    return ConversionStatus::kReadFailed;
   }
   if (!output.finish()) {
-    print_write_error(target);
-    return -1;
+    events.report(write_error(target));
+    return ConversionStatus::kWriteFailed;
   }
-  return 0;
+  return ConversionStatus::kDone;
 }
 
 }  // namespace
 
-int import_records(FileSystem& files, const ImportNames& names, std::int32_t provisional_count,
-                   RecordReader read_records) {
+ConversionStatus import_records(FileSystem& files, EventSink& events, const ImportNames& names,
+                                std::int32_t provisional_count, RecordReader read_records) {
   Backup backup;
   Findings findings;
-  int status = -1;
+  ConversionStatus status = ConversionStatus::kNoMemory;
   try {
-    status = import_unguarded(files, names, provisional_count, read_records, backup, findings);
+    status = import_unguarded(files, events, names, provisional_count, read_records, backup, findings);
   } catch (const std::bad_alloc&) {
     // The target keeps what it held, and the batch goes on.
-    files.note_memory_refused();
-    if (backup.wait()) {
+    if (!failed(backup.wait())) {
       backup.finish();
-      print_write_error(names.target);
+      events.report(write_error(names.target));
     }
   }
   // After every line of the import's own, whatever became of it: they are
   // about the source.
-  if (!print_warnings(names.source.opened, findings))
-    files.note_memory_refused();
+  report_findings(events, names.source.opened, findings);
   return status;
 }

@@ -10,10 +10,12 @@
 
 #include <chtconv/text_form.h>
 
+#include "convert/conversion_status.h"
+#include "convert/event.h"
 #include "convert/record_sink.h"
 #include "convert/source_name.h"
-#include "platform/input_file.h"
-#include "platform/worker_pool.h"
+#include "platform/files/input_file.h"
+#include "platform/threads/worker_pool.h"
 
 // The names an import reads and writes: its source, the cheat file it
 // replaces and that file's backup.
@@ -41,8 +43,7 @@ void feed_source(InputFile& source, RecordSink& handler, WorkerPool* /*parses*/ 
     throw std::bad_alloc();
 }
 
-// Runs after the import's progress line, and says the warnings about the
-// source after its other lines.  0 when the target was written; -1 when the
-// backup, the source or the target failed.
-int import_records(FileSystem& files, const ImportNames& names, std::int32_t provisional_count,
-                   RecordReader read_records);
+// Runs after the import's progress line, and reports the warnings about
+// the source after its other lines.  kDone when the target was written.
+ConversionStatus import_records(FileSystem& files, EventSink& events, const ImportNames& names,
+                                std::int32_t provisional_count, RecordReader read_records);

@@ -5,8 +5,8 @@
 
 #include "convert/import_text_list.h"
 #include "convert/import_work_file.h"
-#include "platform/console.h"
-#include "platform/file_system.h"
+#include "platform/console/console.h"
+#include "platform/files/file_system.h"
 #include "test_support.h"
 
 namespace {
@@ -14,7 +14,7 @@ namespace {
 enum class Kind { kTextList, kWorkFile };
 
 struct Imported {
-  int result = 0;
+  ConversionStatus result = ConversionStatus::kDone;
   std::string console;
   std::string cheat_file;
 };
@@ -26,10 +26,10 @@ Imported import_source(Kind kind, const std::string& stored_source) {
   Imported imported;
   SourceName name{source, source};
   {
-    ConsoleCapture console;
+    RenderedEvents console;
     ImportNames names{name, scratch / "s.cht", scratch / "s.cht.bak"};
-    imported.result = kind == Kind::kTextList ? import_text_list(system_file_system(), names)
-                                              : import_work_file(system_file_system(), names);
+    imported.result = kind == Kind::kTextList ? import_text_list(system_file_system(), console, names)
+                                              : import_work_file(system_file_system(), console, names);
     imported.console = console.bytes();
   }
   imported.cheat_file = read_file(scratch / "s.cht");
@@ -51,7 +51,7 @@ class ImportTest : public ::testing::TestWithParam<ImportCase> {};
 
 TEST_P(ImportTest, WritesTheCheatFile) {
   Imported imported = import_source(GetParam().kind, GetParam().stored_source);
-  EXPECT_EQ(imported.result, 0);
+  EXPECT_EQ(imported.result, ConversionStatus::kDone);
   EXPECT_EQ(imported.cheat_file, GetParam().cheat_file);
 }
 
@@ -102,9 +102,9 @@ TEST(Import, ProgressLinesNameSourceAndTarget) {
   write_file(scratch / "s.txt", "");
   write_file(scratch / "s.wrk", "");
   WorkingDirectory inside(scratch.path());
-  ConsoleCapture console;
-  import_text_list(system_file_system(), {{"s.txt", "s.TXT"}, "s.cht", "s.cht.bak"});
-  import_work_file(system_file_system(), {{"s.wrk", "s.WRK"}, "s.cht", "s.cht.bak"});
+  RenderedEvents console;
+  import_text_list(system_file_system(), console, {{"s.txt", "s.TXT"}, "s.cht", "s.cht.bak"});
+  import_work_file(system_file_system(), console, {{"s.wrk", "s.WRK"}, "s.cht", "s.cht.bak"});
   EXPECT_EQ(console.bytes(), cp932(" 【txt2cht】s.TXT -> s.cht\n"
                                    " 【wrk2cht】s.WRK -> s.cht\n"
                                    "　　※バックアップ作成 (s.cht -> s.cht.bak)\n"));

@@ -3,7 +3,6 @@
 #include <chtconv/work_file.h>
 
 #include "convert/import_records.h"
-#include "convert/messages.h"
 #include "convert/windowed_parse.h"
 
 namespace {
@@ -13,7 +12,10 @@ constexpr std::int32_t kProvisionalCount = -1;
 
 }  // namespace
 
-int import_work_file(FileSystem& files, const ImportNames& names) {
-  print_work_import_progress(names.source.shown, names.target);
-  return import_records(files, names, kProvisionalCount, read_work_file_in_windows);
+ConversionStatus import_work_file(FileSystem& files, EventSink& events, const ImportNames& names) {
+  events.report(work_import_progress(names.source.shown, names.target));
+  // Before it reads: a source that is a pipe or a device may keep it
+  // waiting, or never end.
+  events.flush();
+  return import_records(files, events, names, kProvisionalCount, read_work_file_in_windows);
 }

@@ -4,9 +4,9 @@
 #include <string>
 
 #include "convert/import_records.h"
-#include "platform/file_system.h"
+#include "platform/files/file_system.h"
 
-// 0 when the cheat file was written; -1 when the source could not be read,
-// the backup of an existing target failed, or the target could not be
-// written.  The target is replaced only by a complete file.
-int import_work_file(FileSystem& files, const ImportNames& names);
+// kDone when the cheat file was written; a failure when the source could
+// not be read, the backup of an existing target failed, or the target
+// could not be written.  The target is replaced only by a complete file.
+ConversionStatus import_work_file(FileSystem& files, EventSink& events, const ImportNames& names);

@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "platform/replacing_file.h"
+#include "platform/files/replacing_file.h"
 
 // How a line feed is stored in a text file.
 constexpr std::string_view kStoredLineEnd = "\r\n";

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/file_system.h"
+#include "platform/files/file_system.h"
 #include "test_support.h"
 
 namespace {

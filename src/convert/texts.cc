@@ -3,8 +3,6 @@
 #include <array>
 #include <cstddef>
 
-#include "platform/console.h"
-
 namespace {
 
 struct Text {
@@ -88,5 +86,3 @@ std::string_view text_in(Language language, TextId id) {
   const Text& text = kTexts.at(static_cast<std::size_t>(id));
   return in(language, text.japanese, text.english);
 }
-
-std::string_view text(TextId id) { return text_in(console_language(), id); }

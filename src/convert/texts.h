@@ -7,7 +7,7 @@
 
 #include <string_view>
 
-#include "platform/message_language.h"
+#include "platform/console/message_language.h"
 
 enum class TextId {
   kUsage,
@@ -37,5 +37,3 @@ enum class TextId {
 
 // The text, in UTF-8.
 std::string_view text_in(Language language, TextId id);
-// The same in the run's language.
-std::string_view text(TextId id);

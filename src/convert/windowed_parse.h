@@ -19,8 +19,8 @@
 #include <cstddef>
 
 #include "convert/record_sink.h"
-#include "platform/input_file.h"
-#include "platform/worker_pool.h"
+#include "platform/files/input_file.h"
+#include "platform/threads/worker_pool.h"
 
 // About the size of a window: small, since a window's encoded records are
 // kept until they are passed on, and a few windows per thread are in

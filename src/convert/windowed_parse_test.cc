@@ -19,12 +19,11 @@
 #include "convert/import_records.h"
 #include "convert/import_text_list.h"
 #include "convert/import_work_file.h"
-#include "convert/messages.h"
 #include "convert/record_sink.h"
 #include "memory_file_system.h"
-#include "platform/console.h"
-#include "platform/executor.h"
-#include "platform/input_file.h"
+#include "platform/console/console.h"
+#include "platform/threads/executor.h"
+#include "platform/files/input_file.h"
 #include "refused_allocations.h"
 #include "test_support.h"
 
@@ -309,19 +308,19 @@ TEST(WindowedImport, ReadFailurePartWayWritesNoTarget) {
   struct Case {
     SourceName source;
     const std::string& bytes;
-    int (*import)(FileSystem& files, const ImportNames& names) = nullptr;
+    ConversionStatus (*import)(FileSystem& files, EventSink& events, const ImportNames& names) = nullptr;
   };
   for (const Case& c :
        {Case{{"g.wrk", "g.WRK"}, work, import_work_file}, Case{{"g.txt", "g.TXT"}, list, import_text_list}}) {
     SCOPED_TRACE(c.source.opened);
     ImportNames names{c.source, "g.cht", "g.cht.bak"};
-    ConsoleCapture console;
+    RenderedEvents console;
     MemoryFileSystem clean(MemoryFileSystem::Files{{c.source.opened, c.bytes}});
-    ASSERT_EQ(c.import(clean, names), 0);
+    ASSERT_EQ(c.import(clean, console, names), ConversionStatus::kDone);
     // Nearly all operations are reads of the source.
     MemoryFileSystem files(MemoryFileSystem::Files{{c.source.opened, c.bytes}});
     files.fail_operation_at(clean.operations_counted() / 2);
-    EXPECT_EQ(c.import(files, names), -1);
+    EXPECT_EQ(c.import(files, console, names), ConversionStatus::kReadFailed);
     EXPECT_EQ(files.files().count("g.cht"), 0U);
     EXPECT_NE(console.bytes().find(cp932(" 【読み込みエラー】")), std::string::npos);
   }
@@ -334,7 +333,7 @@ TEST(WindowedImport, LargeSourceGivesWhatTheSerialImportGives) {
   struct Case {
     Form form = Form::kTextList;
     SourceName source;
-    int (*import)(FileSystem& files, const ImportNames& names) = nullptr;
+    ConversionStatus (*import)(FileSystem& files, EventSink& events, const ImportNames& names) = nullptr;
     std::int32_t provisional_count = 0;
     RecordReader serial = nullptr;
   };
@@ -357,22 +356,20 @@ TEST(WindowedImport, LargeSourceGivesWhatTheSerialImportGives) {
     ImportNames names{c.source, "g.cht", "g.cht.bak"};
     auto run = [&](auto import) {
       MemoryFileSystem files(MemoryFileSystem::Files{{c.source.opened, bytes}, {"g.cht", "old"}});
-      std::string warnings;
-      std::string* held = hold_warnings(&warnings);
-      ConsoleCapture console;
-      EXPECT_EQ(import(files), 0);
-      hold_warnings(held);
+      RenderedEvents console;
+      EXPECT_EQ(import(files, console), ConversionStatus::kDone);
       return std::vector<std::string>{files.files().at("g.cht"), files.files().at("g.cht.bak"), console.bytes(),
-                                      warnings};
+                                      console.warnings()};
     };
-    std::vector<std::string> serial = run([&](FileSystem& files) {
+    std::vector<std::string> serial = run([&](FileSystem& files, EventSink& events) {
       if (c.form == Form::kWorkFile)
-        print_work_import_progress(c.source.shown, names.target);
+        events.report(work_import_progress(c.source.shown, names.target));
       else
-        print_text_import_progress(c.source.shown, names.target);
-      return import_records(files, names, c.provisional_count, c.serial);
+        events.report(text_import_progress(c.source.shown, names.target));
+      return import_records(files, events, names, c.provisional_count, c.serial);
     });
-    std::vector<std::string> windowed = run([&](FileSystem& files) { return c.import(files, names); });
+    std::vector<std::string> windowed =
+        run([&](FileSystem& files, EventSink& events) { return c.import(files, events, names); });
     ASSERT_GT(serial[0].size(), 100000U);
     EXPECT_FALSE(serial[3].empty());
     // Compared whole, but not printed: they run to megabytes.

@@ -9,14 +9,13 @@
 #include <set>
 #include <utility>
 
-#include "convert/messages.h"
 #include "driver/conversion_plan.h"
-#include "driver/deferred_naming.h"
 #include "driver/dispatch_file.h"
-#include "platform/console.h"
-#include "platform/executor.h"
-#include "platform/give_names.h"
-#include "platform/held_interrupts.h"
+#include "driver/held_events.h"
+#include "platform/files/deferred_naming.h"
+#include "platform/files/give_names.h"
+#include "platform/threads/executor.h"
+#include "platform/threads/held_interrupts.h"
 
 namespace {
 
@@ -30,12 +29,12 @@ constexpr std::size_t kMostInGroup = 128;
 // An export makes no backup: a run takes as many as its group holds.
 constexpr std::size_t kMostImportsInNamingRun = 16;
 
-// One conversion of a group, with what it said held back until its names
-// are given.
+// One conversion of a group, with what it reported held back until its
+// names are given.
 struct Item {
   explicit Item(ConversionPlan plan_in, FileSystem& beneath)
-      : plan(std::move(plan_in)), files(std::make_unique<DeferredNaming>(beneath, console)) {}
-  // Its file system holds on to its console: an item stays where it was made.
+      : plan(std::move(plan_in)), files(std::make_unique<DeferredNaming>(beneath, [this] { return events.size(); })) {}
+  // Its file system holds on to its events: an item stays where it was made.
   Item(const Item&) = delete;
   Item& operator=(const Item&) = delete;
   Item(Item&&) = delete;
@@ -43,20 +42,28 @@ struct Item {
   ~Item() = default;
 
   ConversionPlan plan;
-  std::string console;
-  std::string warnings;
+  HeldEvents events;
   std::unique_ptr<DeferredNaming> files;
+  ConversionStatus status = ConversionStatus::kDone;
+  // It ended with an exception other than a lack of memory, which it
+  // handles itself.
   bool broke = false;
+  // A file it wrote could not be flushed with the group's.
+  bool flush_failed = false;
   // A name it asked for could not be given: it stopped there, as it would
   // have alone, and its later files are not named.
   bool stopped = false;
-  // Bytes put into its console for names that failed: later files asked
-  // for their names that much further on.
-  std::size_t said_since = 0;
+  // Events put in for names that failed: later files asked for their
+  // names that many events further on.
+  std::size_t inserted = 0;
 };
 
-// What may have failed only for what ran beside it.
-bool must_run_alone(const Item& item) { return item.broke || item.files->met_failure(); }
+// What may have failed only for what ran beside it (memory, descriptors,
+// threads, room on the disk): it runs again alone, as one by one would run
+// it.  One whose events could not all be held runs alone to say them.
+bool must_run_alone(const Item& item) {
+  return item.broke || item.flush_failed || failed(item.status) || !item.events.whole();
+}
 
 // The files a group reads and writes, by identity.
 class GroupNames {
@@ -177,15 +184,11 @@ Group plan_group(BatchFileSystem& files, const std::vector<std::string>& names, 
 }
 
 void run_item(Item& item) {
-  std::string* before = hold_console(&item.console);
-  std::string* warnings_before = hold_warnings(&item.warnings);
   try {
-    run_conversion(*item.files, item.plan);
+    item.status = run_conversion(*item.files, item.events, item.plan);
   } catch (...) {
     item.broke = true;
   }
-  hold_warnings(warnings_before);
-  hold_console(before);
 }
 
 void run_side_by_side(FileSystem& files, std::deque<Item>& items) {
@@ -218,8 +221,8 @@ void flush_group(FileSystem& files, std::deque<Item>& items) {
       Item& item = items[i];
       for (DeferredNaming::Run& run : item.files->runs()) {
         for (DeferredNaming::Held& file : run) {
-          if (!must_run_alone(item))
-            item.files->note(flush_file(*file.file));
+          if (!must_run_alone(item) && !flush_file(*file.file))
+            item.flush_failed = true;
         }
       }
     }
@@ -229,42 +232,31 @@ void flush_group(FileSystem& files, std::deque<Item>& items) {
                  work);
 }
 
-template <typename Print>
-std::string said(Print print) {
-  std::string text;
-  std::string* before = hold_console(&text);
-  print();
-  hold_console(before);
-  return text;
-}
-
 bool is_backup(const Item& item, const DeferredNaming::Held& held) {
   return item.plan.kind != Conversion::kExport && held.name == item.plan.imported.backup;
 }
 
-// The file's name could not be given, or not made durable: the console is
-// made to say what the conversion alone would have said, from the moment
-// it asked for that name.  A backup that fails stops its import (its
-// target is not named), as does a target; an export goes on to its other
-// output.
+// The file's name could not be given, or not made durable: its events are
+// made what the conversion alone would have reported, from the moment it
+// asked for that name.  A backup that fails stops its import (its target
+// is not named), as does a target; an export goes on to its other output.
 void say_naming_failed(Item& item, const DeferredNaming::Held& held) {
-  std::string& console = item.console;
-  std::size_t at = std::min(held.said_before + item.said_since, console.size());
+  HeldEvents& events = item.events;
+  std::size_t at = held.mark + item.inserted;
   if (is_backup(item, held)) {
     const ImportNames& names = item.plan.imported;
-    std::string made = said([&] { print_backup_made(names.target, names.backup); });
-    std::string failed = said([&] { print_backup_failed(names.target, names.backup); });
     // An import that went on to write its target stops at a failed backup;
     // one that had already failed says what it says after the backup.
     bool wrote_target = item.files->runs().size() > 1;
-    std::string rest = wrote_target ? std::string() : console.substr(std::min(console.size(), at + made.size()));
-    console = console.substr(0, at) + failed + rest;
+    if (wrote_target)
+      events.drop_lines_from(at + 1);
+    // Its "backup made", reported right after it asked for the name.
+    events.replace(at, backup_failed(names.target, names.backup));
     item.stopped = true;
     return;
   }
-  std::string error = said([&] { print_write_error(held.name); });
-  console.insert(at, error);
-  item.said_since += error.size();
+  events.insert(at, write_error(held.name));
+  ++item.inserted;
   if (item.plan.kind != Conversion::kExport)
     item.stopped = true;
 }
@@ -326,7 +318,7 @@ bool name_run(FileSystem& files, std::deque<Item>& items, std::size_t begin, std
       }
       for (const DeferredNaming::Held& held : given) {
         if (held.named)
-          item->console += said([&] { print_write_error(held.name); });
+          item->events.report(write_error(held.name));
       }
     }
   }
@@ -334,30 +326,29 @@ bool name_run(FileSystem& files, std::deque<Item>& items, std::size_t begin, std
 }
 
 // Names the files of conversions begin to end, run by run in the batch's
-// order (every backup, made durable, before any target), and gives out
-// what they said.  Interrupts wait meanwhile: they come between
+// order (every backup, made durable, before any target), and passes on
+// what they reported.  Interrupts wait meanwhile: they come between
 // conversions, and the console then holds the lines of every conversion
 // done.
-void name_and_say(FileSystem& files, std::deque<Item>& items, std::size_t begin, std::size_t end) {
+void name_and_say(FileSystem& files, EventSink& events, std::deque<Item>& items, std::size_t begin, std::size_t end) {
   HeldInterrupts held;
   for (std::size_t run = 0; name_run(files, items, begin, end, run); ++run) {
   }
   for (std::size_t i = begin; i < end; ++i) {
     items[i].files.reset();
-    release_console(items[i].console);
-    release_warnings(items[i].warnings);
+    items[i].events.pass_on(events);
   }
-  flush_console();
+  events.flush();
 }
 
 // The conversion, run alone on the real file system, as one by one runs
 // it: its lines said as it goes, interrupts held while it names.  Whatever
 // threads the batch started go first, with their stacks: alone means with
 // nothing of the batch beside it, under a limit of memory too.
-void run_alone(FileSystem& files, const ConversionPlan& plan) {
+void run_alone(FileSystem& files, EventSink& events, const ConversionPlan& plan) {
   if (files.executor() != nullptr)
     files.executor()->let_threads_go();
-  run_conversion_alone(files, plan);
+  run_conversion_alone(files, events, plan);
 }
 
 // Where the naming run that starts at begin ends: after its
@@ -376,13 +367,13 @@ std::size_t naming_run_end(const std::deque<Item>& items, std::size_t begin, std
 // must run alone: every conversion from there on is dropped, none of them
 // having named anything, and those that must run alone are run so, one by
 // one.  How many of the group's conversions are done.
-std::size_t commit_group(FileSystem& files, std::deque<Item>& items) {
+std::size_t commit_group(FileSystem& files, EventSink& events, std::deque<Item>& items) {
   std::size_t first_alone = 0;
   while (first_alone < items.size() && !must_run_alone(items[first_alone]))
     ++first_alone;
   for (std::size_t begin = 0; begin < first_alone;) {
     std::size_t end = naming_run_end(items, begin, first_alone);
-    name_and_say(files, items, begin, end);
+    name_and_say(files, events, items, begin, end);
     begin = end;
   }
   std::size_t end = first_alone;
@@ -393,7 +384,7 @@ std::size_t commit_group(FileSystem& files, std::deque<Item>& items) {
   for (std::size_t i = first_alone; i < items.size(); ++i)
     items[i].files.reset();
   for (std::size_t i = first_alone; i < end; ++i)
-    run_alone(files, items[i].plan);
+    run_alone(files, events, items[i].plan);
   return end;
 }
 
@@ -434,7 +425,7 @@ void wait_for_aside(FileSystem& files) {
 
 }  // namespace
 
-int convert_batch(BatchFileSystem& files, const std::vector<std::string>& names) {
+int convert_batch(BatchFileSystem& files, EventSink& events, const std::vector<std::string>& names) {
   int recognised = 0;
   // A group that had to run conversions alone makes the next one smaller,
   // so that a full disk or a low limit does not run a whole group for each
@@ -447,8 +438,9 @@ int convert_batch(BatchFileSystem& files, const std::vector<std::string>& names)
     if (converted.has_value()) {
       group = std::move(*converted);
       converted.reset();
-    } else if (reads_a_stream(files, plan_conversion(names[first]))) {
-      recognised += dispatch_file(files, names[first]) ? 1 : 0;
+    } else if (ConversionPlan plan = plan_conversion(names[first]); reads_a_stream(files, plan)) {
+      run_conversion_alone(files, events, plan);
+      recognised += plan.kind != Conversion::kNone ? 1 : 0;
       ++first;
       continue;
     } else {
@@ -458,7 +450,7 @@ int convert_batch(BatchFileSystem& files, const std::vector<std::string>& names)
     converted = plan_next_group(files, names, first, group, group_size);
     if (converted.has_value())
       convert_aside(files, *converted);
-    std::size_t done = commit_group(files, group.items);
+    std::size_t done = commit_group(files, events, group.items);
     if (converted.has_value())
       wait_for_aside(files);
     // A group planned with one after it runs nothing alone, and is done

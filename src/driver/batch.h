@@ -9,8 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/batch_file_system.h"
+#include "convert/event.h"
+#include "platform/files/batch_file_system.h"
 
-// Converts the names, in order, as dispatch_file would one after the
-// other; returns how many of them a conversion took.
-int convert_batch(BatchFileSystem& files, const std::vector<std::string>& names);
+// Converts the names, in order, as each would be converted alone
+// (run_conversion_alone) one after the other, reporting to events what
+// each did; returns how many of them a conversion took.
+int convert_batch(BatchFileSystem& files, EventSink& events, const std::vector<std::string>& names);

@@ -21,13 +21,13 @@ Conversion conversion_kind(std::string_view extension) {
 // which gives the kind, the name shown and an import's target.
 ConversionPlan plan_conversion(std::string_view name) {
   ConversionPlan plan;
-  const std::string_view stem = name.substr(0, stem_length(name));
-  std::string extension(name.substr(stem.size()));
-  upper_case_ascii_from(extension, 0);
-  plan.kind = conversion_kind(extension);
+  SplitName split = split_name(name);
+  plan.no_stem = split.no_stem;
+  plan.kind = split.no_stem ? Conversion::kNone : conversion_kind(split.extension);
   if (plan.kind == Conversion::kNone)
     return plan;
-  SourceName source{std::string(name), std::string(stem).append(extension)};
+  const std::string_view stem = split.stem;
+  SourceName source{std::string(name), std::string(stem).append(split.extension)};
   plan.reads.push_back(source.opened);
   if (plan.kind == Conversion::kExport) {
     plan.exported = export_names(source);

@@ -16,6 +16,8 @@ enum class Conversion { kNone, kExport, kTextImport, kWorkImport };
 
 struct ConversionPlan {
   Conversion kind = Conversion::kNone;
+  // The name's last component begins with '.': no conversion takes it.
+  bool no_stem = false;
   // For an export.
   ExportNames exported;
   // For an import.
@@ -31,5 +33,6 @@ struct ConversionPlan {
 // By the first four bytes of the name's extension, upper-cased: ".CHT" is
 // exported to its work file and its text list, ".TXT" and ".WRK" imported
 // into the stem, in the case it came in, followed by ".cht".  The name is
-// opened as given and shown with its extension upper-cased.
+// opened as given and shown with its extension upper-cased.  A name with
+// no stem of its own is no conversion's.
 ConversionPlan plan_conversion(std::string_view name);

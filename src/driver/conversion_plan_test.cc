@@ -44,8 +44,8 @@ TEST_P(PlanTest, HoldsEveryNameTheConversionTouches) {
   ConversionPlan plan = plan_conversion(c.name);
   EXPECT_EQ(plan.kind, c.kind);
   MemoryFileSystem files(c.before);
-  ConsoleCapture console;
-  run_conversion(files, plan);
+  RenderedEvents console;
+  run_conversion(files, console, plan);
   ASSERT_FALSE(files.created().empty()) << "the case writes nothing";
   EXPECT_TRUE(within(files.opened(), plan.reads)) << console.bytes();
   EXPECT_TRUE(within(files.created(), plan.writes)) << console.bytes();

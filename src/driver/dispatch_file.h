@@ -3,22 +3,21 @@
 
 #include <string_view>
 
+#include "convert/conversion_status.h"
+#include "convert/event.h"
 #include "driver/conversion_plan.h"
-#include "platform/file_system.h"
+#include "platform/files/file_system.h"
 
-// Runs the conversion the plan calls for, with the plan's names.  On a
-// file system that names files at once, whatever the conversion named is
-// durable when it returns, or said on the console as a write error of
-// that file; one that defers naming (a batch's) gives the names later
-// itself, and says so itself.
-void run_conversion(FileSystem& files, const ConversionPlan& plan);
+// Runs the conversion the plan calls for, with the plan's names, reporting
+// to events.  On a file system that names files at once, whatever the
+// conversion named is durable when it returns, or reported as a write
+// error of that file; one that defers naming (a batch's) gives the names
+// later itself, and says so itself.  kAbsent for a name no conversion
+// takes.
+ConversionStatus run_conversion(FileSystem& files, EventSink& events, const ConversionPlan& plan);
 
 // The same for a conversion run alone, on a file system that names files
 // at once, from the main thread: interrupts wait from the first name it
-// gives until its last line is on its way to the console, as they wait
-// while a batch names a run.
-void run_conversion_alone(FileSystem& files, const ConversionPlan& plan);
-
-// Plans the conversion the name calls for and runs it alone.  True when the
-// kind was recognised, whatever the conversion then managed.
-bool dispatch_file(FileSystem& files, std::string_view name);
+// gives until its last event is on its way, as they wait while a batch
+// names a run.
+ConversionStatus run_conversion_alone(FileSystem& files, EventSink& events, const ConversionPlan& plan);

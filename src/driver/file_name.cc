@@ -1,26 +1,17 @@
 #include "driver/file_name.h"
 
-#include "platform/path.h"
+#include "platform/files/path.h"
 
-namespace {
-
-std::size_t last_component_start(std::string_view name) { return directory_length(name); }
-
-}  // namespace
-
-std::size_t stem_length(std::string_view name) {
-  std::size_t dot = name.find('.', last_component_start(name));
-  return dot == std::string_view::npos ? name.size() : dot;
-}
-
-bool last_component_begins_with_dot(std::string_view name) {
-  std::size_t start = last_component_start(name);
-  return start < name.size() && name[start] == '.';
-}
-
-void upper_case_ascii_from(std::string& name, std::size_t from) {
-  for (std::size_t i = from; i < name.size(); ++i) {
-    if (name[i] >= 'a' && name[i] <= 'z')
-      name[i] = static_cast<char>(name[i] - 0x20);
+SplitName split_name(std::string_view name) {
+  std::size_t start = directory_length(name);
+  std::size_t dot = name.find('.', start);
+  SplitName split;
+  split.stem = name.substr(0, dot == std::string_view::npos ? name.size() : dot);
+  split.extension = std::string(name.substr(split.stem.size()));
+  for (char& c : split.extension) {
+    if (c >= 'a' && c <= 'z')
+      c = static_cast<char>(c - 0x20);
   }
+  split.no_stem = dot == start && start < name.size();
+  return split;
 }

@@ -6,32 +6,32 @@ namespace {
 
 struct NameCase {
   const char* name;
-  std::size_t stem_length;
-  bool begins_with_dot;
+  const char* stem;
+  const char* extension;
+  bool no_stem;
 };
 
 class FileNameTest : public ::testing::TestWithParam<NameCase> {};
 
 TEST_P(FileNameTest, SplitsTheLastComponent) {
-  EXPECT_EQ(stem_length(GetParam().name), GetParam().stem_length) << GetParam().name;
-  EXPECT_EQ(last_component_begins_with_dot(GetParam().name), GetParam().begins_with_dot) << GetParam().name;
+  const NameCase& c = GetParam();
+  SplitName split = split_name(c.name);
+  EXPECT_EQ(split.stem, c.stem) << c.name;
+  EXPECT_EQ(split.extension, c.extension) << c.name;
+  EXPECT_EQ(split.no_stem, c.no_stem) << c.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Names, FileNameTest,
-                         ::testing::Values(NameCase{"game.cht", 4, false}, NameCase{"game", 4, false},
-                                           NameCase{"game.txt.cht", 4, false}, NameCase{".cht", 0, true},
-                                           NameCase{"..", 0, true}, NameCase{"./game.cht", 6, false},
-                                           NameCase{"../game.cht", 7, false}, NameCase{"my.dir/game.cht", 11, false},
-                                           NameCase{"my.dir/game", 11, false}, NameCase{"sub/.x.cht", 4, true},
-                                           NameCase{"sub/", 4, false}, NameCase{"", 0, false}));
-
-TEST(FileName, UpperCasesOnlyAsciiLettersFromTheExtension) {
-  std::string name = "game.cHt\xe9z~";
-  upper_case_ascii_from(name, 4);
-  EXPECT_EQ(name, "game.CHT\xe9Z~");
-  std::string stem_kept = "dir.x/game.txt";
-  upper_case_ascii_from(stem_kept, stem_length(stem_kept));
-  EXPECT_EQ(stem_kept, "dir.x/game.TXT");
-}
+// Only ASCII letters of the extension are upper-cased: the stem keeps its
+// case, a byte beyond ASCII stays as it is.
+INSTANTIATE_TEST_SUITE_P(
+    Names, FileNameTest,
+    ::testing::Values(NameCase{"game.cht", "game", ".CHT", false}, NameCase{"game", "game", "", false},
+                      NameCase{"game.txt.cht", "game", ".TXT.CHT", false}, NameCase{".cht", "", ".CHT", true},
+                      NameCase{"..", "", "..", true}, NameCase{"./game.cht", "./game", ".CHT", false},
+                      NameCase{"../game.cht", "../game", ".CHT", false},
+                      NameCase{"my.dir/game.cht", "my.dir/game", ".CHT", false},
+                      NameCase{"my.dir/game", "my.dir/game", "", false}, NameCase{"sub/.x.cht", "sub/", ".X.CHT", true},
+                      NameCase{"sub/", "sub/", "", false}, NameCase{"", "", "", false},
+                      NameCase{"Game.cHt\xe9z~", "Game", ".CHT\xe9Z~", false}));
 
 }  // namespace

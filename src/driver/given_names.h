@@ -11,29 +11,20 @@
 #include <string>
 #include <vector>
 
-#include "platform/file_system.h"
-#include "platform/held_interrupts.h"
+#include "platform/files/forwarding_file_system.h"
+#include "platform/threads/held_interrupts.h"
 
-class GivenNames final : public FileSystem {
+class GivenNames final : public ForwardingFileSystem {
  public:
   // hold_interrupts: on the main thread, over a file system that names
   // files at once.
-  GivenNames(FileSystem& files, bool hold_interrupts) : files_(files), hold_interrupts_(hold_interrupts) {
-    use_executor(files.executor());
-  }
+  GivenNames(FileSystem& files, bool hold_interrupts)
+      : ForwardingFileSystem(files), hold_interrupts_(hold_interrupts) {}
 
-  std::unique_ptr<ReadableFile> open_for_reading(const std::string& path) override {
-    return files_.open_for_reading(path);
-  }
   std::unique_ptr<PendingFile> create_replacing(const std::string& final_name, const ReadableFile* model) override;
-  bool list_directory(const std::string& directory, const std::function<void(std::string_view)>& take) override {
-    return files_.list_directory(directory, take);
-  }
   // Makes the names durable; those that may not be are left in
   // not_durable(), in the order they were given, until the next call.
   bool make_names_durable() override;
-  std::unique_ptr<char[]> allocate_buffer(std::size_t size) override { return files_.allocate_buffer(size); }
-  void note_memory_refused() override { files_.note_memory_refused(); }
 
   const std::vector<std::string>& not_durable() const { return not_durable_; }
 
@@ -43,7 +34,6 @@ class GivenNames final : public FileSystem {
   void given(const std::string& final_name);
 
  private:
-  FileSystem& files_;
   bool hold_interrupts_;
   std::optional<HeldInterrupts> held_;
   std::vector<std::string> given_;

@@ -1,6 +1,6 @@
 #include "driver/help_and_version.h"
 
-#include "platform/help_switch.h"
+#include "platform/console/help_switch.h"
 
 bool asks_for_help(std::string_view argument) {
   return argument == "--help" || argument == "-h" || is_system_help_switch(argument);

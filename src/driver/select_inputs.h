@@ -4,7 +4,8 @@
 
 #include <string>
 
-#include "platform/batch_file_system.h"
+#include "convert/event.h"
+#include "platform/files/batch_file_system.h"
 
 struct Selection {
   // Names sent to a conversion.
@@ -14,6 +15,7 @@ struct Selection {
   bool fatal_error = false;
 };
 
-// quiet: standard output says nothing from the first conversion on (a
-// check), while the fatal errors before it are said.
-Selection select_inputs(BatchFileSystem& files, const std::string& argument, bool quiet = false);
+// What the conversions did, and the notes of a name, go to events.  quiet:
+// standard output says nothing from the first conversion on (a check),
+// while the fatal errors before it are said.
+Selection select_inputs(BatchFileSystem& files, EventSink& events, const std::string& argument, bool quiet = false);

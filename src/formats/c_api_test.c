@@ -11,12 +11,12 @@
 
 static int failures = 0;
 
-#define CHECK(condition)                                             \
-  do {                                                               \
-    if (!(condition)) {                                              \
+#define CHECK(condition)                                              \
+  do {                                                                \
+    if (!(condition)) {                                               \
       fprintf(stderr, "%s:%d: %s\n", __FILE__, __LINE__, #condition); \
-      ++failures;                                                    \
-    }                                                                \
+      ++failures;                                                     \
+    }                                                                 \
   } while (0)
 
 /* The whole file at source_dir/path, in a buffer of malloc's. */
@@ -76,6 +76,31 @@ static void check_streaming(void) {
   CHECK(chtconv_reader_new(7, &callbacks, &counted, &reader) == CHTCONV_INVALID_ARGUMENT);
 }
 
+/* Each pointer a call writes through or reads from, given as NULL (with
+   bytes to read), is refused before anything is done. */
+static void check_missing_arguments(const chtconv_cheat_file* file) {
+  char* text = NULL;
+  size_t size = 0;
+  unsigned char* bytes = NULL;
+  chtconv_text_read read;
+  const int invalid = CHTCONV_INVALID_ARGUMENT;
+  CHECK(chtconv_decode_cheat_file((const unsigned char*)"", 0, NULL) == invalid);
+  CHECK(chtconv_encode_cheat_file(NULL, &bytes, &size) == invalid);
+  CHECK(chtconv_encode_cheat_file(file, NULL, &size) == invalid);
+  CHECK(chtconv_encode_cheat_file(file, &bytes, NULL) == invalid);
+  CHECK(chtconv_render_work_file(NULL, "g", 1, CHTCONV_LINE_END_LF, &text, &size) == invalid);
+  CHECK(chtconv_render_work_file(file, NULL, 1, CHTCONV_LINE_END_LF, &text, &size) == invalid);
+  CHECK(chtconv_render_work_file(file, "g", 1, CHTCONV_LINE_END_LF, NULL, &size) == invalid);
+  CHECK(chtconv_render_work_file(file, "g", 1, CHTCONV_LINE_END_LF, &text, NULL) == invalid);
+  CHECK(chtconv_render_text_list(NULL, CHTCONV_LINE_END_LF, &text, &size) == invalid);
+  CHECK(chtconv_render_text_list(file, CHTCONV_LINE_END_LF, NULL, &size) == invalid);
+  CHECK(chtconv_render_text_list(file, CHTCONV_LINE_END_LF, &text, NULL) == invalid);
+  CHECK(chtconv_read_work_file(NULL, 1, &read) == invalid);
+  CHECK(chtconv_read_work_file((const unsigned char*)"", 0, NULL) == invalid);
+  CHECK(chtconv_read_text_list(NULL, 1, &read) == invalid);
+  CHECK(chtconv_read_text_list((const unsigned char*)"", 0, NULL) == invalid);
+}
+
 int main(int argc, char** argv) {
   if (argc != 2) {
     fprintf(stderr, "usage: chtconv_c_api_test SOURCE_DIR\n");
@@ -124,6 +149,7 @@ int main(int argc, char** argv) {
   chtconv_free(read.records);
   chtconv_free(read.findings);
   CHECK(chtconv_decode_cheat_file(NULL, 1, &file) == CHTCONV_INVALID_ARGUMENT);
+  check_missing_arguments(&file);
 
   check_streaming();
   free(cht);

@@ -1,3 +1,0 @@
-#include "platform/help_switch.h"
-
-bool is_system_help_switch(std::string_view argument) { return argument == "/?"; }

@@ -1,8 +1,0 @@
-#include <cstdlib>
-
-#include "platform/message_language.h"
-
-Language messages_language() {
-  return language_named(std::getenv("LANGUAGE"), std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"), std::getenv("LANG"))
-      .value_or(Language::kJapanese);
-}

@@ -1,4 +1,0 @@
-#include "platform/recorded_name.h"
-#include "platform/win32_text.h"
-
-std::string recorded_name(std::string_view name) { return cp932_from_wide(wide_from_utf8(name)); }
