@@ -423,6 +423,12 @@ void wait_for_aside(FileSystem& files) {
     aside->wait_until_idle();
 }
 
+// How many of the first `done` conversions were of a known kind.
+int recognised_in(const std::deque<Item>& items, std::size_t done) {
+  return static_cast<int>(std::count_if(items.begin(), items.begin() + static_cast<std::ptrdiff_t>(done),
+                                        [](const Item& item) { return item.plan.kind != Conversion::kNone; }));
+}
+
 }  // namespace
 
 int convert_batch(BatchFileSystem& files, EventSink& events, const std::vector<std::string>& names) {
@@ -458,9 +464,7 @@ int convert_batch(BatchFileSystem& files, EventSink& events, const std::vector<s
     // wrong place, and is dropped, its files never named.
     if (done < group.items.size())
       converted.reset();
-    recognised +=
-        static_cast<int>(std::count_if(group.items.begin(), group.items.begin() + static_cast<std::ptrdiff_t>(done),
-                                       [](const Item& item) { return item.plan.kind != Conversion::kNone; }));
+    recognised += recognised_in(group.items, done);
     group_size = done < group.items.size() ? std::max(workers_of(files), group_size / 2)
                                            : std::min(kMostInGroup, group_size * 2);
     first += done;
