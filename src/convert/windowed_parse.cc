@@ -17,98 +17,11 @@
 
 #include "convert/import_records.h"
 #include "formats/text_form_parts.h"
+#include "formats/work_file_fast_reader.h"
 
 namespace {
 
-// What a reader hands over, kept until it is passed on in order: its
-// records encoded as the cheat file holds them, on the thread that read
-// them, so that the caller only appends their bytes.
-class Collected final : public chtconv::RecordHandler {
- public:
-  void record(const chtconv::CheatRecordV1& record) override {
-    std::size_t at = encoded.size();
-    encoded.resize(at + chtconv::kRecordV1Size);
-    chtconv::encode_record(
-        record, std::span<unsigned char, chtconv::kRecordV1Size>(encoded.data() + at, chtconv::kRecordV1Size));
-  }
-  void finding(const chtconv::Finding& finding) override { findings.push_back(finding); }
-
-  void clear() {
-    encoded.clear();
-    findings.clear();
-  }
-
-  std::vector<unsigned char> encoded;
-  std::vector<chtconv::Finding> findings;
-};
-
-// The text list's lines are independent: a window may begin after any line
-// feed, and what came before never changes how it reads.
-struct TextListForm {
-  using Reader = chtconv::TextListPartReader;
-  static chtconv::TextListStart start(bool at_file_start) {
-    return at_file_start ? chtconv::TextListStart{} : chtconv::TextListStart{1, false};
-  }
-  // Where the next window may begin; 0 when nowhere.
-  static std::size_t cut(std::string_view bytes) {
-    std::size_t line_feed = bytes.rfind('\n');
-    return line_feed == std::string_view::npos ? 0 : line_feed + 1;
-  }
-  // Windows are cut only after a line feed.
-  static bool ends_between(Reader& /*reader*/) { return true; }
-};
-
-// A work file's window begins at a plain separator line, and reads as the
-// serial reader reads it only when the block before ended in step.
-struct WorkFileForm {
-  using Reader = chtconv::WorkFilePartReader;
-  static chtconv::WorkFileStart start(bool at_file_start) {
-    return at_file_start ? chtconv::WorkFileStart{} : chtconv::kWorkFilePartStart;
-  }
-  static std::size_t cut(std::string_view bytes) { return chtconv::last_part_start(bytes); }
-  static bool ends_between(Reader& reader) { return reader.ends_between_blocks(); }
-};
-
-// A reader and what it has found since last passed on: begun at a window
-// that may be read on its own, and fed on with the windows after it that
-// may not.
-template <typename Form>
-struct Part {
-  Part(std::unique_ptr<Collected> collected_in, bool at_file_start)
-      : collected(std::move(collected_in)), reader(*collected, Form::start(at_file_start)) {}
-
-  std::unique_ptr<Collected> collected;
-  typename Form::Reader reader;
-  // Line feeds before its first byte: its findings' lines count from 1.
-  std::uint64_t lines_before = 0;
-  // Whether a window that begins where its bytes end reads on its own.
-  bool ends_between = false;
-};
-
-template <typename Form>
-struct Window {
-  std::unique_ptr<char[]> bytes;
-  std::size_t size = 0;
-  bool first = false;
-  // Whether it begins where a reader may start on its own, and so is
-  // parsed on the pool.
-  bool starts_part = false;
-  // Set by its task, and read once done is.
-  std::unique_ptr<Part<Form>> part;
-  // Where its records go, taken by its part.
-  std::unique_ptr<Collected> collected;
-  bool out_of_memory = false;
-  std::uint64_t line_feeds = 0;
-  bool counted = false;
-  bool done = false;
-};
-
-// Windows in memory beyond one per thread: read ahead while the first
-// waits to be passed on.
-constexpr unsigned kSpareWindows = 4;
-
 // Eight bytes at a time: a window is counted in a fraction of its parse.
-
 std::uint64_t count_line_feeds(const char* bytes, std::size_t size) {
   constexpr std::uint64_t kOnes = 0x0101010101010101U;
   constexpr std::uint64_t kLow7 = kOnes * 0x7f;
@@ -128,6 +41,90 @@ std::uint64_t count_line_feeds(const char* bytes, std::size_t size) {
   return count + static_cast<std::uint64_t>(std::count(bytes + at, bytes + size, '\n'));
 }
 
+// The text list's reader, its records encoded, counting the line feeds it
+// is fed.
+class TextListPart {
+ public:
+  TextListPart(chtconv::EncodedRead& out, const chtconv::TextListStart& start)
+      : encoder_(out), reader_(encoder_, start) {}
+
+  [[nodiscard]] chtconv::ReadStatus feed(chtconv::ByteView bytes) {
+    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): char and unsigned char share their bytes
+    line_feeds_ += count_line_feeds(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    return reader_.feed(bytes);
+  }
+  [[nodiscard]] chtconv::ReadStatus finish() { return reader_.finish(); }
+  [[nodiscard]] std::uint64_t line_feeds() const { return line_feeds_; }
+
+ private:
+  chtconv::RecordEncoder encoder_;
+  chtconv::TextListPartReader reader_;
+  std::uint64_t line_feeds_ = 0;
+};
+
+// The text list's lines are independent: a window may begin after any line
+// feed, and what came before never changes how it reads.
+struct TextListForm {
+  using Reader = TextListPart;
+  static chtconv::TextListStart start(bool at_file_start) {
+    return at_file_start ? chtconv::TextListStart{} : chtconv::TextListStart{1, false};
+  }
+  // Where the next window may begin; 0 when nowhere.
+  static std::size_t cut(std::string_view bytes) {
+    std::size_t line_feed = bytes.rfind('\n');
+    return line_feed == std::string_view::npos ? 0 : line_feed + 1;
+  }
+  // Windows are cut only after a line feed.
+  static bool ends_between(Reader& /*reader*/) { return true; }
+};
+
+// A work file's window begins at a plain separator line, and reads as the
+// serial reader reads it only when the block before ended in step.
+struct WorkFileForm {
+  using Reader = chtconv::WorkFileFastReader;
+  static chtconv::WorkFileStart start(bool at_file_start) {
+    return at_file_start ? chtconv::WorkFileStart{} : chtconv::kWorkFilePartStart;
+  }
+  static std::size_t cut(std::string_view bytes) { return chtconv::last_part_start(bytes); }
+  static bool ends_between(Reader& reader) { return reader.ends_between_blocks(); }
+};
+
+// A reader and what it has found since last passed on: begun at a window
+// that may be read on its own, and fed on with the windows after it that
+// may not.
+template <typename Form>
+struct Part {
+  Part(std::unique_ptr<chtconv::EncodedRead> collected_in, bool at_file_start)
+      : collected(std::move(collected_in)), reader(*collected, Form::start(at_file_start)) {}
+
+  std::unique_ptr<chtconv::EncodedRead> collected;
+  typename Form::Reader reader;
+  // Line feeds before its first byte: its findings' lines count from 1.
+  std::uint64_t lines_before = 0;
+  // Whether a window that begins where its bytes end reads on its own.
+  bool ends_between = false;
+};
+
+template <typename Form>
+struct Window {
+  std::unique_ptr<char[]> bytes;
+  std::size_t size = 0;
+  bool first = false;
+  // Whether it begins where a reader may start on its own, and so is
+  // parsed on the pool.
+  bool starts_part = false;
+  // Set by its task, and read once done is.
+  std::unique_ptr<Part<Form>> part;
+  // Where its records go, taken by its part.
+  std::unique_ptr<chtconv::EncodedRead> collected;
+  bool out_of_memory = false;
+  bool done = false;
+};
+
+// Windows in memory beyond one per thread: read ahead while the first
+// waits to be passed on.
+constexpr unsigned kSpareWindows = 4;
+
 template <typename Form>
 class WindowedRead {
  public:
@@ -141,9 +138,8 @@ class WindowedRead {
 
   // The pool's tasks use the windows until they are done.
   ~WindowedRead() {
-    std::unique_lock lock(mutex_);
     for (const std::unique_ptr<Window<Form>>& window : in_flight_)
-      done_.wait(lock, [&window] { return window->done; });
+      wait_until_done(*window);
   }
 
   WindowedRead(const WindowedRead&) = delete;
@@ -159,7 +155,7 @@ class WindowedRead {
       pass_on_front();
     }
     if (part_ == nullptr)
-      part_ = std::make_unique<Part<Form>>(std::make_unique<Collected>(), true);
+      part_ = std::make_unique<Part<Form>>(std::make_unique<chtconv::EncodedRead>(), true);
     if (part_->reader.finish() != chtconv::ReadStatus::kFinished)
       throw std::bad_alloc();
     pass_on(*part_);
@@ -222,20 +218,24 @@ class WindowedRead {
     } catch (const std::bad_alloc&) {
       window.out_of_memory = true;
     }
-    window.line_feeds = count_line_feeds(window.bytes.get(), window.size);
-    window.counted = true;
-    // Told under the lock: once it is seen, the reader may be gone.
+    // Told under the lock: once it is seen, the reader may be gone.  Only
+    // the window waited for wakes the reader.
     std::lock_guard lock(mutex_);
     window.done = true;
-    done_.notify_all();
+    if (awaited_ == &window)
+      done_.notify_one();
+  }
+
+  void wait_until_done(Window<Form>& window) {
+    std::unique_lock lock(mutex_);
+    awaited_ = &window;
+    done_.wait(lock, [&window] { return window.done; });
+    awaited_ = nullptr;
   }
 
   void pass_on_front() {
     Window<Form>& window = *in_flight_.front();
-    {
-      std::unique_lock lock(mutex_);
-      done_.wait(lock, [&window] { return window.done; });
-    }
+    wait_until_done(window);
     if (window.out_of_memory)
       throw std::bad_alloc();
     if (window.first) {
@@ -246,16 +246,14 @@ class WindowedRead {
         throw std::bad_alloc();
       pass_on(*part_);
       recycle(std::move(part_->collected));
+      std::uint64_t lines_before = part_->lines_before + part_->reader.line_feeds();
       part_ = std::move(window.part);
-      part_->lines_before = lines_;
+      part_->lines_before = lines_before;
       ++parts_;
     } else {
       read_on(window);
     }
     pass_on(*part_);
-    if (!window.counted)
-      window.line_feeds = count_line_feeds(window.bytes.get(), window.size);
-    lines_ += window.line_feeds;
     spare_buffers_.push_back(std::move(window.bytes));
     if (window.part != nullptr)
       recycle(std::move(window.part->collected));
@@ -274,8 +272,8 @@ class WindowedRead {
   // A zero byte is said once in a source, and nothing after UTF-16, which
   // only the first part's reader can tell.
   void pass_on(Part<Form>& part) {
-    if (!part.collected->encoded.empty())
-      handler_.encoded_records(part.collected->encoded);
+    if (!part.collected->records.empty())
+      handler_.encoded_records(part.collected->records);
     for (chtconv::Finding finding : part.collected->findings) {
       if (utf16_said_ || (finding.kind == chtconv::FindingKind::kZeroByte && zero_said_))
         continue;
@@ -291,15 +289,15 @@ class WindowedRead {
 
   // The records of a window are kept in vectors that are used again, so
   // that their memory is taken once, not once per window.
-  std::unique_ptr<Collected> take_collected() {
+  std::unique_ptr<chtconv::EncodedRead> take_collected() {
     if (spare_collected_.empty())
-      return std::make_unique<Collected>();
-    std::unique_ptr<Collected> collected = std::move(spare_collected_.back());
+      return std::make_unique<chtconv::EncodedRead>();
+    std::unique_ptr<chtconv::EncodedRead> collected = std::move(spare_collected_.back());
     spare_collected_.pop_back();
     return collected;
   }
 
-  void recycle(std::unique_ptr<Collected> collected) {
+  void recycle(std::unique_ptr<chtconv::EncodedRead> collected) {
     if (collected == nullptr)
       return;
     collected->clear();
@@ -329,13 +327,14 @@ class WindowedRead {
 
   std::mutex mutex_;
   std::condition_variable done_;
+  // The window the reader waits for, if any.
+  const Window<Form>* awaited_ = nullptr;
   std::deque<std::unique_ptr<Window<Form>>> in_flight_;
   std::vector<std::unique_ptr<char[]>> spare_buffers_;
-  std::vector<std::unique_ptr<Collected>> spare_collected_;
+  std::vector<std::unique_ptr<chtconv::EncodedRead>> spare_collected_;
 
-  // The part being passed on, and the line feeds before the front window.
+  // The part being passed on.
   std::unique_ptr<Part<Form>> part_;
-  std::uint64_t lines_ = 0;
   bool zero_said_ = false;
   bool utf16_said_ = false;
   std::size_t parts_ = 0;

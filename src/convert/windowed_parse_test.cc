@@ -25,6 +25,7 @@
 #include "platform/console.h"
 #include "platform/executor.h"
 #include "platform/input_file.h"
+#include "random_work_blocks.h"
 #include "refused_allocations.h"
 #include "test_support.h"
 
@@ -149,10 +150,10 @@ std::string random_source(Form form, unsigned seed) {
   std::size_t count = random() % 400;
   bool in_step = random() % 2 == 0;
   for (std::size_t i = 0; i < count; ++i) {
-    // Mostly blocks as exported, so that windows may begin between them.
+    // Mostly blocks as exported (some changed a little), so that windows
+    // may begin between them and read them on the fast path.
     if (in_step && random() % 4 != 0) {
-      source += "#-------------------------------\r\n#cheat 1/1\r\n#-------------------------------\r\n";
-      source += form == Form::kWorkFile ? "Name\r\n2048\r\n0x09\r\n010\r\n" : "0800-1-09-Lives\r\n";
+      source += form == Form::kWorkFile ? random_work_blocks(random, 1) : "0800-1-09-Lives\r\n";
       continue;
     }
     source += lines[random() % lines.size()];

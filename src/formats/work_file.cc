@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "formats/canonical_blocks.h"
 #include "formats/cheat_name.h"
 #include "formats/line_splitter.h"
 #include "formats/name_encoding.h"
@@ -20,7 +21,8 @@ namespace {
 // Characters of a value line that are kept until its flags line.
 constexpr std::size_t kValueTextLimit = 49;
 
-constexpr std::string_view kSeparator = "#-------------------------------";
+// The separator line without its line end.
+constexpr std::string_view kSeparator = kCanonicalSeparatorLine.substr(0, kCanonicalSeparatorLine.size() - 2);
 
 std::string_view line_end_text(LineEnd line_end) { return line_end == LineEnd::kCrLf ? "\r\n" : "\n"; }
 
