@@ -327,7 +327,11 @@ def large_cases(work, scale, runs, program, baseline_program):
     rows += measure(f"export of ten times the records ({count(10 * n)})", [program, "huge.cht"],
                     [Baseline("the export of the case above", [program, "big.cht"], 10)], work, runs)
     # The exports' outputs become the imports' sources (w: work file, t:
-    # text list); a first import gives each its existing cheat file.
+    # text list), made here when the exports were not measured; a first
+    # import gives each its existing cheat file.
+    for stem in ("big", "huge"):
+        if not (work / f"{stem}__1.wrk").exists():
+            convert(program, f"{stem}.cht", work)
     sources = {}
     for ending, kind in (("wrk", "work file"), ("txt", "text list")):
         stem = ending[0]

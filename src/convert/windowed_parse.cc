@@ -16,6 +16,7 @@
 #include <chtconv/cheat_file.h>
 
 #include "convert/import_records.h"
+#include "formats/line_splitter.h"
 #include "formats/text_form_parts.h"
 #include "formats/work_file_fast_reader.h"
 
@@ -49,8 +50,8 @@ class TextListPart {
       : encoder_(out), reader_(encoder_, start) {}
 
   [[nodiscard]] chtconv::ReadStatus feed(chtconv::ByteView bytes) {
-    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): char and unsigned char share their bytes
-    line_feeds_ += count_line_feeds(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    std::span<const char> chars = chtconv::chars_of(bytes);
+    line_feeds_ += count_line_feeds(chars.data(), chars.size());
     return reader_.feed(bytes);
   }
   [[nodiscard]] chtconv::ReadStatus finish() { return reader_.finish(); }
