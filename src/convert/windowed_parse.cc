@@ -124,7 +124,7 @@ struct Window {
 
 // Windows in memory beyond one per thread: read ahead while the first
 // waits to be passed on.
-constexpr unsigned kSpareWindows = 4;
+constexpr unsigned kSpareWindows = 2;
 
 template <typename Form>
 class WindowedRead {
