@@ -47,7 +47,8 @@ std::string exported_block(const chtconv::CheatRecordV1& record, std::int32_t in
 // One change a hand might make: a byte put in, taken out or replaced, or a
 // CR LF made a LF.
 std::string changed(std::string block, std::mt19937& random) {
-  const std::string_view kBytes("x0 #-\r\n\0\x82\xff", 10);
+  // Bytes just beside the digits and letters of a number too.
+  const std::string_view kBytes("x0 #-\r\n\0\x82\xff/:`gG@F", 17);
   std::size_t at = random() % block.size();
   switch (random() % 4) {
     case 0: block.insert(at, 1, kBytes[random() % kBytes.size()]); break;

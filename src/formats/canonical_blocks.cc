@@ -136,19 +136,14 @@ bool read_canonical_decimal(std::string_view text, std::uint32_t& value) {
   text.remove_prefix(negative ? 1 : 0);
   if (text.empty() || text.size() > 10)
     return false;
-  // Up to two digits before the last eight, one by one.
-  std::uint64_t magnitude = 0;
+  // Up to two digits before the last eight, and those eight.
   std::size_t lead = text.size() > 8 ? text.size() - 8 : 0;
-  for (std::size_t i = 0; i < lead; ++i) {
-    unsigned digit = static_cast<unsigned char>(text[i]) - unsigned{'0'};
-    if (digit > 9)
-      return false;
-    magnitude = magnitude * 10 + digit;
-  }
+  std::uint32_t first = 0;
   std::uint32_t last = 0;
-  if (!read_eight_digits(load_word(text.data() + lead), text.size() - lead, last))
+  if ((lead > 0 && !read_eight_digits(load_word(text.data()), lead, first)) ||
+      !read_eight_digits(load_word(text.data() + lead), text.size() - lead, last))
     return false;
-  magnitude = magnitude * 100000000 + last;
+  std::uint64_t magnitude = std::uint64_t{first} * 100000000 + last;
   if (magnitude > (negative ? std::uint64_t{0x80000000} : std::uint64_t{0xffffffff}))
     return false;
   auto low = static_cast<std::uint32_t>(magnitude);
@@ -156,28 +151,37 @@ bool read_canonical_decimal(std::string_view text, std::uint32_t& value) {
   return true;
 }
 
-unsigned hex_digit(char c) {
-  auto byte = static_cast<unsigned char>(c);
-  if (byte >= '0' && byte <= '9')
-    return byte - unsigned{'0'};
-  auto lower = static_cast<unsigned char>(byte | 0x20U);
-  return lower >= 'a' && lower <= 'f' ? lower - unsigned{'a'} + 10 : 16;
+// The high bit of each byte of the word that lies in [low, high], for
+// bounds below 0x80: that of word + (0x80 - low) is set where the byte is
+// at least low, and that of word + (0x7f - high) clear where it is at most
+// high.  Only a byte of 0x80 or more carries into the next, and it is
+// never found within, carry or not: so when every byte of a word is found
+// within, no carry ran, and each was found rightly.
+std::uint64_t bytes_within(std::uint64_t word, unsigned low, unsigned high) {
+  return (word + kOnes * (0x80 - low)) & ~(word + kOnes * (0x7f - high)) & kHighBits;
 }
 
 // "0x" and one to eight hexadecimal digits, as the export writes a value
-// shown in hexadecimal.
+// shown in hexadecimal: the digits put behind '0's to make eight, as
+// decimal ones are, each byte checked to be a digit or a letter a to f in
+// either case, its value its low half, 9 more for a letter, and the eight
+// halves gathered into four bytes, two bytes and one word.  At least ten
+// bytes lie at the text.
 bool read_canonical_hexadecimal(std::string_view text, std::uint32_t& value) {
   if (text.size() < 3 || text.size() > 10 || text[0] != '0' || text[1] != 'x')
     return false;
-  std::uint32_t sum = 0;
-  unsigned not_digits = 0;
-  for (char c : text.substr(2)) {
-    unsigned digit = hex_digit(c);
-    not_digits |= static_cast<unsigned>(digit > 15);
-    sum = (sum << 4) | (digit & 15U);
-  }
-  value = sum;
-  return not_digits == 0;
+  std::size_t shift = 8 * (10 - text.size());
+  std::uint64_t word = load_word(text.data() + 2);
+  if (shift > 0)
+    word = (word << shift) | ((kOnes * '0') & ((std::uint64_t{1} << shift) - 1));
+  std::uint64_t lower = word | (kOnes * 0x20);
+  if ((bytes_within(word, '0', '9') | bytes_within(lower, 'a', 'f')) != kHighBits)
+    return false;
+  std::uint64_t halves = (word & (kOnes * 0x0f)) + ((word >> 6) & kOnes) * 9;
+  halves = ((halves << 4) | (halves >> 8)) & 0x00ff00ff00ff00ffU;
+  halves = ((halves << 8) | (halves >> 16)) & 0x0000ffff0000ffffU;
+  value = static_cast<std::uint32_t>((halves << 16) | (halves >> 32));
+  return true;
 }
 
 void store_u32(unsigned char* bytes, std::uint32_t value) {
@@ -268,7 +272,11 @@ FieldLines take_field_lines_at_once(Cursor& cursor, std::array<unsigned char, kR
     return FieldLines::kNotGathered;
   const char* at = cursor.at;
   std::uint64_t bits = line_feed_bits(at);
-  if (std::popcount(bits) < 4)
+  // Four line feeds: a bit is still set with the lowest three cleared.
+  std::uint64_t beyond_three = bits & (bits - 1);
+  beyond_three &= beyond_three - 1;
+  beyond_three &= beyond_three - 1;
+  if (beyond_three == 0)
     return FieldLines::kNotGathered;
   std::size_t name_end = take_bit(bits);
   std::size_t address_end = take_bit(bits);
