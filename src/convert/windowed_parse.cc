@@ -63,10 +63,18 @@ class TextListPart {
   std::uint64_t line_feeds_ = 0;
 };
 
+// The windows of each form are sized for memory: a window's encoded records
+// are kept until they are passed on, and up to a window per thread and its
+// spares are in memory at a time, within a bound of the form's.
+
 // The text list's lines are independent: a window may begin after any line
-// feed, and what came before never changes how it reads.
+// feed, and what came before never changes how it reads.  Its records take
+// about three times the bytes of its lines: its windows are small.
 struct TextListForm {
   using Reader = TextListPart;
+  static constexpr std::size_t kWindowBytes = std::size_t{64} * 1024;
+  static constexpr unsigned kSpareWindows = 4;
+  static constexpr std::size_t kMostBytesInFlight = 12 * kWindowBytes;
   static chtconv::TextListStart start(bool at_file_start) {
     return at_file_start ? chtconv::TextListStart{} : chtconv::TextListStart{1, false};
   }
@@ -80,9 +88,16 @@ struct TextListForm {
 };
 
 // A work file's window begins at a plain separator line, and reads as the
-// serial reader reads it only when the block before ended in step.
+// serial reader reads it only when the block before ended in step.  Its
+// records take about a third of the bytes of its blocks, and the fast path
+// parses several times faster than the windows are read: its windows are
+// as large as the input's buffer (platform/input_file.cc), so that each is
+// read straight from the file, and a few are in flight.
 struct WorkFileForm {
   using Reader = chtconv::WorkFileFastReader;
+  static constexpr std::size_t kWindowBytes = std::size_t{256} * 1024;
+  static constexpr unsigned kSpareWindows = 1;
+  static constexpr std::size_t kMostBytesInFlight = 6 * kWindowBytes;
   static chtconv::WorkFileStart start(bool at_file_start) {
     return at_file_start ? chtconv::WorkFileStart{} : chtconv::kWorkFilePartStart;
   }
@@ -122,9 +137,9 @@ struct Window {
   bool done = false;
 };
 
-// Windows in memory beyond one per thread: read ahead while the first
-// waits to be passed on.
-constexpr unsigned kSpareWindows = 2;
+// The share of a window's size kept for the bytes carried into it from the
+// one before, those after that one's last cut: part of a line or a block.
+constexpr std::size_t kCarriedShare = 16;
 
 template <typename Form>
 class WindowedRead {
@@ -134,8 +149,10 @@ class WindowedRead {
         handler_(handler),
         window_bytes_(window_bytes),
         pool_(pool),
-        most_in_flight_(std::max(1U, pool.most_threads()) + kSpareWindows),
-        carried_(new char[window_bytes]) {}
+        most_in_flight_(std::min<std::size_t>(std::max(1U, pool.most_threads()) + Form::kSpareWindows,
+                                              std::max<std::size_t>(2, Form::kMostBytesInFlight / window_bytes))),
+        buffer_bytes_(window_bytes + window_bytes / kCarriedShare),
+        carried_(new char[buffer_bytes_]) {}
 
   // The pool's tasks use the windows until they are done.
   ~WindowedRead() {
@@ -171,11 +188,15 @@ class WindowedRead {
     window->bytes = take_buffer();
     window->collected = take_collected();
     std::memcpy(window->bytes.get(), carried_.get(), carried_size_);
-    std::size_t size = carried_size_ + source_.read(window->bytes.get() + carried_size_, window_bytes_ - carried_size_);
+    // A whole window of new bytes after those carried, while they leave
+    // room for it: so read, they go straight from the file into the window.
+    std::size_t wanted = carried_size_ <= buffer_bytes_ - window_bytes_ ? window_bytes_ : buffer_bytes_ - carried_size_;
+    std::size_t got = source_.read(window->bytes.get() + carried_size_, wanted);
+    std::size_t size = carried_size_ + got;
     carried_size_ = 0;
     window->first = first_;
     window->starts_part = next_starts_part_;
-    if (size < window_bytes_) {
+    if (got < wanted) {
       // The end of the source, or a failure the import sees afterwards.
       at_end_ = true;
     } else {
@@ -307,7 +328,7 @@ class WindowedRead {
 
   std::unique_ptr<char[]> take_buffer() {
     if (spare_buffers_.empty())
-      return std::unique_ptr<char[]>(new char[window_bytes_]);
+      return std::unique_ptr<char[]>(new char[buffer_bytes_]);
     std::unique_ptr<char[]> buffer = std::move(spare_buffers_.back());
     spare_buffers_.pop_back();
     return buffer;
@@ -316,6 +337,8 @@ class WindowedRead {
   InputFile& source_;
   RecordSink& handler_;
   std::size_t window_bytes_;
+  // A window's bytes: its new bytes and those carried from the one before.
+  std::size_t buffer_bytes_;
   WorkerPool& pool_;
   std::size_t most_in_flight_;
 
@@ -358,14 +381,14 @@ bool worth_windows(const InputFile& source, const WorkerPool* parses) {
 
 void read_text_list_in_windows(InputFile& source, RecordSink& handler, WorkerPool* parses) {
   if (worth_windows(source, parses))
-    read_in_windows<TextListForm>(source, handler, kParseWindowBytes, *parses);
+    read_in_windows<TextListForm>(source, handler, TextListForm::kWindowBytes, *parses);
   else
     feed_source<chtconv::TextListReader>(source, handler, parses);
 }
 
 void read_work_file_in_windows(InputFile& source, RecordSink& handler, WorkerPool* parses) {
   if (worth_windows(source, parses))
-    read_in_windows<WorkFileForm>(source, handler, kParseWindowBytes, *parses);
+    read_in_windows<WorkFileForm>(source, handler, WorkFileForm::kWindowBytes, *parses);
   else
     feed_source<chtconv::WorkFileReader>(source, handler, parses);
 }

@@ -23,10 +23,6 @@
 #include "platform/input_file.h"
 #include "platform/worker_pool.h"
 
-// About the size of a window: small, since a window's encoded records are
-// kept until they are passed on, and a few windows per thread are in
-// memory at a time.
-inline constexpr std::size_t kParseWindowBytes = std::size_t{128} * 1024;
 // Sources smaller than this are read serially, with no thread involved.
 inline constexpr std::size_t kParseInWindowsFrom = std::size_t{1024} * 1024;
 
