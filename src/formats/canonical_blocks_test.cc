@@ -88,8 +88,9 @@ TEST(CanonicalBlocks, NumbersAreReadAsTheReaderReadsThem) {
       {"1", "-2147483649", "000", false},
   };
   const std::string separator = "#-------------------------------\r\n";
+  const std::string head = "#VER1\r\n#cht=g.CHT\r\n" + separator + "#cheat 1/1\r\n" + separator;
   for (const Case& c : cases) {
-    std::string file = "#VER1\r\n#cht=g.CHT\r\n" + separator + "#cheat 1/1\r\n" + separator;
+    std::string file = head;
     file += "Name\r\n" + c.address + "\r\n" + c.value + "\r\n" + c.flags + "\r\n" + separator;
     SCOPED_TRACE(c.address + " " + c.value + " " + c.flags);
     std::vector<unsigned char> decoded;
