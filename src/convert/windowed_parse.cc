@@ -337,10 +337,10 @@ class WindowedRead {
   InputFile& source_;
   RecordSink& handler_;
   std::size_t window_bytes_;
-  // A window's bytes: its new bytes and those carried from the one before.
-  std::size_t buffer_bytes_;
   WorkerPool& pool_;
   std::size_t most_in_flight_;
+  // A window's bytes: its new bytes and those carried from the one before.
+  std::size_t buffer_bytes_;
 
   // The bytes after the last window's cut, which begin the next.
   std::unique_ptr<char[]> carried_;
