@@ -75,9 +75,13 @@ struct TextListForm {
   static constexpr std::size_t kWindowBytes = std::size_t{64} * 1024;
   static constexpr unsigned kSpareWindows = 4;
   static constexpr std::size_t kMostBytesInFlight = 12 * kWindowBytes;
-  static chtconv::TextListStart start(bool at_file_start) {
+  static chtconv::TextListStart start(bool at_file_start, bool /*zero_byte_found*/) {
     return at_file_start ? chtconv::TextListStart{} : chtconv::TextListStart{1, false};
   }
+  // Its reader holds no findings back: a zero byte said before a window
+  // changes nothing of what the window says.
+  static bool reads_otherwise_after_zero_byte(const Reader& /*reader*/) { return false; }
+  static void note_zero_byte_found(Reader& /*reader*/) {}
   // Where the next window may begin; 0 when nowhere.
   static std::size_t cut(std::string_view bytes) {
     std::size_t line_feed = bytes.rfind('\n');
@@ -98,9 +102,15 @@ struct WorkFileForm {
   static constexpr std::size_t kWindowBytes = std::size_t{256} * 1024;
   static constexpr unsigned kSpareWindows = 1;
   static constexpr std::size_t kMostBytesInFlight = 6 * kWindowBytes;
-  static chtconv::WorkFileStart start(bool at_file_start) {
-    return at_file_start ? chtconv::WorkFileStart{} : chtconv::kWorkFilePartStart;
+  static chtconv::WorkFileStart start(bool at_file_start, bool zero_byte_found) {
+    chtconv::WorkFileStart start = at_file_start ? chtconv::WorkFileStart{} : chtconv::kWorkFilePartStart;
+    start.zero_byte_found = zero_byte_found;
+    return start;
   }
+  // A zero byte found takes a place among the findings a block holds
+  // back, and is not found again after one said before.
+  static bool reads_otherwise_after_zero_byte(const Reader& reader) { return reader.zero_byte_found(); }
+  static void note_zero_byte_found(Reader& reader) { reader.note_zero_byte_found(); }
   static std::size_t cut(std::string_view bytes) { return chtconv::last_part_start(bytes); }
   static bool ends_between(Reader& reader) { return reader.ends_between_blocks(); }
 };
@@ -110,8 +120,8 @@ struct WorkFileForm {
 // may not.
 template <typename Form>
 struct Part {
-  Part(std::unique_ptr<chtconv::EncodedRead> collected_in, bool at_file_start)
-      : collected(std::move(collected_in)), reader(*collected, Form::start(at_file_start)) {}
+  Part(std::unique_ptr<chtconv::EncodedRead> collected_in, bool at_file_start, bool zero_byte_found = false)
+      : collected(std::move(collected_in)), reader(*collected, Form::start(at_file_start, zero_byte_found)) {}
 
   std::unique_ptr<chtconv::EncodedRead> collected;
   typename Form::Reader reader;
@@ -270,6 +280,16 @@ class WindowedRead {
       recycle(std::move(part_->collected));
       std::uint64_t lines_before = part_->lines_before + part_->reader.line_feeds();
       part_ = std::move(window.part);
+      // A window parsed before a zero byte was said ahead of it is told of
+      // it, or, when it found one too, read again told of it: rarely, as
+      // zero bytes are.
+      if (zero_said_ && Form::reads_otherwise_after_zero_byte(part_->reader)) {
+        recycle(std::move(part_->collected));
+        part_ = std::make_unique<Part<Form>>(take_collected(), false, true);
+        read_on(window);
+      } else if (zero_said_) {
+        Form::note_zero_byte_found(part_->reader);
+      }
       part_->lines_before = lines_before;
       ++parts_;
     } else {

@@ -288,6 +288,10 @@ TEST(WindowedRead, WorkFileCutsOnlyWhereTheBlockBeforeEndedInStep) {
           "#" + repeated(100, '-') + "\nB\n1\n0x1\n010\n#-" + repeated(79, 'x') + "#-\n" + in_step,
       // A long first line, whose rest is a field line.
       "#VER1" + repeated(80, ' ') + "#-\n" + in_step + in_step,
+      // A zero byte, then a block out of step that holds back more findings
+      // than it keeps, with a zero byte of its own, after a cut.
+      std::string("#VER1\0\n", 7) + in_step + in_step + in_step + std::string("a\0\n", 3) + repeated(40, '\n') +
+          in_step + in_step,
   };
   for (const std::string& source : sources) {
     Read serial = read_serially(Form::kWorkFile, source);

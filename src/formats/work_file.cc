@@ -177,6 +177,7 @@ struct WorkFileReader::State {
         line(start.line),
         version_line(start.version_line),
         position(start.position),
+        zero_said(start.zero_byte_found),
         lines(start.at_file_start) {}
 
   void start(TextStart text) {
@@ -448,6 +449,13 @@ bool WorkFilePartReader::ends_between_blocks() {
     return false;
   return state_->position == WorkFilePosition::kName && state_->block_has_fields;
 }
+
+void WorkFilePartReader::note_zero_byte_found() {
+  if (state_ != nullptr)
+    state_->zero_said = true;
+}
+
+bool WorkFilePartReader::zero_byte_found() const { return state_ != nullptr && state_->zero_said; }
 
 ReadStatus WorkFileReader::finish() {
   if (state_ == nullptr)

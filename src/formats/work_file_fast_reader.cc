@@ -74,7 +74,7 @@ ReadStatus WorkFileFastReader::feed(ByteView bytes_fed) {
       if (bytes.empty())
         break;
       // At a separator line between blocks, as a part begins.
-      WorkFileStart here{start_.line + line_feeds_, false, false, WorkFilePosition::kName};
+      WorkFileStart here{start_.line + line_feeds_, false, false, WorkFilePosition::kName, zero_byte_found()};
       begin_general_reader(here);
     }
     std::span<const char> text = chars_of(bytes);
@@ -107,6 +107,16 @@ std::size_t WorkFileFastReader::take_run(const CanonicalRun& run) {
 ReadStatus WorkFileFastReader::refused() {
   out_of_memory_ = true;
   return ReadStatus::kOutOfMemory;
+}
+
+void WorkFileFastReader::note_zero_byte_found() {
+  start_.zero_byte_found = true;
+  if (general_.has_value())
+    general_->note_zero_byte_found();
+}
+
+bool WorkFileFastReader::zero_byte_found() const {
+  return start_.zero_byte_found || encoder_.zero_byte_said() || (general_.has_value() && general_->zero_byte_found());
 }
 
 ReadStatus WorkFileFastReader::finish() {

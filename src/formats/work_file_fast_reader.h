@@ -44,6 +44,7 @@ class RecordEncoder final : public RecordHandler {
   explicit RecordEncoder(EncodedRead& out) : out_(out) {}
   void record(const CheatRecordV1& record) override;
   void finding(const Finding& finding) override;
+  [[nodiscard]] bool zero_byte_said() const { return zero_said_; }
 
  private:
   EncodedRead& out_;
@@ -64,6 +65,9 @@ class WorkFileFastReader {
   [[nodiscard]] ReadStatus finish();
   // As WorkFilePartReader::ends_between_blocks.
   [[nodiscard]] bool ends_between_blocks();
+  // As WorkFilePartReader's.
+  void note_zero_byte_found();
+  [[nodiscard]] bool zero_byte_found() const;
   // The line feeds among the bytes fed so far.
   [[nodiscard]] std::uint64_t line_feeds() const { return line_feeds_; }
 

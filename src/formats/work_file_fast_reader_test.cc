@@ -100,6 +100,31 @@ TEST(WorkFileFastReader, PartGivesWhatThePartReaderGives) {
   }
 }
 
+// A zero byte found early, then canonical blocks, then a block out of step
+// that holds back more findings than it keeps, with a zero byte of its own:
+// the reader begun at that block, told of the first, holds back what the
+// whole file's reader holds back, and so says the same.
+TEST(WorkFileFastReader, ZeroByteFoundBeforeCountsInTheBlocksAfter) {
+  const std::string block =
+      "#-------------------------------\r\n#cheat 1/1\r\n#-------------------------------\r\nName\r\n1\r\n0x07\r\n"
+      "113\r\n";
+  std::string file = std::string("#VER1\0\r\n", 8) + block + block + block + block + std::string("a\0\r\n", 4);
+  for (int i = 0; i < 40; ++i)
+    file += "\r\n";
+  file += block;
+  EncodedRead expected = encoded(chtconv::read_work_file(chtconv::bytes_of(file)));
+  for (std::size_t chunk : kChunkSizes) {
+    SCOPED_TRACE("chunks of " + std::to_string(chunk));
+    EncodedRead read;
+    chtconv::WorkFileFastReader reader(read, chtconv::WorkFileStart{});
+    for (std::size_t at = 0; at < file.size(); at += chunk)
+      ASSERT_EQ(reader.feed(chtconv::bytes_of(std::string_view(file).substr(at, chunk))),
+                chtconv::ReadStatus::kReading);
+    ASSERT_EQ(reader.finish(), chtconv::ReadStatus::kFinished);
+    expect_same(expected, read);
+  }
+}
+
 // What the export writes, fed whole from its first separator line, stands
 // between blocks at its end, as the windowed import needs it to.
 TEST(WorkFileFastReader, ExportedPartEndsBetweenBlocks) {
