@@ -36,8 +36,11 @@ Cases and baselines:
   - for information: the same floor with one syncfs in place of each file's
     own flush, and cp -r of the sources into a folder made anew.
 
-    python3 bench/benchmark.py [--runs N] [--dir DIR] [--quick]
+    python3 bench/benchmark.py [--runs N] [--dir DIR] [--quick] [--only TEXT ...]
                                [--program PATH] [--baseline-program PATH]
+
+--only measures only the cases whose title holds one of the texts given
+("CPU", "ten times", "pattern"), after making the data they need.
 """
 import argparse
 import os
@@ -197,8 +200,19 @@ def progress(text):
     print(text, end="", file=sys.stderr, flush=True)
 
 
+# The texts of --only: a case is measured when its title holds one of them;
+# None measures every case.
+ONLY = None
+
+
+def chosen(title):
+    return ONLY is None or any(text in title for text in ONLY)
+
+
 def measure(title, case, baselines, cwd, runs, max_kib=None, metric="wall", prepare=None):
-    """The rows of one case, one per baseline, measured in interleaved rounds."""
+    """The rows of one case, one per baseline, measured in interleaved rounds; none when not chosen."""
+    if not chosen(title):
+        return []
     progress(title + " ")
     seconds, peak, results = paired(case, baselines, cwd, runs, metric, prepare)
     progress("\n")
@@ -313,7 +327,11 @@ def large_cases(work, scale, runs, program, baseline_program):
     rows += measure(f"export of ten times the records ({count(10 * n)})", [program, "huge.cht"],
                     [Baseline("the export of the case above", [program, "big.cht"], 10)], work, runs)
     # The exports' outputs become the imports' sources (w: work file, t:
-    # text list); a first import gives each its existing cheat file.
+    # text list), made here when the exports were not measured; a first
+    # import gives each its existing cheat file.
+    for stem in ("big", "huge"):
+        if not (work / f"{stem}__1.wrk").exists():
+            convert(program, f"{stem}.cht", work)
     sources = {}
     for ending, kind in (("wrk", "work file"), ("txt", "text list")):
         stem = ending[0]
@@ -351,6 +369,10 @@ def pattern_cases(work, scale, runs, program):
     their old copies, and for information the one-syncfs floor and cp -r of
     the sources into a new folder."""
     files, n = count(scale.files), scale.file_records
+    export_title = f"pattern over {files} cheat files of {n} records (export)"
+    import_title = f"pattern over {files} work files, each over an existing cheat file and its backup"
+    if not chosen(export_title) and not chosen(import_title):
+        return []
     pristine, exports, imports = work / "pristine", work / "exports", work / "imports"
     (pristine / "cheat").mkdir(parents=True)
     names = [f"f{i:05}" for i in range(scale.files)]
@@ -360,7 +382,7 @@ def pattern_cases(work, scale, runs, program):
     convert(program, "*.cht", exports)
     shutil.copytree(exports, work / "floor-exports")
     export_plan = [(f"{name}.cht", (), [[(f"{name}__1.wrk",) * 2, (f"{name}__1.txt",) * 2]]) for name in names]
-    rows = measure(f"pattern over {files} cheat files of {n} records (export)", [program, "*.cht"],
+    rows = measure(export_title, [program, "*.cht"],
                    [*floor_baselines(export_plan, work / "floor-exports", "plan"),
                     rsync_baseline((".wrk", ".txt"), "../copy/exports"),
                     fresh_copy_baseline("../pristine/cheat", "../cp/cheat")], exports, runs)
@@ -378,8 +400,7 @@ def pattern_cases(work, scale, runs, program):
     import_plan = [(f"{name}__1.wrk", (f"{name}__1.cht",),
                     [[(f"{name}__1.cht.bak", f"{name}__1.cht")], [(f"{name}__1.cht", f"{name}__1.cht")]])
                    for name in names]
-    rows += measure(f"pattern over {files} work files, each over an existing cheat file and its backup",
-                    [program, "*.wrk"],
+    rows += measure(import_title, [program, "*.wrk"],
                     [*floor_baselines(import_plan, work / "floor-imports", "plan"),
                      rsync_baseline((".cht", ".bak"), "../copy/imports"),
                      fresh_copy_baseline("../pristine/work", "../cp/work")], imports, runs)
@@ -433,6 +454,8 @@ def parse_options():
     parser.add_argument("--quick", action="store_true",
                         help=f"a smoke run: {count(QUICK.records)} records and {QUICK.files} files, in seconds")
     parser.add_argument("--program", default=None, help="the chtconv under test (default: this tree's release build)")
+    parser.add_argument("--only", action="append", default=None, metavar="TEXT",
+                        help="measure only the cases whose title holds TEXT (may be given again)")
     parser.add_argument("--baseline-program", default=None,
                         help="the chtconv it is compared with, a build of main say (default: the program itself)")
     options = parser.parse_args()
@@ -448,7 +471,9 @@ def program_path(given):
 
 
 def main():
+    global ONLY
     options = parse_options()
+    ONLY = options.only
     if not HAVE_GNU_TIME:
         print(f"No GNU time at {GNU_TIME} (Debian: apt-get install time): peak memory is not measured.",
               file=sys.stderr)
