@@ -37,12 +37,11 @@ Cases and baselines:
     own flush, cp -r of the sources into a folder made anew, and the
     baseline program doing the same pattern.
 
---only CASE measures one of them: `large` (the large files), `exports` or
-`imports` (a pattern; the imports' data is still made by exporting).
-
-    python3 bench/benchmark.py [--runs N] [--dir DIR] [--quick]
+    python3 bench/benchmark.py [--runs N] [--dir DIR] [--quick] [--only TEXT ...]
                                [--program PATH] [--baseline-program PATH]
-                               [--only large|exports|imports]
+
+--only measures only the cases whose title holds one of the texts given
+("CPU", "ten times", "pattern"), after making the data they need.
 """
 import argparse
 import os
@@ -202,8 +201,19 @@ def progress(text):
     print(text, end="", file=sys.stderr, flush=True)
 
 
+# The texts of --only: a case is measured when its title holds one of them;
+# None measures every case.
+ONLY = None
+
+
+def chosen(title):
+    return ONLY is None or any(text in title for text in ONLY)
+
+
 def measure(title, case, baselines, cwd, runs, max_kib=None, metric="wall", prepare=None):
-    """The rows of one case, one per baseline, measured in interleaved rounds."""
+    """The rows of one case, one per baseline, measured in interleaved rounds; none when not chosen."""
+    if not chosen(title):
+        return []
     progress(title + " ")
     seconds, peak, results = paired(case, baselines, cwd, runs, metric, prepare)
     progress("\n")
@@ -323,7 +333,11 @@ def large_cases(work, scale, runs, program, baseline_program):
     rows += measure(f"export of ten times the records ({count(10 * n)})", [program, "huge.cht"],
                     [Baseline("the export of the case above", [program, "big.cht"], 10)], work, runs)
     # The exports' outputs become the imports' sources (w: work file, t:
-    # text list); a first import gives each its existing cheat file.
+    # text list), made here when the exports were not measured; a first
+    # import gives each its existing cheat file.
+    for stem in ("big", "huge"):
+        if not (work / f"{stem}__1.wrk").exists():
+            convert(program, f"{stem}.cht", work)
     sources = {}
     for ending, kind in (("wrk", "work file"), ("txt", "text list")):
         stem = ending[0]
@@ -353,16 +367,19 @@ def large_cases(work, scale, runs, program, baseline_program):
     return rows
 
 
-def pattern_cases(work, scale, runs, program, baseline_program, only=None):
+def pattern_cases(work, scale, runs, program, baseline_program):
     """A pattern over a folder of small cheat files, then one over their work files.
 
     Each works over the outputs of the run before.  Its baselines: the
     honest floor in a copy of the folder, rsync of the same outputs over
     their old copies, and for information the one-syncfs floor, cp -r of
     the sources into a new folder and the baseline program's run of the
-    same pattern over the same files.  only: "exports" or "imports"
-    measures that one alone."""
+    same pattern over the same files."""
     files, n = count(scale.files), scale.file_records
+    export_title = f"pattern over {files} cheat files of {n} records (export)"
+    import_title = f"pattern over {files} work files, each over an existing cheat file and its backup"
+    if not chosen(export_title) and not chosen(import_title):
+        return []
     pristine, exports, imports = work / "pristine", work / "exports", work / "imports"
     (pristine / "cheat").mkdir(parents=True)
     names = [f"f{i:05}" for i in range(scale.files)]
@@ -372,15 +389,11 @@ def pattern_cases(work, scale, runs, program, baseline_program, only=None):
     convert(program, "*.cht", exports)
     shutil.copytree(exports, work / "floor-exports")
     export_plan = [(f"{name}.cht", (), [[(f"{name}__1.wrk",) * 2, (f"{name}__1.txt",) * 2]]) for name in names]
-    rows = []
-    if only in (None, "exports"):
-        rows += measure(f"pattern over {files} cheat files of {n} records (export)", [program, "*.cht"],
-                        [*floor_baselines(export_plan, work / "floor-exports", "plan"),
-                         rsync_baseline((".wrk", ".txt"), "../copy/exports"),
-                         fresh_copy_baseline("../pristine/cheat", "../cp/cheat"),
-                         today_baseline(baseline_program, program, "*.cht")], exports, runs)
-    if only == "exports":
-        return rows
+    rows = measure(export_title, [program, "*.cht"],
+                   [*floor_baselines(export_plan, work / "floor-exports", "plan"),
+                    rsync_baseline((".wrk", ".txt"), "../copy/exports"),
+                    fresh_copy_baseline("../pristine/cheat", "../cp/cheat"),
+                    today_baseline(baseline_program, program, "*.cht")], exports, runs)
     # The exports' work files, each beside the cheat file and the backup
     # that two first imports give it, are the sources of the second pattern.
     imports.mkdir()
@@ -395,8 +408,7 @@ def pattern_cases(work, scale, runs, program, baseline_program, only=None):
     import_plan = [(f"{name}__1.wrk", (f"{name}__1.cht",),
                     [[(f"{name}__1.cht.bak", f"{name}__1.cht")], [(f"{name}__1.cht", f"{name}__1.cht")]])
                    for name in names]
-    rows += measure(f"pattern over {files} work files, each over an existing cheat file and its backup",
-                    [program, "*.wrk"],
+    rows += measure(import_title, [program, "*.wrk"],
                     [*floor_baselines(import_plan, work / "floor-imports", "plan"),
                      rsync_baseline((".cht", ".bak"), "../copy/imports"),
                      fresh_copy_baseline("../pristine/work", "../cp/work"),
@@ -451,10 +463,10 @@ def parse_options():
     parser.add_argument("--quick", action="store_true",
                         help=f"a smoke run: {count(QUICK.records)} records and {QUICK.files} files, in seconds")
     parser.add_argument("--program", default=None, help="the chtconv under test (default: this tree's release build)")
+    parser.add_argument("--only", action="append", default=None, metavar="TEXT",
+                        help="measure only the cases whose title holds TEXT (may be given again)")
     parser.add_argument("--baseline-program", default=None,
                         help="the chtconv it is compared with, a build of main say (default: the program itself)")
-    parser.add_argument("--only", choices=("large", "exports", "imports"), default=None,
-                        help="measure one case: the large files, or one pattern")
     options = parser.parse_args()
     options.runs = max(1, options.runs or (1 if options.quick else 5))
     return options
@@ -468,7 +480,9 @@ def program_path(given):
 
 
 def main():
+    global ONLY
     options = parse_options()
+    ONLY = options.only
     if not HAVE_GNU_TIME:
         print(f"No GNU time at {GNU_TIME} (Debian: apt-get install time): peak memory is not measured.",
               file=sys.stderr)
@@ -485,13 +499,10 @@ def main():
         Path(options.dir).mkdir(parents=True, exist_ok=True)
     work = Path(tempfile.mkdtemp(prefix="chtconv-bench-", dir=options.dir))
     try:
-        rows = []
-        if options.only in (None, "large"):
-            (work / "large").mkdir()
-            rows += large_cases(work / "large", scale, options.runs, program, baseline_program)
-            shutil.rmtree(work / "large")  # gives its disk space back before the next cases
-        if options.only != "large":
-            rows += pattern_cases(work / "patterns", scale, options.runs, program, baseline_program, options.only)
+        (work / "large").mkdir()
+        rows = large_cases(work / "large", scale, options.runs, program, baseline_program)
+        shutil.rmtree(work / "large")  # gives its disk space back before the next cases
+        rows += pattern_cases(work / "patterns", scale, options.runs, program, baseline_program)
         print_table(rows, work, options.runs, program, baseline_program)
     finally:
         shutil.rmtree(work, ignore_errors=True)

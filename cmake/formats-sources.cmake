@@ -5,6 +5,8 @@ set(CHTCONV_FORMATS_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/../src/formats/number_reading.cc
   ${CMAKE_CURRENT_LIST_DIR}/../src/formats/text_list.cc
   ${CMAKE_CURRENT_LIST_DIR}/../src/formats/work_file.cc
+  ${CMAKE_CURRENT_LIST_DIR}/../src/formats/canonical_blocks.cc
+  ${CMAKE_CURRENT_LIST_DIR}/../src/formats/work_file_fast_reader.cc
   ${CMAKE_CURRENT_LIST_DIR}/../src/formats/version.cc
   ${CMAKE_CURRENT_LIST_DIR}/../src/formats/whole_file.cc
   ${CMAKE_CURRENT_LIST_DIR}/../src/formats/c_api.cc

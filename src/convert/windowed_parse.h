@@ -2,7 +2,8 @@
 // windows, each cut at a line start where a reader may start on its own,
 // and each window is parsed on a thread of the pool while the next are
 // read.  A window's records are encoded as the cheat file holds them on the
-// thread that read them.  They and the findings are handed on, on the
+// thread that read them; a work file's blocks in the export's form are
+// decoded on a fast path of their own (formats/work_file_fast_reader.h).  They and the findings are handed on, on the
 // caller's thread, in the order and with the lines the serial reader gives
 // them, only grouped by window: a finding may come after records that
 // followed its line.
@@ -22,10 +23,6 @@
 #include "platform/files/input_file.h"
 #include "platform/threads/worker_pool.h"
 
-// About the size of a window: small, since a window's encoded records are
-// kept until they are passed on, and a few windows per thread are in
-// memory at a time.
-inline constexpr std::size_t kParseWindowBytes = std::size_t{64} * 1024;
 // Sources smaller than this are read serially, with no thread involved.
 inline constexpr std::size_t kParseInWindowsFrom = std::size_t{1024} * 1024;
 

@@ -22,8 +22,9 @@
 #include "convert/record_sink.h"
 #include "memory_file_system.h"
 #include "platform/console/console.h"
-#include "platform/threads/executor.h"
 #include "platform/files/input_file.h"
+#include "platform/threads/executor.h"
+#include "random_work_blocks.h"
 #include "refused_allocations.h"
 #include "test_support.h"
 
@@ -148,10 +149,10 @@ std::string random_source(Form form, unsigned seed) {
   std::size_t count = random() % 400;
   bool in_step = random() % 2 == 0;
   for (std::size_t i = 0; i < count; ++i) {
-    // Mostly blocks as exported, so that windows may begin between them.
+    // Mostly blocks as exported (some changed a little), so that windows
+    // may begin between them and read them on the fast path.
     if (in_step && random() % 4 != 0) {
-      source += "#-------------------------------\r\n#cheat 1/1\r\n#-------------------------------\r\n";
-      source += form == Form::kWorkFile ? "Name\r\n2048\r\n0x09\r\n010\r\n" : "0800-1-09-Lives\r\n";
+      source += form == Form::kWorkFile ? random_work_blocks(random, 1) : "0800-1-09-Lives\r\n";
       continue;
     }
     source += lines[random() % lines.size()];
@@ -286,6 +287,10 @@ TEST(WindowedRead, WorkFileCutsOnlyWhereTheBlockBeforeEndedInStep) {
           "#" + repeated(100, '-') + "\nB\n1\n0x1\n010\n#-" + repeated(79, 'x') + "#-\n" + in_step,
       // A long first line, whose rest is a field line.
       "#VER1" + repeated(80, ' ') + "#-\n" + in_step + in_step,
+      // A zero byte, then a block out of step that holds back more findings
+      // than it keeps, with a zero byte of its own, after a cut.
+      std::string("#VER1\0\n", 7) + in_step + in_step + in_step + std::string("a\0\n", 3) + repeated(40, '\n') +
+          in_step + in_step,
   };
   for (const std::string& source : sources) {
     Read serial = read_serially(Form::kWorkFile, source);

@@ -8,8 +8,10 @@
 // before it leave the reader at a record's start with a field line since
 // the last separator.  Then the part from there reads on its own as the
 // whole file would read on: the same records and findings, save that a zero
-// byte is said once per reader, not once per file.  A text list may be cut
-// after any line feed: its lines are independent.
+// byte is said once per reader, not once per file, unless the reader is told
+// that one was found before it (a zero byte found takes a place among the
+// findings a block holds back, and so changes when they are said).  A text
+// list may be cut after any line feed: its lines are independent.
 #pragma once
 
 #include <cstddef>
@@ -35,6 +37,9 @@ struct WorkFileStart {
   // Whether the first line is the version line, which is not a field line.
   bool version_line = true;
   WorkFilePosition position = WorkFilePosition::kName;
+  // Whether a zero byte was found before the start: none is said again,
+  // and the findings a block holds back until its end do not count one.
+  bool zero_byte_found = false;
 };
 
 // Where a part of a work file begins: at a plain separator line, which
@@ -56,6 +61,13 @@ class WorkFilePartReader final : public WorkFileReader {
   // reader then gives what the file gives up to here.  Feeding may go on
   // either way.
   [[nodiscard]] bool ends_between_blocks();
+
+  // Tells the reader that a zero byte was found before the bytes it is fed
+  // next, as zero_byte_found does at its start: it has found none since, or
+  // it would read otherwise.
+  void note_zero_byte_found();
+  // Whether it has found a zero byte, or was told of one.
+  [[nodiscard]] bool zero_byte_found() const;
 };
 
 // Whether the bytes begin with a separator line that the reader takes in

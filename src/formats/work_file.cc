@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "formats/canonical_blocks.h"
 #include "formats/cheat_name.h"
 #include "formats/line_splitter.h"
 #include "formats/name_encoding.h"
@@ -20,7 +21,8 @@ namespace {
 // Characters of a value line that are kept until its flags line.
 constexpr std::size_t kValueTextLimit = 49;
 
-constexpr std::string_view kSeparator = "#-------------------------------";
+// The separator line without its line end.
+constexpr std::string_view kSeparator = kCanonicalSeparatorLine.substr(0, kCanonicalSeparatorLine.size() - 2);
 
 std::string_view line_end_text(LineEnd line_end) { return line_end == LineEnd::kCrLf ? "\r\n" : "\n"; }
 
@@ -175,6 +177,7 @@ struct WorkFileReader::State {
         line(start.line),
         version_line(start.version_line),
         position(start.position),
+        zero_said(start.zero_byte_found),
         lines(start.at_file_start) {}
 
   void start(TextStart text) {
@@ -446,6 +449,13 @@ bool WorkFilePartReader::ends_between_blocks() {
     return false;
   return state_->position == WorkFilePosition::kName && state_->block_has_fields;
 }
+
+void WorkFilePartReader::note_zero_byte_found() {
+  if (state_ != nullptr)
+    state_->zero_said = true;
+}
+
+bool WorkFilePartReader::zero_byte_found() const { return state_ != nullptr && state_->zero_said; }
 
 ReadStatus WorkFileReader::finish() {
   if (state_ == nullptr)

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "platform/files/batch_file_system.h"
-#include "platform/threads/worker_pool.h"
 #include "platform/files/written_name_posix.h"
+#include "platform/threads/worker_pool.h"
 
 // A file system of this system; unnamed_files false writes every temporary
 // file under a hidden name, as on a file system that has no unnamed files.
