@@ -3,8 +3,8 @@
 #include "driver/console_events.h"
 #include "driver/run_converter.h"
 
-#include "platform/files/batch_file_system.h"
 #include "platform/console/standard_descriptors.h"
+#include "platform/files/batch_file_system.h"
 
 int main(int argc, char** argv) {
   open_missing_standard_descriptors();

@@ -7,10 +7,10 @@
 
 #include "driver/console_events.h"
 #include "driver/run_converter.h"
-#include "platform/files/batch_file_system.h"
 #include "platform/console/win32_console_pause.h"
-#include "platform/threads/win32_interrupt.h"
 #include "platform/console/win32_text.h"
+#include "platform/files/batch_file_system.h"
+#include "platform/threads/win32_interrupt.h"
 
 int wmain(int argc, wchar_t** argv) {
   watch_for_interrupts();

@@ -1,9 +1,9 @@
 #include <windows.h>
 
+#include "platform/console/win32_text.h"
 #include "platform/files/directory_listing.h"
 #include "platform/files/file_system_win32.h"
 #include "platform/files/win32_long_path.h"
-#include "platform/console/win32_text.h"
 
 namespace {
 

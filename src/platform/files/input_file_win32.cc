@@ -3,8 +3,8 @@
 #include <cerrno>
 
 #include "platform/files/file_system_win32.h"
-#include "platform/threads/win32_interrupt.h"
 #include "platform/files/win32_long_path.h"
+#include "platform/threads/win32_interrupt.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <cstring>
 #include <span>
 
-#include "platform/threads/executor.h"
 #include "platform/files/input_file.h"
+#include "platform/threads/executor.h"
 
 namespace {
 constexpr std::size_t kBufferSize = std::size_t{1024} * 1024;

@@ -25,11 +25,11 @@
 #include <vector>
 
 #include "platform/files/directory_listing.h"
-#include "platform/threads/executor.h"
 #include "platform/files/file_extras.h"
 #include "platform/files/file_system_posix.h"
 #include "platform/files/path.h"
 #include "platform/files/written_name_posix.h"
+#include "platform/threads/executor.h"
 
 namespace {
 

@@ -16,8 +16,8 @@
 
 #include "platform/files/file_system_win32.h"
 #include "platform/files/path.h"
-#include "platform/threads/win32_interrupt.h"
 #include "platform/files/win32_long_path.h"
+#include "platform/threads/win32_interrupt.h"
 
 namespace {
 
