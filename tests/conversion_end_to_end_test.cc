@@ -118,7 +118,8 @@ TEST(RoundTripEndToEnd, Ver0TextFormsImportBackIntoVer1) {
 TEST(RoundTripEndToEnd, WorkFileGivesBackTheCheatFile) {
   ScratchDirectory scratch;
   write_file(scratch / "game.cht", kTwoRecords);
-  run_chtconv(scratch.path(), {"game.cht"});
+  RunResult exported_run = run_chtconv(scratch.path(), {"game.cht"});
+  ASSERT_EQ(exported_run.out, kBanner + exported("game.CHT", "game", '1')) << exported_run.err;
   RunResult result = run_chtconv(scratch.path(), {"game__1.wrk"});
   EXPECT_EQ(result.out, kBanner + cp932(" 【wrk2cht】game__1.WRK -> game__1.cht\n"));
   EXPECT_EQ(read_file(scratch / "game__1.cht"), kTwoRecords);
@@ -127,8 +128,10 @@ TEST(RoundTripEndToEnd, WorkFileGivesBackTheCheatFile) {
 TEST(RoundTripEndToEnd, TextListGivesBackAddressWidthValueAndName) {
   ScratchDirectory scratch;
   write_file(scratch / "game.cht", kTwoRecords);
-  run_chtconv(scratch.path(), {"game.cht"});
-  run_chtconv(scratch.path(), {"game__1.txt"});
+  RunResult exported_run = run_chtconv(scratch.path(), {"game.cht"});
+  ASSERT_EQ(exported_run.out, kBanner + exported("game.CHT", "game", '1')) << exported_run.err;
+  RunResult imported_run = run_chtconv(scratch.path(), {"game__1.txt"});
+  EXPECT_EQ(imported_run.out, kBanner + cp932(" 【txt2cht】game__1.TXT -> game__1.cht\n")) << imported_run.err;
   // A text list carries no flags: option 0 and hexadecimal display.
   EXPECT_EQ(read_file(scratch / "game__1.cht"), header_bytes(1, 2) + ver1_record_bytes("Lives", 2048, 9, 0, 1, 0) +
                                                     ver1_record_bytes("Money", 4096, 9999, 0, 1, 1));
